@@ -1,0 +1,53 @@
+// game/board.h — the board, the blocks in the air and the shape table.
+//
+// Board cell (a, b), a and b in -1..21, is element (a + 1) * 23 + (b + 1): the
+// playfield is a, b in 0..20, the ring around it holds border codes 100..107.
+// Playfield cells hold 0 (empty) or a colour code 1..5. Any non-zero code
+// counts as occupied. All state here is program-wide, zero at start and given
+// its starting values by NewGame (game/program.h).
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+constexpr int32_t BoardSide = 23;       // cells per board row, ring included
+constexpr int32_t PlayfieldSide = 21;   // cells per playfield row
+constexpr int32_t BlockGrid = 7;        // a block's cells form a 7 x 7 grid
+constexpr int32_t ShapeCount = 7;       // shapes in the table; the game picks 0..5
+
+using CellCode = int8_t;
+
+// Colour code -> 0xAARRGGBB colour of the sparks of a cleared cell (index 0 unused).
+constexpr uint32_t CellColours[6] = {0, 0xFFBBBB00, 0xFF0000E8, 0xFF7300E6, 0xFFD90000, 0xFF00AE00};
+
+struct FallingBlock {
+    int32_t x;                             // first board coordinate of the grid's origin
+    int32_t y;                             // second board coordinate of the grid's origin
+    int32_t dropped;                       // -1 once dropped or released, else 0
+    int32_t cells[BlockGrid][BlockGrid];   // 0 or the colour code; cells[r][c] covers (x + r, y + c)
+    double height;                         // vertical drawing offset in pixels; -250 on entry, lands at 6
+    double slideX;                         // horizontal slide offset in pixels, decaying to 0
+    double slideY;                         // vertical slide offset in pixels, decaying to 0
+};
+
+extern CellCode Board[BoardSide * BoardSide];
+extern std::vector<FallingBlock> FallingBlocks;   // oldest first
+extern FallingBlock NextBlock;                    // the block that enters next
+extern int32_t CurrentBlockIndex;                 // block under control, or -1
+extern int32_t ShapeTable[ShapeCount][BlockGrid][BlockGrid];  // [shape][row][column], 1 = filled
+extern int32_t ClearMarks[PlayfieldSide * PlayfieldSide];     // points of a cell this pass, a * 21 + b
+extern int32_t FillVisited[PlayfieldSide * PlayfieldSide];    // -1 once the flood fill visited a cell
+
+// Board element of cell (a, b), a and b in -1..21.
+inline CellCode& BoardCell(int32_t a, int32_t b) { return Board[(a + 1) * BoardSide + (b + 1)]; }
+
+// Nearest integer, halves to the even neighbour.
+inline int32_t RoundEven(double value) { return int32_t(std::nearbyint(value)); }
+
+// The rounded height every test and the renderer use.
+inline int32_t RoundedHeight(const FallingBlock& block) { return RoundEven(block.height); }
+
+// Reads the 343 built-in shape integers into ShapeTable (shape by shape,
+// column by column, row by row), from the list's first item.
+void ReadShapeTable();

@@ -1,0 +1,22 @@
+// game/render.h — the scene drawn once per frame.
+//
+// RenderFrame measures the frame time, restores the static scene, draws the
+// settled cells, the falling blocks with the controlled block's halo and
+// outline, their shadows, the particles and the displays, all under the
+// screen lock, and releases the lock so the Presenter shows the frame.
+//
+// Depends on: game/assets.h, game/board.h, game/particles.h, game/displays.h,
+// sprite/depth.h, sprite/engine.h, gfx/platform.h.
+#pragma once
+
+#include <cstdint>
+
+extern int32_t OutlineGrey;    // grey level 180..255 of the outline; 255 at start
+extern int32_t OutlineRising;  // non-zero while OutlineGrey rises
+extern double PulseClock;      // sum of the FrameDelta values RenderFrame has seen
+
+// One frame: step 6 of the main loop.
+void RenderFrame();
+
+// The controlled block's outline on the floor; called by RenderFrame.
+void DrawCurrentOutline();

@@ -1,0 +1,31 @@
+// gfx/headless.h — controls of the headless backend, for tests and tools.
+//
+// The headless backend keeps its window in memory. Its clock stands still
+// until set or advanced here, and its keyboard holds exactly the keys set here,
+// so a run with a given seed, frame length and key script reproduces every
+// frame. Only executables linked with gfx/platform_headless.cpp may call these.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The clock ClockSeconds returns; starts at 100 s.
+void SetHeadlessClock(double seconds);
+void AdvanceHeadlessClock(double seconds);
+
+// Puts a key down or up. The key state the game reads changes at once (as if
+// the Presenter had just refreshed it) while the window is active; a key going
+// down also queues a key press for WaitForKey, as a real window does.
+void SetHeadlessKey(int scancode, bool down);
+
+// Queues a close request: ends a pending WaitForKey and nothing else.
+void RequestHeadlessClose();
+
+// Makes the window active or inactive; either change clears the key states.
+void SetHeadlessActive(bool active);
+
+// What the window shows: the rows the Presenter has copied so far.
+std::vector<uint32_t> HeadlessWindowPixels();
+
+// Number of times the Presenter has copied rows to the window.
+long HeadlessPresentCount();

@@ -1,0 +1,101 @@
+// gfx/platform.h — the window, the screen page, keys, clock, console and program end.
+//
+// Everything the game needs from the operating system is listed here. The
+// shared half (gfx/screen.cpp, gfx/console.cpp) holds the ScreenPage, the
+// changed-row flags, the screen lock, the key states and the Presenter loop;
+// a backend supplies the window itself. Two backends exist and the build picks
+// one per executable: gfx/platform_sdl.cpp for the game, and
+// gfx/platform_headless.cpp for tests and tools (an in-memory window whose
+// keys and clock are set by the caller, see gfx/headless.h).
+//
+// Threads: the game's thread makes every call below. The Presenter thread,
+// started by OpenScreen, copies changed rows to the window about every 10 ms,
+// refreshes the key states while the window is active and services the
+// window. Both meet under one screen lock.
+//
+// Keys are PC set-1 scancodes (Esc 0x01, Alt 0x38, Space 0x39, Up 0x48,
+// Left 0x4B, Right 0x4D, Down 0x50).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+constexpr int ScreenWidth = 640;   // pixels per ScreenPage row
+constexpr int ScreenHeight = 480;  // ScreenPage rows
+constexpr int ScreenPitch = ScreenWidth * 4;
+
+constexpr int KeyEscape = 0x01;
+constexpr int KeyAlt = 0x38;
+constexpr int KeySpace = 0x39;
+constexpr int KeyUp = 0x48;
+constexpr int KeyLeft = 0x4B;
+constexpr int KeyRight = 0x4D;
+constexpr int KeyDown = 0x50;
+
+// Opens the window (client area width x height, caption = program file name
+// without directory and extension), fills the ScreenPage with 0xFF000000 and
+// starts the Presenter. Called once by InitDepthEngine. Non-zero status for a
+// non-positive size, a depth other than 32, a second call, or no window.
+int OpenScreen(int width, int height, int bits, int pages, bool windowed);
+
+// Stops the Presenter and closes the window; the page stays readable. Called by
+// EndProgram after the exit handlers, and by tests. Does nothing when closed.
+void CloseScreen();
+
+// True between OpenScreen and CloseScreen.
+bool ScreenIsOpen();
+
+// Address of pixel (0, 0) of the ScreenPage (rows ScreenPitch bytes apart), or
+// null before OpenScreen. Takes no lock: callers draw under LockScreen.
+uint32_t* ScreenPixels();
+
+// Takes the screen lock for the game's drawing of a frame; does nothing if the
+// program already holds it.
+void LockScreen();
+
+// Marks rows firstRow..lastRow changed (negative lastRow: 479; negative
+// firstRow: 0; nothing when firstRow > lastRow or lastRow > 479), then releases
+// the lock if the program holds it. The game calls UnlockScreen(-1, -1).
+void UnlockScreen(int firstRow, int lastRow);
+
+// -1 while the key with this scancode is down, 0 if not or when the scancode is
+// outside 0..127. Reads under the screen lock.
+int KeyHeld(int scancode);
+
+// Waits with no time limit until a key press (or a close request) has been
+// queued since it was last consumed, and consumes it. Polls every 50 ms.
+void WaitForKey();
+
+// Writes the text and a line break to standard output and, while the screen is
+// open, onto the ScreenPage with the built-in 8 x 8 console font (white on
+// black, scrolling).
+void PrintLine(std::string_view text);
+
+// Seconds since a fixed origin (the system's start); differences are what
+// matter. Exceeds 1.0 from the first call on.
+double ClockSeconds();
+
+// Sleeps the calling thread for about `milliseconds`.
+void SleepMilliseconds(int milliseconds);
+
+// Registers a handler that EndProgram runs, most recently registered first.
+void AddExitHandler(void (*handler)());
+
+// Runs the exit handlers, stops the Presenter, closes the window and ends the
+// process with the code. Never returns.
+[[noreturn]] void EndProgram(int code);
+
+// Directory of the running executable, with a trailing '/'. The game's data
+// folder lies beside it.
+std::string ProgramDirectory();
+
+// ---------------------------------------------------------------------------
+// For drawing operations of gfx/ only (image copies, text): the screen lock
+// taken around one operation when the program does not hold it.
+
+// Takes the lock unless the program holds it; the result says whether it was taken.
+bool BeginScreenOperation();
+// Marks rows firstRow..lastRow changed (already clipped to the page) and
+// releases the lock if BeginScreenOperation took it.
+void EndScreenOperation(bool tookLock, int firstRow, int lastRow);

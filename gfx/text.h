@@ -1,0 +1,21 @@
+// gfx/text.h — text drawing with image fonts.
+//
+// A FontImage is a 32-bit image whose row 0 holds its header as bytes in
+// memory order: byte 0 version (0), byte 1 first code F, byte 2 last code L
+// (swapped when L < F), bytes 3.. the glyph widths of codes F..L. Rows 1 and
+// below hold the glyphs side by side in code order. Each glyph pixel is blended
+// onto the target by its own alpha; the font alone decides the look.
+//
+// Depends on: gfx/image.h (BlendPixels), gfx/platform.h (screen lock).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "gfx/image.h"
+
+// Draws text with its first glyph's top-left pixel at (x, y) on target (null:
+// the screen). 0 on success; non-zero, with nothing drawn, for a font that
+// fails its checks. Takes the screen lock when drawing on the screen and the
+// program does not hold it, and marks the rows it drew.
+int DrawText(DrawTarget target, int32_t x, int32_t y, std::string_view text, const ImageBuffer* font);

@@ -1,0 +1,53 @@
+// sprite/depth.h — the depth buffer and depth-tested drawing.
+//
+// The DepthBuffer and every DepthImage are 32-bit images whose pixels are two
+// signed 16-bit halves: bits 0..15 the depth (larger is nearer the viewer),
+// bits 16..31 the height level (stored in the DepthBuffer with HeightBias
+// added; smaller is higher up). All half arithmetic wraps at 16 bits and
+// compares signed. Sprites draw straight into the ScreenPage, clipped to
+// EngineWidth x EngineHeight; a sprite or shadow pixel equal to 0xFFFF00FF is
+// transparent.
+//
+// Callers hold the screen lock while drawing on the screen. No operation
+// allocates or reports errors.
+//
+// Depends on: sprite/engine.h (DepthBuffer, engine size), gfx/platform.h, gfx/image.h.
+#pragma once
+
+#include <cstdint>
+
+#include "gfx/image.h"
+
+constexpr int32_t HeightBias = 15000;     // added to the height half in the DepthBuffer
+constexpr int32_t DepthLimit = 30000;     // a sprite draw deeper than this draws nothing
+constexpr uint16_t DepthMarker = 0xF81F;  // transparent pixel in a 16-bit map
+
+// Depth-tested draw that writes depth (and the smaller height level) where it passes.
+void DrawSprite(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffer* depthImage,
+                int32_t depth, int32_t height);
+// Depth-tested draw that leaves the DepthBuffer unchanged.
+void DrawSpriteOverlay(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffer* depthImage,
+                       int32_t depth);
+// Untested draw that overwrites depth and height; builds a scene back to front.
+void StampSprite(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffer* depthImage,
+                 int32_t depth, int32_t height);
+// Halves the screen pixels below each shadow pixel on the first run of surfaces
+// at the shadow row's depth whose height level is at least height + HeightBias.
+void CastShadow(int32_t x, int32_t y, int32_t depth, int32_t height, const ImageBuffer* shadowImage);
+// Plots one pixel where depth (unsigned) is at least the stored depth; no depth write.
+void PlotPixel(int32_t x, int32_t y, int32_t depth, uint32_t colour);
+// Every non-transparent pixel of image becomes colour, in image (target null) or in target.
+void RecolourImage(uint32_t colour, ImageBuffer* image, ImageBuffer* target);
+// Height half of every pixel of image (the DepthBuffer when null) becomes HeightBias.
+void ResetHeightHalf(ImageBuffer* image);
+// Depth half of DepthBuffer row r becomes start + r.
+void FillDepthRamp(int32_t start);
+// Opaque copy of the whole source onto target at (0, 0).
+void CopyImageOnto(ImageBuffer* target, const ImageBuffer* source);
+// 16-bit map from a frame: depth max(row - offset, 0) (0 everywhere for offset -1).
+void BuildAutoDepth(const ImageBuffer* frame, ImageBuffer* map, int32_t offset);
+// 16-bit map from a frame: height row - offset, unclamped.
+void BuildAutoHeight(const ImageBuffer* frame, ImageBuffer* map, int32_t offset);
+// Copies a 16-bit map into one half of a DepthImage, where the two overlap.
+void CopyIntoDepthHalf(const ImageBuffer* map, ImageBuffer* depthImage);
+void CopyIntoHeightHalf(const ImageBuffer* map, ImageBuffer* depthImage);
