@@ -33,3 +33,9 @@ void BackendReadKeys(uint8_t states[128]);
 // Called by backends from BackendPumpEvents (lock held).
 void ScreenActivationChanged();  // clears every key state
 void ScreenKeyPressed();         // sets the key-pressed flag
+
+// For backends whose window is driven from the game's thread (the headless
+// one): the same updates, taking the screen lock unless the program holds it.
+void ScreenRefreshKeysNow();    // re-reads the keys (or clears them while inactive)
+void ScreenQueueKeyPressNow();  // sets the key-pressed flag
+void ScreenPresentNow();        // copies the changed rows to the window at once

@@ -1,0 +1,120 @@
+// Rectangle copies between images and the screen: GrabImage and PutImage, and
+// the per-pixel blend that text drawing shares.
+#include <algorithm>
+#include <cstring>
+
+#include "gfx/image.h"
+#include "gfx/image_target.h"
+
+namespace {
+
+uint32_t RoundUp16(uint32_t bytes) { return (bytes + 15u) & ~15u; }
+
+void PutRowMasked32(uint32_t* dest, const uint32_t* source, int count) {
+    for (int i = 0; i < count; ++i) {
+        const uint32_t colour = source[i] & 0x00FFFFFF;
+        if (colour != MaskColour) dest[i] = colour;
+    }
+}
+
+void PutRowMasked16(uint16_t* dest, const uint16_t* source, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (source[i] != MaskColour16) dest[i] = source[i];
+    }
+}
+
+void PutRowMasked8(uint8_t* dest, const uint8_t* source, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (source[i] != 0) dest[i] = source[i];
+    }
+}
+
+}  // namespace
+
+void BlendPixels(uint32_t* dest, const uint32_t* source, int count) {
+    for (int i = 0; i < count; ++i) {
+        const uint32_t s = source[i];
+        const uint32_t d = dest[i];
+        const int32_t alpha = int32_t(s >> 24);
+        uint32_t result = d & 0xFF000000;  // the target keeps its own alpha byte
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int32_t sc = int32_t((s >> shift) & 0xFF);
+            const int32_t dc = int32_t((d >> shift) & 0xFF);
+            // Arithmetic shift: floor((S - D) * A / 256), so A = 255 stops one short of S.
+            const int32_t c = dc + (((sc - dc) * alpha) >> 8);
+            result |= uint32_t(c) << shift;
+        }
+        dest[i] = result;
+    }
+}
+
+int GrabImage(DrawTarget source, int32_t x1, int32_t y1, int32_t x2, int32_t y2, ImageBuffer* dest) {
+    if (!dest) return 1;
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    ScopedTarget from(source);
+    if (!from.valid) return 1;
+    if (x1 < 0 || y1 < 0 || x2 >= from.width || y2 >= from.height) return 1;
+
+    const uint32_t width = uint32_t(x2 - x1 + 1);
+    const uint32_t height = uint32_t(y2 - y1 + 1);
+    const uint32_t rowBytes = width * uint32_t(from.bytesPerPixel);
+    dest->type = ImageType;
+    dest->bytesPerPixel = uint32_t(from.bytesPerPixel);
+    dest->width = width;
+    dest->height = height;
+    dest->pitch = RoundUp16(rowBytes);
+    const uint8_t* row = from.pixels + size_t(y1) * from.pitch + size_t(x1) * from.bytesPerPixel;
+    for (uint32_t y = 0; y < height; ++y, row += from.pitch) {
+        std::memcpy(ImageRow(dest, int(y)), row, rowBytes);
+    }
+    return 0;
+}
+
+int PutImage(DrawTarget target, int32_t x, int32_t y, const ImageBuffer* source, PutMode mode) {
+    if (!source) return 1;
+    ScopedTarget to(target);
+    if (!to.valid || int32_t(source->bytesPerPixel) != to.bytesPerPixel) return 1;
+    if (mode == PutBlended && to.bytesPerPixel != 4) return 1;
+
+    // Source size as 64-bit so that a huge width cannot wrap the clipping sums.
+    const int64_t w = source->width;
+    const int64_t h = source->height;
+    if (w == 0 || h == 0) return 0;
+    if (x >= to.width || y >= to.height || x + w <= 0 || y + h <= 0) return 0;
+
+    const int64_t skipCols = x < 0 ? -int64_t(x) : 0;
+    const int64_t skipRows = y < 0 ? -int64_t(y) : 0;
+    const int64_t left = x + skipCols;
+    const int64_t top = y + skipRows;
+    const int count = int(std::min<int64_t>(w - skipCols, to.width - left));
+    const int rows = int(std::min<int64_t>(h - skipRows, to.height - top));
+    const int bpp = to.bytesPerPixel;
+
+    const uint8_t* from = ImageRow(source, int(skipRows)) + skipCols * bpp;
+    uint8_t* into = to.pixels + size_t(top) * to.pitch + size_t(left) * bpp;
+    for (int row = 0; row < rows; ++row, from += source->pitch, into += to.pitch) {
+        switch (mode) {
+            case PutOpaque:
+                std::memcpy(into, from, size_t(count) * bpp);
+                break;
+            case PutMasked:
+                if (bpp == 4) {
+                    PutRowMasked32(reinterpret_cast<uint32_t*>(into),
+                                   reinterpret_cast<const uint32_t*>(from), count);
+                } else if (bpp == 2) {
+                    PutRowMasked16(reinterpret_cast<uint16_t*>(into),
+                                   reinterpret_cast<const uint16_t*>(from), count);
+                } else {
+                    PutRowMasked8(into, from, count);
+                }
+                break;
+            case PutBlended:
+                BlendPixels(reinterpret_cast<uint32_t*>(into), reinterpret_cast<const uint32_t*>(from),
+                            count);
+                break;
+        }
+    }
+    to.MarkRows(int32_t(top), int32_t(top + rows - 1));
+    return 0;
+}

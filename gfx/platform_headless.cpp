@@ -1,0 +1,85 @@
+// The headless window backend for tests and tools: the window is an array in
+// memory, the keyboard holds the keys the caller sets, and the clock stands
+// still until the caller moves it, so runs are reproducible.
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "gfx/backend.h"
+#include "gfx/headless.h"
+#include "gfx/platform.h"
+
+namespace {
+
+std::atomic<double> HeadlessClock{100.0};  // seconds; above 1.0 like a real clock
+std::mutex KeyboardLock;                   // guards SimulatedKeys against the Presenter
+uint8_t SimulatedKeys[128];                // keys the caller holds down
+std::atomic<bool> Active{true};            // window activation
+std::vector<uint32_t> WindowPixels(size_t(ScreenWidth) * ScreenHeight, 0);  // guarded by the screen lock
+long PresentCount;                         // guarded by the screen lock
+
+}  // namespace
+
+bool BackendOpenWindow(int, int, const std::string&) { return true; }
+
+void BackendCloseWindow() {}
+
+void BackendPresentRows(const uint32_t* page, int firstRow, int lastRow) {
+    std::copy(page + size_t(firstRow) * ScreenWidth, page + size_t(lastRow + 1) * ScreenWidth,
+              WindowPixels.begin() + ptrdiff_t(firstRow) * ScreenWidth);
+    ++PresentCount;
+}
+
+void BackendPumpEvents() {}
+
+bool BackendWindowActive() { return Active.load(); }
+
+void BackendReadKeys(uint8_t states[128]) {
+    std::lock_guard<std::mutex> guard(KeyboardLock);
+    std::copy(std::begin(SimulatedKeys), std::end(SimulatedKeys), states);
+}
+
+double ClockSeconds() { return HeadlessClock.load(); }
+
+void SetHeadlessClock(double seconds) { HeadlessClock = seconds; }
+
+void AdvanceHeadlessClock(double seconds) {
+    double now = HeadlessClock.load();
+    while (!HeadlessClock.compare_exchange_weak(now, now + seconds)) {
+    }
+}
+
+void SetHeadlessKey(int scancode, bool down) {
+    if (scancode < 0 || scancode > 127) return;
+    {
+        std::lock_guard<std::mutex> guard(KeyboardLock);
+        SimulatedKeys[scancode] = down ? 1 : 0;
+    }
+    if (!ScreenIsOpen()) return;
+    ScreenRefreshKeysNow();
+    if (down) ScreenQueueKeyPressNow();
+}
+
+void RequestHeadlessClose() {
+    if (ScreenIsOpen()) ScreenQueueKeyPressNow();
+}
+
+void SetHeadlessActive(bool active) {
+    Active = active;
+    if (ScreenIsOpen()) ScreenRefreshKeysNow();
+}
+
+std::vector<uint32_t> HeadlessWindowPixels() {
+    const bool took = BeginScreenOperation();
+    std::vector<uint32_t> copy = WindowPixels;
+    EndScreenOperation(took, 1, 0);
+    return copy;
+}
+
+long HeadlessPresentCount() {
+    const bool took = BeginScreenOperation();
+    const long count = PresentCount;
+    EndScreenOperation(took, 1, 0);
+    return count;
+}

@@ -1,0 +1,230 @@
+// The shared half of the platform layer: the ScreenPage, the changed-row
+// flags, the screen lock, the key states and the Presenter thread. The window
+// itself comes from the backend (gfx/backend.h).
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gfx/backend.h"
+#include "gfx/platform.h"
+
+void ConsoleReset();  // gfx/console.cpp: cursor back to the top-left
+
+namespace {
+
+alignas(64) uint32_t Page[ScreenWidth * ScreenHeight];  // the ScreenPage
+bool ChangedRows[ScreenHeight];                          // rows to copy to the window
+uint8_t KeyStates[128];                                  // 1 while the key is down
+bool KeyPressedFlag;                                     // a key press or close request is queued
+
+std::mutex ScreenLock;
+std::atomic<std::thread::id> ProgramLockOwner;  // thread that holds the lock via LockScreen
+std::atomic<bool> PageOpen;
+std::atomic<bool> PresenterStop;
+std::thread Presenter;
+
+std::vector<void (*)()> ExitHandlers;
+
+constexpr int PresentPeriodMs = 10;
+
+bool ProgramHoldsLock() { return ProgramLockOwner.load() == std::this_thread::get_id(); }
+
+// Copies the span of changed rows to the window and clears the flags. Lock held.
+void PresentChangedRows() {
+    int first = -1, last = -1;
+    for (int row = 0; row < ScreenHeight; ++row) {
+        if (ChangedRows[row]) {
+            if (first < 0) first = row;
+            last = row;
+        }
+    }
+    if (first < 0) return;
+    BackendPresentRows(Page, first, last);
+    std::fill(std::begin(ChangedRows), std::end(ChangedRows), false);
+}
+
+void PresenterLoop() {
+    while (!PresenterStop.load()) {
+        {
+            std::lock_guard<std::mutex> guard(ScreenLock);
+            PresentChangedRows();
+            if (BackendWindowActive()) BackendReadKeys(KeyStates);
+            BackendPumpEvents();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(PresentPeriodMs));
+    }
+}
+
+std::string ExecutablePath() {
+    std::vector<char> buffer(4096);
+    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (length <= 0) return std::string();
+    return std::string(buffer.data(), size_t(length));
+}
+
+// File name of the running program without directory and last extension.
+std::string ProgramName() {
+    std::string name = ExecutablePath();
+    const size_t slash = name.rfind('/');
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name.empty() ? std::string("isoblocks") : name;
+}
+
+}  // namespace
+
+int OpenScreen(int width, int height, int bits, int pages, bool /*windowed*/) {
+    if (width <= 0 || height <= 0 || width > ScreenWidth || height > ScreenHeight) return 1;
+    if (bits != 32 || pages < 1 || PageOpen.load()) return 1;
+    std::fill(std::begin(Page), std::end(Page), 0xFF000000u);
+    std::fill(std::begin(ChangedRows), std::end(ChangedRows), true);
+    std::fill(std::begin(KeyStates), std::end(KeyStates), uint8_t(0));
+    KeyPressedFlag = false;
+    ConsoleReset();
+
+    // The window is made on the Presenter thread, which owns it from then on.
+    std::mutex startMutex;
+    std::condition_variable started;
+    int startResult = -1;
+    PresenterStop = false;
+    Presenter = std::thread([&, width, height] {
+        const bool ok = BackendOpenWindow(width, height, ProgramName());
+        {
+            std::lock_guard<std::mutex> guard(startMutex);
+            startResult = ok ? 0 : 1;
+        }
+        started.notify_one();
+        if (!ok) return;
+        PresenterLoop();
+        BackendCloseWindow();
+    });
+    std::unique_lock<std::mutex> wait(startMutex);
+    started.wait(wait, [&] { return startResult >= 0; });
+    if (startResult != 0) {
+        wait.unlock();
+        Presenter.join();
+        return 1;
+    }
+    PageOpen = true;
+    return 0;
+}
+
+void CloseScreen() {
+    if (!PageOpen.load()) return;
+    PresenterStop = true;
+    if (ProgramHoldsLock()) UnlockScreen(1, 0);
+    if (Presenter.joinable()) Presenter.join();
+    PageOpen = false;
+}
+
+bool ScreenIsOpen() { return PageOpen.load(); }
+
+uint32_t* ScreenPixels() { return PageOpen.load() ? Page : nullptr; }
+
+void LockScreen() {
+    if (ProgramHoldsLock()) return;
+    ScreenLock.lock();
+    ProgramLockOwner = std::this_thread::get_id();
+}
+
+void UnlockScreen(int firstRow, int lastRow) {
+    if (lastRow < 0) lastRow = ScreenHeight - 1;
+    if (firstRow < 0) firstRow = 0;
+    const bool held = ProgramHoldsLock();
+    if (!held) ScreenLock.lock();
+    if (firstRow <= lastRow && lastRow < ScreenHeight) {
+        std::fill(ChangedRows + firstRow, ChangedRows + lastRow + 1, true);
+    }
+    ProgramLockOwner = std::thread::id();
+    ScreenLock.unlock();
+}
+
+bool BeginScreenOperation() {
+    if (ProgramHoldsLock()) return false;
+    ScreenLock.lock();
+    return true;
+}
+
+void EndScreenOperation(bool tookLock, int firstRow, int lastRow) {
+    firstRow = std::max(firstRow, 0);
+    lastRow = std::min(lastRow, ScreenHeight - 1);
+    if (firstRow <= lastRow) std::fill(ChangedRows + firstRow, ChangedRows + lastRow + 1, true);
+    if (tookLock) ScreenLock.unlock();
+}
+
+int KeyHeld(int scancode) {
+    if (scancode < 0 || scancode > 127) return 0;
+    const bool took = BeginScreenOperation();
+    const bool down = KeyStates[scancode] != 0;
+    EndScreenOperation(took, 1, 0);
+    return down ? -1 : 0;
+}
+
+void WaitForKey() {
+    for (;;) {
+        const bool took = BeginScreenOperation();
+        const bool pressed = KeyPressedFlag;
+        KeyPressedFlag = false;
+        EndScreenOperation(took, 1, 0);
+        if (pressed) return;
+        SleepMilliseconds(50);
+    }
+}
+
+void SleepMilliseconds(int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void AddExitHandler(void (*handler)()) { ExitHandlers.push_back(handler); }
+
+void EndProgram(int code) {
+    // Handlers may register others or end the program again; take each one off first.
+    while (!ExitHandlers.empty()) {
+        void (*handler)() = ExitHandlers.back();
+        ExitHandlers.pop_back();
+        handler();
+    }
+    CloseScreen();
+    std::fflush(stdout);
+    std::exit(code);
+}
+
+std::string ProgramDirectory() {
+    std::string path = ExecutablePath();
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return std::string("./");
+    return path.substr(0, slash + 1);
+}
+
+void ScreenActivationChanged() { std::fill(std::begin(KeyStates), std::end(KeyStates), uint8_t(0)); }
+
+void ScreenKeyPressed() { KeyPressedFlag = true; }
+
+void ScreenRefreshKeysNow() {
+    const bool took = BeginScreenOperation();
+    if (BackendWindowActive()) BackendReadKeys(KeyStates);
+    else ScreenActivationChanged();
+    EndScreenOperation(took, 1, 0);
+}
+
+void ScreenQueueKeyPressNow() {
+    const bool took = BeginScreenOperation();
+    KeyPressedFlag = true;
+    EndScreenOperation(took, 1, 0);
+}
+
+void ScreenPresentNow() {
+    const bool took = BeginScreenOperation();
+    PresentChangedRows();
+    EndScreenOperation(took, 1, 0);
+}
