@@ -327,13 +327,16 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     const auto ours = reporter.seconds.find("decode/ours");
+    const auto floor = reporter.seconds.find("floor/zlib-uncompress-only");
     if (ours == reporter.seconds.end()) return 0;
     std::printf(
         "\nTotal decode time of the %zu files (one pass over the set, fastest repetition):\n",
         Files.size());
+    std::printf("  %-28s %10s %14s %16s\n", "", "time", "ours / this", "zlib floor / this");
     for (const auto& [name, time] : reporter.seconds) {
-        std::printf("  %-18s %8.3f ms   ours / this = %.2f\n", name.c_str(), time * 1e3,
-                    ours->second / time);
+        std::printf("  %-28s %7.3f ms %14.2f %16.2f\n", name.c_str(), time * 1e3,
+                    ours->second / time,
+                    floor == reporter.seconds.end() ? 0.0 : floor->second / time);
     }
     return 0;
 }
