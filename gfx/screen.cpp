@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -100,10 +101,12 @@ int OpenScreen(int width, int height, int bits, int pages, bool /*windowed*/) {
     Presenter = std::thread([&, width, height] {
         const bool ok = BackendOpenWindow(width, height, ProgramName());
         {
+            // Notified under the mutex: the waiting thread owns the condition
+            // variable and may destroy it as soon as it sees the result.
             std::lock_guard<std::mutex> guard(startMutex);
             startResult = ok ? 0 : 1;
+            started.notify_one();
         }
-        started.notify_one();
         if (!ok) return;
         PresenterLoop();
         BackendCloseWindow();
@@ -116,6 +119,10 @@ int OpenScreen(int width, int height, int bits, int pages, bool /*windowed*/) {
         return 1;
     }
     PageOpen = true;
+    // A program that returns from main instead of calling EndProgram still
+    // stops the Presenter before the thread object is destroyed.
+    static const bool registered = [] { return std::atexit(CloseScreen) == 0; }();
+    (void)registered;
     return 0;
 }
 
