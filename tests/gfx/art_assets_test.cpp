@@ -295,7 +295,8 @@ TEST_F(ArtScene, NeighbouringBlocksCoverEachOtherByDepth) {
                                         k / ScreenWidth - nearest->at[1]))
             << "pixel " << k % ScreenWidth << "," << k / ScreenWidth;
     }
-    EXPECT_GT(checked, 9 * 300);
+    // The top faces alone (144 pixels each) tile without overlap.
+    EXPECT_GT(checked, 9 * 144);
 }
 
 }  // namespace
