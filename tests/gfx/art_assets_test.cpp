@@ -45,6 +45,15 @@ const Needed NeededFrames[] = {
     {"glow2", 0},   {"glow2", 1},   {"glow2", 2},    {"glow2", 3},
 };
 
+// The registry holds its images for the whole run, as in the game; they are
+// released when the tests end.
+class FreeSpritesAtEnd : public ::testing::Environment {
+public:
+    void TearDown() override { FreeSprites(); }
+};
+[[maybe_unused]] ::testing::Environment* const SpriteReleaser =
+    ::testing::AddGlobalTestEnvironment(new FreeSpritesAtEnd);
+
 // Loads the sprites once per process; later calls reuse the registry.
 bool SpritesLoaded() {
     static const int32_t count = [] {
