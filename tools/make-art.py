@@ -77,7 +77,7 @@ def main():
     docs = os.path.join(args.out, "docs")
     os.makedirs(docs, exist_ok=True)
     scene_img = render_scene(sprites, folder, base, font_words)
-    zoomed = scene_img.crop((150, 150, 363, 310)).resize((639, 480), Image.NEAREST)
+    zoomed = scene_img.crop((190, 250, 403, 410)).resize((639, 480), Image.NEAREST)
     preview = Image.new("RGB", (1280, 480))
     preview.paste(scene_img, (0, 0))
     preview.paste(zoomed, (641, 0))
