@@ -223,10 +223,12 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            // With repetitions, the median stands for the run.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
             for (const char* counter : {"time_per_pixel", "time_per_scanned_row"}) {
                 const auto found = run.counters.find(counter);
                 if (found != run.counters.end())
-                    figures[run.benchmark_name()] = found->second.value * 1e9;
+                    figures[run.run_name.str()] = found->second.value * 1e9;
             }
         }
     }

@@ -14,6 +14,12 @@ namespace {
 
 enum class Mode { Draw, Overlay, Stamp };
 
+// a where the sign bit of mask's 32-bit lane is set, else b.
+ISOBLOCKS_AVX2 inline __m256i Select(__m256i mask, __m256i a, __m256i b) {
+    return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(b), _mm256_castsi256_ps(a),
+                                                _mm256_castsi256_ps(mask)));
+}
+
 template <Mode M>
 ISOBLOCKS_AVX2 void Avx2Row(const uint32_t* frame, const uint32_t* depthImage, uint32_t* buffer,
                             uint32_t* screen, int32_t n, DrawValues v) {
@@ -29,21 +35,20 @@ ISOBLOCKS_AVX2 void Avx2Row(const uint32_t* frame, const uint32_t* depthImage, u
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(buffer + i));
         const __m256i o = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(screen + i));
         const __m256i c = _mm256_add_epi16(_mm256_xor_si256(m, highHalves), addend);
+        // Only the sign bit of each 32-bit lane of skip counts (blendv_ps reads
+        // nothing else): set for the key pixel, and where the stored depth is
+        // greater (signed), the depth lane's compare result shifted up to it.
         __m256i skip = _mm256_cmpeq_epi32(s, key);
         if constexpr (M != Mode::Stamp) {
-            // Fails where the stored depth is greater (signed), widened to 32 bits.
-            const __m256i greater = _mm256_cmpgt_epi16(b, c);
-            skip = _mm256_or_si256(skip, _mm256_srai_epi32(_mm256_slli_epi32(greater, 16), 16));
+            skip = _mm256_or_si256(skip, _mm256_slli_epi32(_mm256_cmpgt_epi16(b, c), 16));
         }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(screen + i), _mm256_blendv_epi8(s, o, skip));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(screen + i), Select(skip, o, s));
         if constexpr (M == Mode::Draw) {
             // Depth from c (even 16-bit lanes), the signed minimum level above it.
             const __m256i merged = _mm256_blend_epi16(_mm256_min_epi16(c, b), c, 0x55);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(buffer + i),
-                                _mm256_blendv_epi8(merged, b, skip));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(buffer + i), Select(skip, b, merged));
         } else if constexpr (M == Mode::Stamp) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(buffer + i),
-                                _mm256_blendv_epi8(c, b, skip));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(buffer + i), Select(skip, b, c));
         }
     }
     for (; i < n; ++i) {
