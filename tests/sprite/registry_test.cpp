@@ -280,3 +280,41 @@ TEST_F(RegistryTest, FailuresOfOneSprite) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game's own art, as the game loads it at start-up: every frame the
+// game fetches is there, with a DepthImage of its size.
+TEST_F(RegistryTest, TheGamesSpritesLoad) {
+    ::testing::internal::CaptureStdout();
+    const int32_t count = LoadSprites(std::string(ISOBLOCKS_SOURCE_DIR) + "/data/sprites/");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_GE(count, 5);
+    struct Needed {
+        const char* name;
+        std::vector<int32_t> frames;
+        bool shadow;
+    };
+    const Needed needed[] = {
+        {"bottom", {0}, false},
+        {"block", {0, 1, 2, 3, 4}, true},
+        {"border", {50, 26, 2, 28, 54, 78, 102, 76}, false},
+        {"glow", {0}, false},
+        {"glow2", {0, 1, 2, 3}, false},
+    };
+    for (const Needed& n : needed) {
+        for (const int32_t number : n.frames) {
+            SCOPED_TRACE(std::string(n.name) + " " + std::to_string(number));
+            const SpriteFrame f = Frame(n.name, number);
+            ASSERT_NE(f.image, nullptr);
+            ASSERT_NE(f.depthImage, nullptr);
+            EXPECT_EQ(f.image->width, f.depthImage->width);
+            EXPECT_EQ(f.image->height, f.depthImage->height);
+            if (n.shadow) {
+                EXPECT_NE(f.shadowImage, nullptr);
+            }
+        }
+    }
+}
+
+}  // namespace
