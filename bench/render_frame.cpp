@@ -27,7 +27,8 @@ FallingBlock MakeBlock(int32_t shape, int32_t colour, int32_t x, int32_t y, doub
     block.y = y;
     block.height = height;
     for (int32_t r = 0; r < BlockGrid; ++r)
-        for (int32_t c = 0; c < BlockGrid; ++c) block.cells[r][c] = ShapeTable[shape][r][c] ? colour : 0;
+        for (int32_t c = 0; c < BlockGrid; ++c)
+            block.cells[r][c] = ShapeTable[shape][r][c] ? colour : 0;
     return block;
 }
 
@@ -40,7 +41,8 @@ void BuildBusyScene() {
     for (int32_t b = 0; b <= 10; ++b)
         for (int32_t a = 0; a <= 20; ++a)
             if (b < 10 || a % 2 == 0) BoardCell(a, b) = CellCode(1 + (a + 2 * b) % 5);
-    FallingBlocks = {MakeBlock(0, 2, 3, 8, -40.0), MakeBlock(2, 4, 9, 12, -120.0), MakeBlock(4, 5, 13, 3, -200.0)};
+    FallingBlocks = {MakeBlock(0, 2, 3, 8, -40.0), MakeBlock(2, 4, 9, 12, -120.0),
+                     MakeBlock(4, 5, 13, 3, -200.0)};
     CurrentBlockIndex = 0;
     // 1000 live sparks spread over the board; nothing ages them here.
     for (int32_t i = 0; i < 1000; ++i) {
@@ -74,7 +76,8 @@ class FigureReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            const double micros = run.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const double micros =
+                run.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
             if (run.benchmark_name().rfind("RenderFrame", 0) == 0) renderMicros = micros;
             if (run.benchmark_name().rfind("TwoScreenCopies", 0) == 0) copyMicros = micros;
         }

@@ -146,3 +146,14 @@ void ComposeBackground() {
     UnlockScreen(-1, -1);
     DestroyImage(art);
 }
+
+void FreeGameArt() {
+    for (ImageBuffer** image : {&HudFont, &NextBlockPanel, &ScorePanel, &ScorePanelRanked,
+                                &BackgroundImage, &DepthBackground}) {
+        DestroyImage(*image);
+        *image = nullptr;
+    }
+    for (SpriteFrame& frame : TileSprites) frame = {};
+    GlowFrame = {};
+    for (SpriteFrame& frame : OutlineFrames) frame = {};
+}

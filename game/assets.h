@@ -49,3 +49,7 @@ void LoadGameSprites();
 // Writes the border ring of the Board and composes BackgroundImage and
 // DepthBackground. Holds the screen lock from the first stamp to the grab.
 void ComposeBackground();
+
+// Releases the font, the panels and the composed background, and forgets the
+// sprite frames (the registry owns those). For the exit handlers and tests.
+void FreeGameArt();

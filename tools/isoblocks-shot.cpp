@@ -6,13 +6,17 @@
 // game itself takes no arguments.
 //
 //   isoblocks-shot [--seed S] [--frame-ms MS] [--frames N] [--keys FILE]
-//                  [--key FRAME:KEY:down|up]... [--data DIR] [--out FILE]
+//                  [--key FRAME:KEY:down|up]... [--board FILE] [--data DIR] [--out FILE]
 //
 // A key script has one event per line, "FRAME KEY down|up", applied before
 // that frame (frames count from 0); '#' starts a comment. KEY is esc, alt,
 // space, up, left, right, down or a decimal scancode. The run stops after N
 // frames or after the frame in which the game asked to quit, and the screen
 // as it stands then is written (default isoblocks-shot.png).
+//
+// A board file sets settled cells before the first frame, so a scene need
+// not be played up to: 21 lines for b = 0..20, each of 21 characters for
+// a = 0..20, '.' for an empty cell and '1'..'5' for a colour.
 //
 // The game-over message is drawn over the last frame and then drawn over by
 // the next one, so it would never be seen at the end of a run: when the game
@@ -31,6 +35,7 @@
 #include <vector>
 
 #include "game/assets.h"
+#include "game/board.h"
 #include "game/program.h"
 #include "game/score.h"
 #include "gfx/headless.h"
@@ -52,16 +57,17 @@ struct ShotOptions {
     long frames = 1;
     std::vector<KeyEvent> events;
     std::string output = "isoblocks-shot.png";
+    std::string board;  // board file, or empty
 };
 
-std::string PictureFile;       // where the picture goes
-bool GameOverShotTaken;        // the game-over picture replaced the final one
+std::string PictureFile;  // where the picture goes
+bool GameOverShotTaken;   // the game-over picture replaced the final one
 
 int ScancodeOf(const std::string& name) {
     static const struct {
         const char* name;
         int scancode;
-    } names[] = {{"esc", KeyEscape}, {"alt", KeyAlt},   {"space", KeySpace}, {"up", KeyUp},
+    } names[] = {{"esc", KeyEscape}, {"alt", KeyAlt},     {"space", KeySpace}, {"up", KeyUp},
                  {"left", KeyLeft},  {"right", KeyRight}, {"down", KeyDown}};
     for (const auto& entry : names)
         if (name == entry.name) return entry.scancode;
@@ -71,7 +77,8 @@ int ScancodeOf(const std::string& name) {
     return -1;
 }
 
-bool ParseEvent(const std::string& frame, const std::string& key, const std::string& state, KeyEvent* event) {
+bool ParseEvent(const std::string& frame, const std::string& key, const std::string& state,
+                KeyEvent* event) {
     char* end = nullptr;
     event->frame = std::strtol(frame.c_str(), &end, 10);
     if (frame.empty() || *end != '\0' || event->frame < 0) return false;
@@ -94,11 +101,35 @@ bool ReadKeyScript(const std::string& path, std::vector<KeyEvent>* events) {
         std::string frame, key, state, extra;
         if (!(words >> frame)) continue;
         KeyEvent event;
-        if (!(words >> key >> state) || (words >> extra) || !ParseEvent(frame, key, state, &event)) {
-            std::fprintf(stderr, "isoblocks-shot: %s:%d: expected \"FRAME KEY down|up\"\n", path.c_str(), number);
+        if (!(words >> key >> state) || (words >> extra) ||
+            !ParseEvent(frame, key, state, &event)) {
+            std::fprintf(stderr, "isoblocks-shot: %s:%d: expected \"FRAME KEY down|up\"\n",
+                         path.c_str(), number);
             return false;
         }
         events->push_back(event);
+    }
+    return true;
+}
+
+bool ReadBoard(const std::string& path, CellCode cells[PlayfieldSide][PlayfieldSide]) {
+    std::ifstream file(path);
+    std::string line;
+    for (int b = 0; b < PlayfieldSide; ++b) {
+        if (!std::getline(file, line) || line.size() < size_t(PlayfieldSide)) {
+            std::fprintf(stderr, "isoblocks-shot: %s: expected 21 lines of 21 cells\n",
+                         path.c_str());
+            return false;
+        }
+        for (int a = 0; a < PlayfieldSide; ++a) {
+            const char cell = line[size_t(a)];
+            if (cell != '.' && (cell < '1' || cell > '5')) {
+                std::fprintf(stderr, "isoblocks-shot: %s:%d: cell %d is not '.' or 1..5\n",
+                             path.c_str(), b + 1, a);
+                return false;
+            }
+            cells[a][b] = CellCode(cell == '.' ? 0 : cell - '0');
+        }
     }
     return true;
 }
@@ -129,10 +160,14 @@ bool ParseOptions(int argc, char** argv, ShotOptions* options) {
             std::istringstream fields(value);
             for (std::string& part : parts) std::getline(fields, part, ':');
             if (!ParseEvent(parts[0], parts[1], parts[2], &event)) {
-                std::fprintf(stderr, "isoblocks-shot: bad --key %s (FRAME:KEY:down|up)\n", value.c_str());
+                std::fprintf(stderr, "isoblocks-shot: bad --key %s (FRAME:KEY:down|up)\n",
+                             value.c_str());
                 return false;
             }
             options->events.push_back(event);
+            continue;
+        } else if (option == "--board") {
+            options->board = value;
             continue;
         } else if (option == "--data") {
             GameDataDirectory = value.empty() || value.back() == '/' ? value : value + "/";
@@ -145,7 +180,8 @@ bool ParseOptions(int argc, char** argv, ShotOptions* options) {
             return false;
         }
         if (value.empty() || *end != '\0') {
-            std::fprintf(stderr, "isoblocks-shot: bad value for %s: %s\n", option.c_str(), value.c_str());
+            std::fprintf(stderr, "isoblocks-shot: bad value for %s: %s\n", option.c_str(),
+                         value.c_str());
             return false;
         }
     }
@@ -174,6 +210,8 @@ void StartKeyWaitReleaser() {
 int main(int argc, char** argv) {
     ShotOptions options;
     if (!ParseOptions(argc, argv, &options)) return 1;
+    CellCode settled[PlayfieldSide][PlayfieldSide] = {};
+    if (!options.board.empty() && !ReadBoard(options.board, settled)) return 1;
     PictureFile = options.output;
     GameOverShown = TakeGameOverShot;
     StartKeyWaitReleaser();
@@ -181,6 +219,8 @@ int main(int argc, char** argv) {
     InitProgram();
     SeedRandom(options.seed);  // after start-up's own seeding from the clock
     NewGame();
+    for (int a = 0; a < PlayfieldSide; ++a)
+        for (int b = 0; b < PlayfieldSide; ++b) BoardCell(a, b) = settled[a][b];
     for (long frame = 0; frame < options.frames && !QuitRequested; ++frame) {
         for (const KeyEvent& event : options.events)
             if (event.frame == frame) SetHeadlessKey(event.scancode, event.down);
@@ -189,6 +229,7 @@ int main(int argc, char** argv) {
     }
     const int status = GameOverShotTaken ? 0 : WritePngScreen(options.output);
     CloseScreen();
-    if (status != 0) std::fprintf(stderr, "isoblocks-shot: cannot write %s\n", options.output.c_str());
+    if (status != 0)
+        std::fprintf(stderr, "isoblocks-shot: cannot write %s\n", options.output.c_str());
     return status == 0 ? 0 : 1;
 }
