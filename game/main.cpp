@@ -1,8 +1,8 @@
 // Entry of the game: opens the screen and runs frames until Esc.
 // Placeholder spine until the rules of play land.
-#include "game/render.h"
 #include "gfx/platform.h"
 #include "gfx/random.h"
+#include "game/render.h"
 #include "sprite/engine.h"
 
 int main() {
