@@ -84,7 +84,7 @@ const Scene Scenes[] = {
     {"game_over", "--seed 9 --frame-ms 250 --frames 120", FullBoard},
 };
 
-bool Run(const std::string& command) {
+bool RunCommand(const std::string& command) {
     const int status = std::system(command.c_str());
     return status == 0;
 }
@@ -108,7 +108,7 @@ TEST_P(GoldenFrame, MatchesCommittedPicture) {
         file.close();
         command += " --board " + board.string();
     }
-    ASSERT_TRUE(Run(command + " > " + (OutputFolder / (std::string(scene.name) + ".log")).string()))
+    ASSERT_TRUE(RunCommand(command + " > " + (OutputFolder / (std::string(scene.name) + ".log")).string()))
         << "the tool failed: " << command;
 
     const fs::path golden = GoldenFolder / (std::string(scene.name) + ".png");

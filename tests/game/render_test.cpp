@@ -95,8 +95,12 @@ TEST_F(RenderTest, OutlinePulseStepsOncePerFrameAndHoldsItsEnds) {
     for (size_t i = 0; i < greys.size(); ++i) {
         EXPECT_GE(greys[i], 180);
         EXPECT_LE(greys[i], 255);
-        if (i > 0) EXPECT_LE(std::abs(greys[i] - greys[i - 1]), 1);
-        if (i + 152 < greys.size()) EXPECT_EQ(greys[i], greys[i + 152]) << "frame " << i;
+        if (i > 0) {
+            EXPECT_LE(std::abs(greys[i] - greys[i - 1]), 1);
+        }
+        if (i + 152 < greys.size()) {
+            EXPECT_EQ(greys[i], greys[i + 152]) << "frame " << i;
+        }
     }
 }
 

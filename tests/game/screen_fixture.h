@@ -11,6 +11,7 @@
 
 #include "game/assets.h"
 #include "game/blocks.h"
+#include "game/displays.h"
 #include "game/board.h"
 #include "game/particles.h"
 #include "game/render.h"
