@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -116,6 +117,10 @@ int OpenScreen(int width, int height, int bits, int pages, bool /*windowed*/) {
         return 1;
     }
     PageOpen = true;
+    // A program that returns from main instead of calling EndProgram still
+    // stops the Presenter before the thread object is destroyed.
+    static const bool registered = [] { return std::atexit(CloseScreen) == 0; }();
+    (void)registered;
     return 0;
 }
 

@@ -1,0 +1,63 @@
+# Shared steps of the end-to-end tests: start the game, find its window, send
+# keys, and stop it whatever happens. Needs DISPLAY (scripts/test starts Xvfb).
+set -euo pipefail
+
+GAME=$1
+SEND_CLOSE=$2
+BUILD_DIR=$3
+WORK=$(mktemp -d)
+GAME_PID=
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+stop_game() {
+  if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then
+    kill "$GAME_PID" 2>/dev/null || true
+    wait "$GAME_PID" 2>/dev/null || true
+  fi
+  rm -rf "$WORK"
+}
+trap stop_game EXIT
+
+[ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run under scripts/test, which starts Xvfb"
+export SDL_VIDEODRIVER=x11
+
+# Starts the game from another working directory and waits for its window.
+start_game() {
+  (cd "$WORK" && exec "$GAME") >"$WORK/game.log" 2>&1 &
+  GAME_PID=$!
+  WINDOW=
+  for _ in $(seq 100); do
+    WINDOW=$(xdotool search --name '^isoblocks$' 2>/dev/null | head -n1 || true)
+    [ -n "$WINDOW" ] && break
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before showing its window: $(cat "$WORK/game.log")"
+    sleep 0.1
+  done
+  [ -n "$WINDOW" ] || fail "no window named isoblocks appeared"
+  sleep 0.5  # the first frames reach the window
+}
+
+# Holds a key long enough for the 10 ms key polling to see it.
+press() {
+  xdotool keydown "$1"
+  sleep "${2:-0.08}"
+  xdotool keyup "$1"
+}
+
+# Waits up to $1 seconds for the game to end; sets GAME_STATUS.
+wait_for_exit() {
+  local deadline=$((SECONDS + $1))
+  while kill -0 "$GAME_PID" 2>/dev/null; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.05
+  done
+  set +e
+  wait "$GAME_PID"
+  GAME_STATUS=$?
+  set -e
+  GAME_PID=
+  return 0
+}
