@@ -78,7 +78,8 @@ ImageBuffer* LoadPngImage(const std::string& path) {
     if (!file) return nullptr;
     long size = -1;
     if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-    if (size <= 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+    // Lengths beyond 32 bits cannot be decoded; a directory reports such a size.
+    if (size <= 0 || uint64_t(size) > UINT32_MAX || std::fseek(file, 0, SEEK_SET) != 0) {
         std::fclose(file);
         return nullptr;
     }

@@ -81,60 +81,58 @@ void UndoPaethScalarUnit(uint8_t* row, const uint8_t* previous, size_t length, u
 #if defined(__SSE2__)
 namespace {
 
-// Loads `Unit` (3 or 4) bytes as 16-bit lanes without reading past them.
-template <uint32_t Unit>
-__m128i LoadUnit(const uint8_t* p) {
+uint32_t LoadWord(const uint8_t* p) {
     uint32_t word;
-    if constexpr (Unit == 4) {
-        __builtin_memcpy(&word, p, 4);
-    } else {
-        word = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
-    }
+    __builtin_memcpy(&word, p, 4);
+    return word;
+}
+
+// 4 bytes as 16-bit lanes.
+__m128i Lanes(uint32_t word) {
     return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(word)), _mm_setzero_si128());
 }
 
-template <uint32_t Unit>
-void StoreUnit(uint8_t* p, __m128i lanes) {
-    const uint32_t word = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes)));
-    if constexpr (Unit == 4) {
-        __builtin_memcpy(p, &word, 4);
-    } else {
-        p[0] = uint8_t(word);
-        p[1] = uint8_t(word >> 8);
-        p[2] = uint8_t(word >> 16);
-    }
-}
-
 __m128i Abs16(__m128i x) {
-    const __m128i sign = _mm_srai_epi16(x, 15);
-    return _mm_sub_epi16(_mm_xor_si128(x, sign), sign);
+    return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x));
 }
 
-// One pixel per step in 16-bit lanes: the distances never exceed 510, and the
-// selection follows the same order of comparisons as the scalar predictor.
+// One pixel per step in 16-bit lanes, whose distances never exceed 510. Left
+// wins when pa is the smallest distance, else up when pb <= pc, else upper
+// left: the same order of comparisons as the scalar predictor. The chain from
+// one pixel to the next stays short: pa does not depend on left at all.
+//
+// Every access is a 4-byte word. For 3-byte units the fourth byte belongs to
+// the next unit: it is masked out of the arithmetic and written back as it
+// was. The next unit's word is read before this unit is stored, so the last
+// step reads up to 4 bytes past the row: the decompressed data has at least
+// 12 bytes of slack after it, and the zero row one byte more than a row.
 template <uint32_t Unit>
 void UndoPaethVector(uint8_t* row, const uint8_t* previous, size_t length) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i mask = _mm_set1_epi16(0xFF);
-    __m128i left = zero, upperLeft = zero;
-    for (size_t i = 0; i + Unit <= length; i += Unit) {
-        const __m128i up = LoadUnit<Unit>(previous + i);
-        const __m128i filtered = LoadUnit<Unit>(row + i);
+    constexpr uint32_t Keep = Unit == 4 ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    __m128i left = _mm_setzero_si128(), upperLeft = _mm_setzero_si128();
+    uint32_t nextWord = LoadWord(row);
+    for (size_t i = 0; i < length; i += Unit) {
+        const uint32_t word = nextWord;
+        nextWord = LoadWord(row + i + Unit);
+        const __m128i up = Lanes(LoadWord(previous + i) & Keep);
+        const __m128i filtered = Lanes(word & Keep);
         const __m128i upMinusCorner = _mm_sub_epi16(up, upperLeft);
         const __m128i leftMinusCorner = _mm_sub_epi16(left, upperLeft);
         const __m128i pa = Abs16(upMinusCorner);
         const __m128i pb = Abs16(leftMinusCorner);
         const __m128i pc = Abs16(_mm_add_epi16(upMinusCorner, leftMinusCorner));
-        // takeLeft: pa <= pb and pa <= pc; else takeUp: pb <= pc.
-        const __m128i takeLeft =
-            _mm_andnot_si128(_mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc)), mask);
-        const __m128i takeUp = _mm_andnot_si128(_mm_cmpgt_epi16(pb, pc), mask);
-        __m128i predictor =
-            _mm_or_si128(_mm_and_si128(takeUp, up), _mm_andnot_si128(takeUp, upperLeft));
-        predictor =
-            _mm_or_si128(_mm_and_si128(takeLeft, left), _mm_andnot_si128(takeLeft, predictor));
-        const __m128i value = _mm_and_si128(_mm_add_epi16(filtered, predictor), mask);
-        StoreUnit<Unit>(row + i, value);
+        const __m128i notLeft = _mm_cmpgt_epi16(pa, _mm_min_epi16(pb, pc));
+        const __m128i notUp = _mm_cmpgt_epi16(pb, pc);
+        const __m128i upOrCorner =
+            _mm_or_si128(_mm_and_si128(notUp, upperLeft), _mm_andnot_si128(notUp, up));
+        const __m128i predictor =
+            _mm_or_si128(_mm_and_si128(notLeft, upOrCorner), _mm_andnot_si128(notLeft, left));
+        // Lanes hold bytes with a zero high byte, so a byte-wise add wraps
+        // modulo 256 and leaves the high bytes zero.
+        const __m128i value = _mm_add_epi8(filtered, predictor);
+        const uint32_t out = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(value, value)));
+        const uint32_t stored = out | (word & ~Keep);
+        __builtin_memcpy(row + i, &stored, 4);
         left = value;
         upperLeft = up;
     }
