@@ -20,12 +20,11 @@
 #include "gfx/platform.h"
 #include "sprite/depth.h"
 #include "sprite/engine.h"
+#include "support/headless_screen.h"
 
 namespace screentest {
 
-inline void EnsureScreen() {
-    if (!DepthBuffer) InitDepthEngine(ScreenWidth, ScreenHeight);
-}
+inline void EnsureScreen() { EnsureScreenOpen(); }
 
 inline uint32_t ScreenAt(int x, int y) {
     return ScreenPixels()[y * ScreenWidth + x];
