@@ -1,4 +1,96 @@
-// Placeholder until text drawing lands.
+// Text drawing with image fonts: the FontImage header, the per-call glyph
+// table and the blended glyph copies.
 #include "gfx/text.h"
 
-int DrawText(DrawTarget, int32_t, int32_t, std::string_view, const ImageBuffer*) { return 1; }
+#include <algorithm>
+
+#include "gfx/image_target.h"
+#include "gfx/platform.h"
+
+namespace {
+
+// Where the glyph of one character code lies in the font; width 0 and a null
+// address for codes the font does not cover.
+struct GlyphEntry {
+    int32_t width;          // pixels
+    const uint32_t* first;  // top-left pixel of the glyph's first drawn row
+};
+
+constexpr int32_t FontHeaderBytes = 3;  // version, first code, last code; widths follow
+
+}  // namespace
+
+int DrawText(DrawTarget target, int32_t x, int32_t y, std::string_view text,
+             const ImageBuffer* font) {
+    if (!ScreenIsOpen()) return 1;
+    if (text.empty()) return 0;
+
+    ScopedTarget to(target);
+    if (!to.valid) return 1;
+    if (!font) return 1;
+
+    // Glyph rows; a text wholly above or below the target is no fault.
+    int64_t rows = int64_t(font->height) - 1;
+    if (int64_t(y) + rows <= 0 || y >= to.height) return 0;
+
+    // Glyphs are blended as 32-bit pixels, so both sides must be 32-bit; the
+    // header (three bytes and one width per code) must fit in row 0, or its
+    // widths would be read from the glyph rows or past the image.
+    if (font->bytesPerPixel != uint32_t(to.bytesPerPixel) || to.bytesPerPixel != 4) return 1;
+    if (font->pitch < 4 || font->height < 2) return 1;
+    const uint8_t* header = ImagePixels(font);
+    if (header[0] != 0) return 1;
+    int32_t first = header[1];
+    int32_t last = header[2];
+    if (first > last) std::swap(first, last);
+    if (FontHeaderBytes + (last - first + 1) > int64_t(font->pitch)) return 1;
+
+    // Vertical clipping: rows above the target are skipped in the font too.
+    int32_t skipped = 0;
+    int32_t top = y;
+    if (y < 0) {
+        skipped = -y;
+        rows -= skipped;
+        top = 0;
+    }
+    if (top + rows > to.height) rows = to.height - top;
+
+    GlyphEntry glyphs[256] = {};
+    const uint32_t* glyphRow = ImageRow32(font, 1 + skipped);
+    int64_t column = 0;
+    for (int32_t code = first; code <= last; ++code) {
+        const int32_t width = header[FontHeaderBytes + (code - first)];
+        glyphs[code] = {width, glyphRow + column};
+        column += width;
+    }
+    // Every glyph must lie within a font row, counted out to the pitch.
+    if (column > int64_t(font->pitch / 4)) return 1;
+
+    const size_t fontStride = font->pitch / 4;  // pixels per font row
+    int64_t pen = x;
+    for (const char character : text) {
+        if (pen >= to.width) break;
+        const GlyphEntry& glyph = glyphs[uint8_t(character)];
+        if (!glyph.first) {
+            // Uncovered codes leave a square gap as wide as the rows being drawn.
+            pen += rows;
+            continue;
+        }
+        if (pen + glyph.width >= 0) {
+            const int64_t left = std::max<int64_t>(0, -pen);
+            const int64_t right = std::min<int64_t>(glyph.width, to.width - pen);
+            if (left < right) {
+                for (int32_t row = 0; row < rows; ++row) {
+                    uint32_t* into =
+                        reinterpret_cast<uint32_t*>(to.pixels + size_t(top + row) * to.pitch) +
+                        (pen + left);
+                    BlendPixels(into, glyph.first + size_t(row) * fontStride + left,
+                                int(right - left));
+                }
+            }
+        }
+        pen += glyph.width;
+    }
+    to.MarkRows(top, int32_t(top + rows - 1));
+    return 0;
+}
