@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <vector>
 
-constexpr int32_t BoardSide = 23;       // cells per board row, ring included
-constexpr int32_t PlayfieldSide = 21;   // cells per playfield row
-constexpr int32_t BlockGrid = 7;        // a block's cells form a 7 x 7 grid
-constexpr int32_t ShapeCount = 7;       // shapes in the table; the game picks 0..5
+constexpr int32_t BoardSide = 23;      // cells per board row, ring included
+constexpr int32_t PlayfieldSide = 21;  // cells per playfield row
+constexpr int32_t BlockGrid = 7;       // a block's cells form a 7 x 7 grid
+constexpr int32_t ShapeCount = 7;      // shapes in the table; the game picks 0..5
 
 using CellCode = int8_t;
 
@@ -22,31 +22,56 @@ using CellCode = int8_t;
 constexpr uint32_t CellColours[6] = {0, 0xFFBBBB00, 0xFF0000E8, 0xFF7300E6, 0xFFD90000, 0xFF00AE00};
 
 struct FallingBlock {
-    int32_t x;                             // first board coordinate of the grid's origin
-    int32_t y;                             // second board coordinate of the grid's origin
-    int32_t dropped;                       // -1 once dropped or released, else 0
-    int32_t cells[BlockGrid][BlockGrid];   // 0 or the colour code; cells[r][c] covers (x + r, y + c)
-    double height;                         // vertical drawing offset in pixels; -250 on entry, lands at 6
-    double slideX;                         // horizontal slide offset in pixels, decaying to 0
-    double slideY;                         // vertical slide offset in pixels, decaying to 0
+    int32_t x;                            // first board coordinate of the grid's origin
+    int32_t y;                            // second board coordinate of the grid's origin
+    int32_t dropped;                      // -1 once dropped or released, else 0
+    int32_t cells[BlockGrid][BlockGrid];  // 0 or the colour code; cells[r][c] covers (x + r, y + c)
+    double height;  // vertical drawing offset in pixels; -250 on entry, lands at 6
+    double slideX;  // horizontal slide offset in pixels, decaying to 0
+    double slideY;  // vertical slide offset in pixels, decaying to 0
 };
 
 extern CellCode Board[BoardSide * BoardSide];
-extern std::vector<FallingBlock> FallingBlocks;   // oldest first
-extern FallingBlock NextBlock;                    // the block that enters next
-extern int32_t CurrentBlockIndex;                 // block under control, or -1
+extern std::vector<FallingBlock> FallingBlocks;               // oldest first
+extern FallingBlock NextBlock;                                // the block that enters next
+extern int32_t CurrentBlockIndex;                             // block under control, or -1
 extern int32_t ShapeTable[ShapeCount][BlockGrid][BlockGrid];  // [shape][row][column], 1 = filled
-extern int32_t ClearMarks[PlayfieldSide * PlayfieldSide];     // points of a cell this pass, a * 21 + b
-extern int32_t FillVisited[PlayfieldSide * PlayfieldSide];    // -1 once the flood fill visited a cell
+extern int32_t ClearMarks[PlayfieldSide * PlayfieldSide];  // points of a cell this pass, a * 21 + b
+extern int32_t FillVisited[PlayfieldSide * PlayfieldSide];  // -1 once the flood fill visited a cell
 
 // Board element of cell (a, b), a and b in -1..21.
-inline CellCode& BoardCell(int32_t a, int32_t b) { return Board[(a + 1) * BoardSide + (b + 1)]; }
+inline CellCode& BoardCell(int32_t a, int32_t b) {
+    return Board[(a + 1) * BoardSide + (b + 1)];
+}
+
+// Code read for a cell beyond the ring. A turned block can reach two cells past
+// the playfield edge, one past the ring; such a cell counts as occupied like the
+// ring itself, and nothing is read outside the Board.
+constexpr CellCode BeyondBoardCode = 127;
+
+inline bool InPlayfield(int32_t a, int32_t b) {
+    return a >= 0 && a < PlayfieldSide && b >= 0 && b < PlayfieldSide;
+}
+
+// Code of cell (a, b) for any a and b: the Board inside -1..21, else BeyondBoardCode.
+inline CellCode BoardCodeAt(int32_t a, int32_t b) {
+    if (a < -1 || a > PlayfieldSide || b < -1 || b > PlayfieldSide) return BeyondBoardCode;
+    return BoardCell(a, b);
+}
+
+// True when a filled cell of the block lies over a non-zero cell (ring and
+// beyond included) at the block's present origin.
+bool BlockOverOccupied(const FallingBlock& block);
 
 // Nearest integer, halves to the even neighbour.
-inline int32_t RoundEven(double value) { return int32_t(std::nearbyint(value)); }
+inline int32_t RoundEven(double value) {
+    return int32_t(std::nearbyint(value));
+}
 
 // The rounded height every test and the renderer use.
-inline int32_t RoundedHeight(const FallingBlock& block) { return RoundEven(block.height); }
+inline int32_t RoundedHeight(const FallingBlock& block) {
+    return RoundEven(block.height);
+}
 
 // Reads the 343 built-in shape integers into ShapeTable (shape by shape,
 // column by column, row by row), from the list's first item.

@@ -1,13 +1,12 @@
-// Entry of the game: opens the screen and runs frames until Esc.
-// Placeholder spine until the rules of play land.
+// Entry of the game: start-up, one game, and the end of the program.
+#include "game/program.h"
 #include "gfx/platform.h"
-#include "gfx/random.h"
-#include "game/render.h"
-#include "sprite/engine.h"
 
 int main() {
-    SeedRandom(ClockSeconds());
-    InitDepthEngine(640, 480);
-    while (!KeyHeld(KeyEscape)) RenderFrame();
+    RegisterExitHandlers();
+    InitProgram();
+    NewGame();
+    RunMainLoop();
+    FinishProgram();
     EndProgram(0);
 }

@@ -5,13 +5,24 @@
 
 #include <cstdint>
 
-extern int32_t QuitRequested;   // non-zero ends the main loop after the current frame
-extern int32_t LoopFinished;    // -1 once the main loop ended normally
-extern double CosTable[360];    // cos of every whole degree
-extern double SinTable[360];    // sin of every whole degree
+extern int32_t QuitRequested;  // non-zero ends the main loop after the current frame
+extern int32_t LoopFinished;   // -1 once the main loop ended normally
+extern double CosTable[360];   // cos of every whole degree
+extern double SinTable[360];   // sin of every whole degree
 
+// Registers the exit handlers EndProgram runs: FinishProgram first, then the
+// release of the score-table names, then the sprite registry's release.
+// Called by the entry before InitProgram, so a failed start-up still waits for a key.
+void RegisterExitHandlers();
+// Seeds the generator, opens the screen, loads the art, composes the
+// background, reads the shapes and fills the sine and cosine tables.
 void InitProgram();
+// Empty playfield, starting speeds, no blocks, default scores, a first NextBlock.
 void NewGame();
-void RunFrame();       // one iteration of the main loop, its seven steps
+// One iteration of the main loop: UpdateBlocks, ClearLines, RampSpeeds,
+// UpdateScoreTable, UpdateParticles, RenderFrame, HandleInput.
+void RunFrame();
+// Runs frames until QuitRequested is non-zero, then sets LoopFinished.
 void RunMainLoop();
+// Waits for a key unless the main loop ended normally; also the first exit handler.
 void FinishProgram();

@@ -8,7 +8,7 @@
 
 #include "game/board.h"
 
-constexpr int32_t ScoreEntryCount = 6;   // five table rows and the player's starting slot
+constexpr int32_t ScoreEntryCount = 6;  // five table rows and the player's starting slot
 
 struct ScoreEntry {
     std::string name;  // the name shown in the row
@@ -21,7 +21,11 @@ extern int32_t PlayerEntry;                     // index of the player's entry; 
 
 // Loads the five default names and scores and the player's "You" 0; PlayerEntry = 5.
 void LoadDefaultScores();
+// Exit handler: releases the six names, entry 5 first.
+void ReleaseScoreNames();
 // Settles the row slides and lets the player's entry climb one row.
 void UpdateScoreTable();
-// Ends the game when the block lies over occupied cells: message, wait for Esc, quit.
+// Ends the game when a filled cell of the block lies over a non-zero cell (ring
+// and beyond included): draws "GAME OVER.. Press ESC", waits until Esc is held,
+// then sets QuitRequested. Called every frame from the oldest block's release on.
 void CheckGameOver(const FallingBlock& block);

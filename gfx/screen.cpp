@@ -101,10 +101,12 @@ int OpenScreen(int width, int height, int bits, int pages, bool /*windowed*/) {
     Presenter = std::thread([&, width, height] {
         const bool ok = BackendOpenWindow(width, height, ProgramName());
         {
+            // Notified under the mutex: the waiting thread owns the condition
+            // variable and may destroy it as soon as it sees the result.
             std::lock_guard<std::mutex> guard(startMutex);
             startResult = ok ? 0 : 1;
+            started.notify_one();
         }
-        started.notify_one();
         if (!ok) return;
         PresenterLoop();
         BackendCloseWindow();

@@ -1,0 +1,74 @@
+// Start-up, the new game, the frame loop and the end of the program.
+#include "game/program.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/assets.h"
+#include "game/blocks.h"
+#include "game/board.h"
+#include "game/clearing.h"
+#include "game/particles.h"
+#include "game/render.h"
+#include "game/score.h"
+#include "gfx/platform.h"
+#include "gfx/random.h"
+#include "sprite/engine.h"
+#include "sprite/registry.h"
+
+int32_t QuitRequested;
+int32_t LoopFinished;
+double CosTable[360];
+double SinTable[360];
+
+void RegisterExitHandlers() {
+    // Run most recent first: FinishProgram, then the score names, then the sprites.
+    AddExitHandler(FreeSprites);
+    AddExitHandler(ReleaseScoreNames);
+    AddExitHandler(FinishProgram);
+}
+
+void InitProgram() {
+    SeedRandom(ClockSeconds());
+    InitDepthEngine(640, 480);
+    LoadGameSprites();  // ends the program with a message when the sprites cannot be loaded
+    ComposeBackground();
+    ReadShapeTable();
+    constexpr double Pi = 3.141592653589793;
+    for (int32_t i = 0; i < 360; ++i) CosTable[i] = std::cos(i * Pi / 180);
+    for (int32_t i = 0; i < 360; ++i) SinTable[i] = std::sin(i * Pi / 180);
+}
+
+void NewGame() {
+    for (int32_t a = 0; a < PlayfieldSide; ++a)
+        for (int32_t b = 0; b < PlayfieldSide; ++b) BoardCell(a, b) = 0;
+    Fallspeed = 17;
+    NextBlockSpeed = 8;
+    SpawnCountdown = 0.0;
+    CurrentBlockIndex = -1;
+    FallingBlocks.clear();
+    LoadDefaultScores();
+    MakeNextBlock();
+}
+
+void RunFrame() {
+    UpdateBlocks();
+    ClearLines();
+    RampSpeeds();
+    UpdateScoreTable();
+    UpdateParticles();
+    RenderFrame();  // measures FrameDelta first; HandleInput below already uses the new value
+    HandleInput();
+}
+
+void RunMainLoop() {
+    do {
+        RunFrame();
+    } while (QuitRequested == 0);
+    LoopFinished = -1;
+}
+
+void FinishProgram() {
+    // Reached before the loop only when start-up failed: keep its message readable.
+    if (LoopFinished != -1) WaitForKey();
+}
