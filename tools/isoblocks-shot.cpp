@@ -24,14 +24,11 @@
 // message waited for Esc, and releases the wait itself by holding Esc.
 //
 // Exit status 0 when the picture was written, 1 otherwise.
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "game/assets.h"
@@ -62,6 +59,7 @@ struct ShotOptions {
 
 std::string PictureFile;  // where the picture goes
 bool GameOverShotTaken;   // the game-over picture replaced the final one
+bool RunStarted;          // start-up is over
 
 int ScancodeOf(const std::string& name) {
     static const struct {
@@ -194,15 +192,12 @@ void TakeGameOverShot() {
     SetHeadlessKey(KeyEscape, true);
 }
 
-// When start-up fails, the game's exit handler waits for a key to keep its
-// message readable; nobody sits at this keyboard, so keep offering one.
-void StartKeyWaitReleaser() {
-    std::thread([] {
-        for (;;) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (ScreenIsOpen()) RequestHeadlessClose();
-        }
-    }).detach();
+// The game ends the process with status 0 when its art cannot be loaded;
+// for the tool that is a failure: no picture was taken.
+void EndedDuringStartUp() {
+    if (RunStarted) return;
+    std::fprintf(stderr, "isoblocks-shot: the game ended during start-up\n");
+    std::_Exit(1);
 }
 
 }  // namespace
@@ -214,9 +209,10 @@ int main(int argc, char** argv) {
     if (!options.board.empty() && !ReadBoard(options.board, settled)) return 1;
     PictureFile = options.output;
     GameOverShown = TakeGameOverShot;
-    StartKeyWaitReleaser();
 
+    AddExitHandler(EndedDuringStartUp);
     InitProgram();
+    RunStarted = true;
     SeedRandom(options.seed);  // after start-up's own seeding from the clock
     NewGame();
     for (int a = 0; a < PlayfieldSide; ++a)

@@ -108,7 +108,8 @@ TEST_P(GoldenFrame, MatchesCommittedPicture) {
         file.close();
         command += " --board " + board.string();
     }
-    ASSERT_TRUE(RunCommand(command + " > " + (OutputFolder / (std::string(scene.name) + ".log")).string()))
+    ASSERT_TRUE(
+        RunCommand(command + " > " + (OutputFolder / (std::string(scene.name) + ".log")).string()))
         << "the tool failed: " << command;
 
     const fs::path golden = GoldenFolder / (std::string(scene.name) + ".png");

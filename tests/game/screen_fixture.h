@@ -11,8 +11,8 @@
 
 #include "game/assets.h"
 #include "game/blocks.h"
-#include "game/displays.h"
 #include "game/board.h"
+#include "game/displays.h"
 #include "game/particles.h"
 #include "game/render.h"
 #include "game/score.h"
@@ -24,7 +24,9 @@
 
 namespace screentest {
 
-inline void EnsureScreen() { EnsureScreenOpen(); }
+inline void EnsureScreen() {
+    EnsureScreenOpen();
+}
 
 inline uint32_t ScreenAt(int x, int y) {
     return ScreenPixels()[y * ScreenWidth + x];
