@@ -1,0 +1,190 @@
+#include "sprite_test_support.h"
+
+#include <zlib.h>
+
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <random>
+
+#include "gfx/platform.h"
+#include "sprite/engine.h"
+
+void OpenTestEngine() {
+    if (!ScreenIsOpen()) {
+        ASSERT_EQ(OpenScreen(640, 480, 32, 1, true), 0);
+    }
+    EngineWidth = 640;
+    EngineHeight = 480;
+    if (!DepthBuffer) DepthBuffer = CreateImage(640, 480, 0, 0);
+    ASSERT_NE(DepthBuffer, nullptr);
+}
+
+uint32_t& ScreenAt(int x, int y) {
+    return ScreenPixels()[y * ScreenWidth + x];
+}
+uint32_t& DepthAt(int x, int y) {
+    return ImageRow32(DepthBuffer, y)[x];
+}
+
+void ClearScene(uint32_t screenFill, uint32_t depthFill) {
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            ScreenAt(x, y) = screenFill;
+            DepthAt(x, y) = depthFill;
+        }
+    }
+}
+
+std::vector<uint32_t> ScreenCopy() {
+    return {ScreenPixels(), ScreenPixels() + 640 * 480};
+}
+
+std::vector<uint32_t> DepthCopy() {
+    std::vector<uint32_t> copy(640 * 480);
+    for (int y = 0; y < 480; ++y) std::memcpy(&copy[y * 640], &DepthAt(0, y), 640 * 4);
+    return copy;
+}
+
+void LoadScene(const std::vector<uint32_t>& screen, const std::vector<uint32_t>& depth) {
+    std::memcpy(ScreenPixels(), screen.data(), 640 * 480 * 4);
+    for (int y = 0; y < 480; ++y) std::memcpy(&DepthAt(0, y), &depth[y * 640], 640 * 4);
+}
+
+OwnedImage MakeImage32(int w, int h, uint32_t fill) {
+    return OwnedImage(CreateImage(w, h, fill, 32));
+}
+
+OwnedImage MakeImage16(int w, int h, uint16_t fill) {
+    OwnedImage image(CreateImage(w, h, 0, 16));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) At16(image.get(), x, y) = fill;
+    }
+    return image;
+}
+
+uint32_t& At32(ImageBuffer* image, int x, int y) {
+    return ImageRow32(image, y)[x];
+}
+uint16_t& At16(ImageBuffer* image, int x, int y) {
+    return ImageRow16(image, y)[x];
+}
+
+namespace {
+
+// The Presenter thread must be stopped before the process ends.
+class CloseScreenAtEnd : public ::testing::Environment {
+public:
+    void TearDown() override { CloseScreen(); }
+};
+[[maybe_unused]] ::testing::Environment* const ScreenCloser =
+    ::testing::AddGlobalTestEnvironment(new CloseScreenAtEnd);
+
+}  // namespace
+
+void EngineTest::SetUp() {
+    OpenTestEngine();
+    LockScreen();
+    ClearScene(0xFF000000, 0);
+}
+
+void EngineTest::TearDown() {
+    UnlockScreen(-1, -1);
+}
+
+namespace {
+
+void PutBigEndian(std::string& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(char(value >> shift));
+}
+
+void PutChunk(std::string& out, const char* type, const std::string& data) {
+    PutBigEndian(out, uint32_t(data.size()));
+    std::string body(type, 4);
+    body += data;
+    out += body;
+    PutBigEndian(
+        out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+}
+
+void PutLittleEndian(std::string& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(char(value >> (8 * i)));
+}
+
+}  // namespace
+
+void WritePng(const std::filesystem::path& path, int w, int h,
+              const std::vector<uint32_t>& pixels) {
+    // Colour type 6 (RGBA, 8 bits), filter 0 on every row.
+    std::string raw;
+    for (int y = 0; y < h; ++y) {
+        raw.push_back(0);
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = pixels[size_t(y) * w + x];
+            raw.push_back(char(p >> 16));
+            raw.push_back(char(p >> 8));
+            raw.push_back(char(p));
+            raw.push_back(char(p >> 24));
+        }
+    }
+    uLongf packedSize = compressBound(uLong(raw.size()));
+    std::string packed(packedSize, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+             reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()));
+    packed.resize(packedSize);
+
+    std::string header;
+    PutBigEndian(header, uint32_t(w));
+    PutBigEndian(header, uint32_t(h));
+    header += std::string("\x08\x06\x00\x00\x00", 5);
+    std::string file("\x89PNG\r\n\x1a\n", 8);
+    PutChunk(file, "IHDR", header);
+    PutChunk(file, "IDAT", packed);
+    PutChunk(file, "IEND", "");
+    WriteText(path, file);
+}
+
+void WriteBmp8(const std::filesystem::path& path, int w, int h,
+               const std::vector<uint8_t>& indices) {
+    const int rowBytes = (w + 3) & ~3;
+    std::string file = "BM";
+    PutLittleEndian(file, uint32_t(1078 + rowBytes * h), 4);
+    PutLittleEndian(file, 0, 4);
+    PutLittleEndian(file, 1078, 4);
+    PutLittleEndian(file, 40, 4);
+    PutLittleEndian(file, uint32_t(w), 4);
+    PutLittleEndian(file, uint32_t(h), 4);
+    PutLittleEndian(file, 1, 2);
+    PutLittleEndian(file, 8, 2);
+    PutLittleEndian(file, 0, 4);  // uncompressed
+    PutLittleEndian(file, uint32_t(rowBytes * h), 4);
+    PutLittleEndian(file, 2835, 4);
+    PutLittleEndian(file, 2835, 4);
+    PutLittleEndian(file, 256, 4);
+    PutLittleEndian(file, 0, 4);
+    for (int i = 0; i < 256; ++i) PutLittleEndian(file, uint32_t(i * 0x010101), 4);
+    // Rows bottom first, each padded to 4 bytes.
+    for (int y = h - 1; y >= 0; --y) {
+        for (int x = 0; x < rowBytes; ++x)
+            file.push_back(x < w ? char(indices[size_t(y) * w + x]) : 0);
+    }
+    WriteText(path, file);
+}
+
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+TempDir::TempDir() {
+    static std::atomic<int> counter;
+    std::random_device seed;
+    path_ = std::filesystem::temp_directory_path() /
+            ("isoblocks-sprite-" + std::to_string(seed()) + "-" + std::to_string(counter++));
+    std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
