@@ -22,6 +22,8 @@
 #include "png/pixel_hash.h"
 #include "png/png.h"
 
+#include <zlib.h>
+
 #if defined(ISOBLOCKS_HAVE_LIBPNG)
 #include <png.h>
 
@@ -162,6 +164,49 @@ bool DecodeStb(const BenchFile& file, Rgba* keep) {
 }
 #endif
 
+// --- the floor: zlib's uncompress alone on the joined image data ----------
+struct JoinedStream {
+    std::vector<uint8_t> compressed;
+    size_t inflatedCapacity;
+};
+std::vector<JoinedStream> Streams;
+
+void PrepareStreams() {
+    for (const BenchFile& file : Files) {
+        JoinedStream stream{{}, 0};
+        const std::vector<uint8_t>& b = file.bytes;
+        for (size_t at = 8; at + 12 <= b.size();) {
+            const size_t length = (size_t(b[at]) << 24) | (size_t(b[at + 1]) << 16) |
+                                  (size_t(b[at + 2]) << 8) | b[at + 3];
+            if (std::memcmp(&b[at + 4], "IHDR", 4) == 0) {
+                const size_t width = (size_t(b[at + 8]) << 24) | (size_t(b[at + 9]) << 16) |
+                                     (size_t(b[at + 10]) << 8) | b[at + 11];
+                const size_t height = (size_t(b[at + 12]) << 24) | (size_t(b[at + 13]) << 16) |
+                                      (size_t(b[at + 14]) << 8) | b[at + 15];
+                stream.inflatedCapacity = (width * 8 + 1) * height + 64;  // room for any format
+            }
+            if (std::memcmp(&b[at + 4], "IDAT", 4) == 0) {
+                stream.compressed.insert(stream.compressed.end(), b.begin() + long(at + 8),
+                                         b.begin() + long(at + 8 + length));
+            }
+            at += length + 12;
+        }
+        Streams.push_back(std::move(stream));
+    }
+}
+
+void UncompressOnly(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const JoinedStream& stream : Streams) {
+            auto* out = static_cast<uint8_t*>(std::malloc(stream.inflatedCapacity));
+            uLongf size = uLongf(stream.inflatedCapacity);
+            uncompress(out, &size, stream.compressed.data(), uLong(stream.compressed.size()));
+            benchmark::DoNotOptimize(out);
+            std::free(out);
+        }
+    }
+}
+
 // Compares another library's RGBA bytes with our 0xAARRGGBB words.
 bool SamePixels(const BenchFile& file, const Rgba& other) {
     ImageBuffer* ours = DecodePngMemory(file.bytes.data(), file.bytes.size());
@@ -227,14 +272,18 @@ void DecodeAll(benchmark::State& state, Decode decode) {
     state.SetBytesProcessed(int64_t(state.iterations() * bytes));
 }
 
-// Collects each run's time per iteration (the whole set) for the summary.
+// Collects each benchmark's time per iteration (one pass over the whole set),
+// the minimum over repetitions, for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> seconds;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+                // The fastest repetition: other processes only ever add time.
+                const double time = run.real_accumulated_time / double(run.iterations);
+                auto [entry, fresh] = seconds.emplace(run.benchmark_name(), time);
+                if (!fresh && time < entry->second) entry->second = time;
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -250,6 +299,9 @@ int main(int argc, char** argv) {
     }
     CheckExactness();
 
+    PrepareStreams();
+    benchmark::RegisterBenchmark("floor/zlib-uncompress-only", UncompressOnly)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("decode/ours", [](benchmark::State& s) {
         DecodeAll(s, DecodeOurs);
     })->Unit(benchmark::kMillisecond);
@@ -275,11 +327,16 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     const auto ours = reporter.seconds.find("decode/ours");
+    const auto floor = reporter.seconds.find("floor/zlib-uncompress-only");
     if (ours == reporter.seconds.end()) return 0;
-    std::printf("\nTotal decode time of the %zu files (per pass over the set):\n", Files.size());
+    std::printf(
+        "\nTotal decode time of the %zu files (one pass over the set, fastest repetition):\n",
+        Files.size());
+    std::printf("  %-28s %10s %14s %16s\n", "", "time", "ours / this", "zlib floor / this");
     for (const auto& [name, time] : reporter.seconds) {
-        std::printf("  %-18s %8.3f ms   ours / this = %.2f\n", name.c_str(), time * 1e3,
-                    ours->second / time);
+        std::printf("  %-28s %7.3f ms %14.2f %16.2f\n", name.c_str(), time * 1e3,
+                    ours->second / time,
+                    floor == reporter.seconds.end() ? 0.0 : floor->second / time);
     }
     return 0;
 }

@@ -18,4 +18,5 @@
 // the screen). 0 on success; non-zero, with nothing drawn, for a font that
 // fails its checks. Takes the screen lock when drawing on the screen and the
 // program does not hold it, and marks the rows it drew.
-int DrawText(DrawTarget target, int32_t x, int32_t y, std::string_view text, const ImageBuffer* font);
+int DrawText(DrawTarget target, int32_t x, int32_t y, std::string_view text,
+             const ImageBuffer* font);

@@ -1,9 +1,11 @@
 // png/filters.cpp — undoing the five scanline filters, one whole row at a time.
 //
 // Each filter type has its own loop, specialised by the filter unit (bytes per
-// complete pixel) so the compiler knows the stride. The Paeth filter on 3- and
-// 4-byte units, the common case of photos, runs one pixel per step in SSE2
-// lanes; its results are identical to the scalar loop (both are tested).
+// complete pixel) so the compiler knows the stride; the loop for a row is
+// looked up once in a table. Rows of 3- and 4-byte units (8-bit RGB and RGBA,
+// the common case of photos and screenshots) go through SSE2 loops that carry
+// one whole pixel per step; their results equal the plain byte loops, which
+// the tests hold them to.
 #include <cstdlib>
 
 #include "png/context.h"
@@ -15,8 +17,14 @@
 
 namespace {
 
+using RowFilter = void (*)(uint8_t* row, const uint8_t* previous, size_t length);
+
+// --- plain byte loops (every unit) ------------------------------------------
+
+void UndoNone(uint8_t*, const uint8_t*, size_t) {}
+
 template <uint32_t Unit>
-void UndoSub(uint8_t* row, size_t length) {
+void UndoSub(uint8_t* row, const uint8_t*, size_t length) {
     for (size_t i = Unit; i < length; ++i) row[i] = uint8_t(row[i] + row[i - Unit]);
 }
 
@@ -33,20 +41,8 @@ void UndoAverage(uint8_t* row, const uint8_t* previous, size_t length) {
     }
 }
 
-}  // namespace
-
-// Paeth predictor: left when its distance is no greater than both others,
-// else up when its distance is no greater than upper left's, else upper left.
-uint8_t PaethPredictor(int left, int up, int upperLeft) {
-    const int pa = std::abs(up - upperLeft);
-    const int pb = std::abs(left - upperLeft);
-    const int pc = std::abs(left + up - 2 * upperLeft);
-    if (pa <= pb && pa <= pc) return uint8_t(left);
-    return uint8_t(pb <= pc ? up : upperLeft);
-}
-
 template <uint32_t Unit>
-void UndoPaethScalar(uint8_t* row, const uint8_t* previous, size_t length) {
+void UndoPaeth(uint8_t* row, const uint8_t* previous, size_t length) {
     const size_t head = length < Unit ? length : Unit;
     // With left and upper left both 0 the predictor is always up.
     for (size_t i = 0; i < head; ++i) row[i] = uint8_t(row[i] + previous[i]);
@@ -55,31 +51,44 @@ void UndoPaethScalar(uint8_t* row, const uint8_t* previous, size_t length) {
     }
 }
 
-void UndoPaethScalarUnit(uint8_t* row, const uint8_t* previous, size_t length, uint32_t unit) {
+// Units 1, 2, 3, 4, 6, 8 in table order.
+int UnitIndex(uint32_t unit) {
     switch (unit) {
         case 1:
-            UndoPaethScalar<1>(row, previous, length);
-            break;
+            return 0;
         case 2:
-            UndoPaethScalar<2>(row, previous, length);
-            break;
+            return 1;
         case 3:
-            UndoPaethScalar<3>(row, previous, length);
-            break;
+            return 2;
         case 4:
-            UndoPaethScalar<4>(row, previous, length);
-            break;
+            return 3;
         case 6:
-            UndoPaethScalar<6>(row, previous, length);
-            break;
+            return 4;
         default:
-            UndoPaethScalar<8>(row, previous, length);
-            break;
+            return 5;
     }
 }
 
+#define ISOBLOCKS_PER_UNIT(loop) \
+    { loop<1>, loop<2>, loop<3>, loop<4>, loop<6>, loop<8> }
+
+const RowFilter PlainFilters[5][6] = {
+    {UndoNone, UndoNone, UndoNone, UndoNone, UndoNone, UndoNone},
+    ISOBLOCKS_PER_UNIT(UndoSub),
+    {UndoUp, UndoUp, UndoUp, UndoUp, UndoUp, UndoUp},
+    ISOBLOCKS_PER_UNIT(UndoAverage),
+    ISOBLOCKS_PER_UNIT(UndoPaeth),
+};
+
+// --- SSE2 loops for 3- and 4-byte units ---------------------------------------
+//
+// A pixel is handled as its 4 bytes widened to 16-bit lanes. Every access is a
+// 4-byte word: for 3-byte units the fourth byte belongs to the next unit, is
+// masked out of the arithmetic (its lanes predict 0) and is written back as it
+// was. The next unit's word is read before this one is stored, so the last
+// step reads up to 4 bytes past the row: the decompressed data has at least 12
+// bytes of slack after it, and the zero row one byte more than a row.
 #if defined(__SSE2__)
-namespace {
 
 uint32_t LoadWord(const uint8_t* p) {
     uint32_t word;
@@ -87,49 +96,60 @@ uint32_t LoadWord(const uint8_t* p) {
     return word;
 }
 
-// 4 bytes as 16-bit lanes.
 __m128i Lanes(uint32_t word) {
     return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(word)), _mm_setzero_si128());
 }
 
-__m128i Abs16(__m128i x) {
-    return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x));
+enum class Kind { Sub, Average, Paeth };
+
+// The predictor of one pixel from left (a), up (b) and upper left (c).
+//
+// Paeth: everything that depends only on b and c is worked out first; what
+// remains on the chain from one pixel to the next is three comparisons of a
+// with thresholds. With t = a - c and d = b - c the distances are pa = |d|,
+// pb = |t| and pc = |t + d|. For d >= 0, pa is smallest exactly when a >= b or
+// a <= 3c - 2b; otherwise pb <= pc exactly when 2a >= 3c - b. For d < 0 every
+// comparison flips, which is expressed by comparing x = ~a with complemented
+// thresholds (~ reverses the order of 16-bit signed values).
+template <Kind K>
+__m128i Predict(__m128i left, __m128i up, __m128i upperLeft) {
+    if constexpr (K == Kind::Sub) {
+        return left;
+    } else if constexpr (K == Kind::Average) {
+        return _mm_srli_epi16(_mm_add_epi16(left, up), 1);
+    } else {
+        const __m128i flip = _mm_cmpgt_epi16(upperLeft, up);  // d < 0
+        const __m128i threeCorner = _mm_add_epi16(upperLeft, _mm_add_epi16(upperLeft, upperLeft));
+        const __m128i leftBound = _mm_xor_si128(up, flip);
+        const __m128i farBound =
+            _mm_xor_si128(_mm_sub_epi16(threeCorner, _mm_add_epi16(up, up)), flip);
+        // ceil((3c - b) / 2) when d >= 0, ~floor((3c - b) / 2) when d < 0.
+        const __m128i roundUp = _mm_andnot_si128(flip, _mm_set1_epi16(1));
+        const __m128i upBound = _mm_xor_si128(
+            _mm_srai_epi16(_mm_add_epi16(_mm_sub_epi16(threeCorner, up), roundUp), 1), flip);
+
+        const __m128i x = _mm_xor_si128(left, flip);
+        const __m128i notLeft =
+            _mm_and_si128(_mm_cmpgt_epi16(leftBound, x), _mm_cmpgt_epi16(x, farBound));
+        const __m128i notUp = _mm_cmpgt_epi16(upBound, x);
+        const __m128i upOrCorner =
+            _mm_or_si128(_mm_and_si128(notUp, upperLeft), _mm_andnot_si128(notUp, up));
+        return _mm_or_si128(_mm_and_si128(notLeft, upOrCorner), _mm_andnot_si128(notLeft, left));
+    }
 }
 
-// One pixel per step in 16-bit lanes, whose distances never exceed 510. Left
-// wins when pa is the smallest distance, else up when pb <= pc, else upper
-// left: the same order of comparisons as the scalar predictor. The chain from
-// one pixel to the next stays short: pa does not depend on left at all.
-//
-// Every access is a 4-byte word. For 3-byte units the fourth byte belongs to
-// the next unit: it is masked out of the arithmetic and written back as it
-// was. The next unit's word is read before this unit is stored, so the last
-// step reads up to 4 bytes past the row: the decompressed data has at least
-// 12 bytes of slack after it, and the zero row one byte more than a row.
-template <uint32_t Unit>
-void UndoPaethVector(uint8_t* row, const uint8_t* previous, size_t length) {
+template <Kind K, uint32_t Unit>
+void UndoVector(uint8_t* row, const uint8_t* previous, size_t length) {
     constexpr uint32_t Keep = Unit == 4 ? 0xFFFFFFFFu : 0x00FFFFFFu;
     __m128i left = _mm_setzero_si128(), upperLeft = _mm_setzero_si128();
     uint32_t nextWord = LoadWord(row);
     for (size_t i = 0; i < length; i += Unit) {
         const uint32_t word = nextWord;
         nextWord = LoadWord(row + i + Unit);
-        const __m128i up = Lanes(LoadWord(previous + i) & Keep);
-        const __m128i filtered = Lanes(word & Keep);
-        const __m128i upMinusCorner = _mm_sub_epi16(up, upperLeft);
-        const __m128i leftMinusCorner = _mm_sub_epi16(left, upperLeft);
-        const __m128i pa = Abs16(upMinusCorner);
-        const __m128i pb = Abs16(leftMinusCorner);
-        const __m128i pc = Abs16(_mm_add_epi16(upMinusCorner, leftMinusCorner));
-        const __m128i notLeft = _mm_cmpgt_epi16(pa, _mm_min_epi16(pb, pc));
-        const __m128i notUp = _mm_cmpgt_epi16(pb, pc);
-        const __m128i upOrCorner =
-            _mm_or_si128(_mm_and_si128(notUp, upperLeft), _mm_andnot_si128(notUp, up));
-        const __m128i predictor =
-            _mm_or_si128(_mm_and_si128(notLeft, upOrCorner), _mm_andnot_si128(notLeft, left));
+        const __m128i up = K == Kind::Sub ? left : Lanes(LoadWord(previous + i) & Keep);
         // Lanes hold bytes with a zero high byte, so a byte-wise add wraps
         // modulo 256 and leaves the high bytes zero.
-        const __m128i value = _mm_add_epi8(filtered, predictor);
+        const __m128i value = _mm_add_epi8(Lanes(word & Keep), Predict<K>(left, up, upperLeft));
         const uint32_t out = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(value, value)));
         const uint32_t stored = out | (word & ~Keep);
         __builtin_memcpy(row + i, &stored, 4);
@@ -138,69 +158,42 @@ void UndoPaethVector(uint8_t* row, const uint8_t* previous, size_t length) {
     }
 }
 
-}  // namespace
+const RowFilter VectorFilters[5][6] = {
+    {UndoNone, UndoNone, UndoNone, UndoNone, UndoNone, UndoNone},
+    {UndoSub<1>, UndoSub<2>, UndoVector<Kind::Sub, 3>, UndoVector<Kind::Sub, 4>, UndoSub<6>,
+     UndoSub<8>},
+    {UndoUp, UndoUp, UndoUp, UndoUp, UndoUp, UndoUp},
+    {UndoAverage<1>, UndoAverage<2>, UndoVector<Kind::Average, 3>, UndoVector<Kind::Average, 4>,
+     UndoAverage<6>, UndoAverage<8>},
+    {UndoPaeth<1>, UndoPaeth<2>, UndoVector<Kind::Paeth, 3>, UndoVector<Kind::Paeth, 4>,
+     UndoPaeth<6>, UndoPaeth<8>},
+};
+#else
+const RowFilter (&VectorFilters)[5][6] = PlainFilters;
 #endif
+
+}  // namespace
+
+// Left when its distance is no greater than both others, else up when its
+// distance is no greater than upper left's, else upper left.
+uint8_t PaethPredictor(int left, int up, int upperLeft) {
+    const int pa = std::abs(up - upperLeft);
+    const int pb = std::abs(left - upperLeft);
+    const int pc = std::abs(left + up - 2 * upperLeft);
+    if (pa <= pb && pa <= pc) return uint8_t(left);
+    return uint8_t(pb <= pc ? up : upperLeft);
+}
 
 int UnfilterRow(uint8_t filterType, uint8_t* row, const uint8_t* previous, size_t length,
                 uint32_t unit) {
-    switch (filterType) {
-        case 0:
-            return 0;
-        case 1:
-            switch (unit) {
-                case 1:
-                    UndoSub<1>(row, length);
-                    break;
-                case 2:
-                    UndoSub<2>(row, length);
-                    break;
-                case 3:
-                    UndoSub<3>(row, length);
-                    break;
-                case 4:
-                    UndoSub<4>(row, length);
-                    break;
-                case 6:
-                    UndoSub<6>(row, length);
-                    break;
-                default:
-                    UndoSub<8>(row, length);
-                    break;
-            }
-            return 0;
-        case 2:
-            UndoUp(row, previous, length);
-            return 0;
-        case 3:
-            switch (unit) {
-                case 1:
-                    UndoAverage<1>(row, previous, length);
-                    break;
-                case 2:
-                    UndoAverage<2>(row, previous, length);
-                    break;
-                case 3:
-                    UndoAverage<3>(row, previous, length);
-                    break;
-                case 4:
-                    UndoAverage<4>(row, previous, length);
-                    break;
-                case 6:
-                    UndoAverage<6>(row, previous, length);
-                    break;
-                default:
-                    UndoAverage<8>(row, previous, length);
-                    break;
-            }
-            return 0;
-        case 4:
-#if defined(__SSE2__)
-            if (unit == 3) return UndoPaethVector<3>(row, previous, length), 0;
-            if (unit == 4) return UndoPaethVector<4>(row, previous, length), 0;
-#endif
-            UndoPaethScalarUnit(row, previous, length, unit);
-            return 0;
-        default:
-            return 1;
-    }
+    if (filterType > 4) return 1;
+    VectorFilters[filterType][UnitIndex(unit)](row, previous, length);
+    return 0;
+}
+
+int UnfilterRowPlain(uint8_t filterType, uint8_t* row, const uint8_t* previous, size_t length,
+                     uint32_t unit) {
+    if (filterType > 4) return 1;
+    PlainFilters[filterType][UnitIndex(unit)](row, previous, length);
+    return 0;
 }

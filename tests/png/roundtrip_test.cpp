@@ -140,27 +140,35 @@ TEST(PngRoundTrip, EveryFormatFilterAndInterlace) {
     }
 }
 
-// The vector Paeth loops (3- and 4-byte units) against the plain byte loop on
-// random rows, including the first row of a pass (previous row all zeros).
-TEST(PngFilters, VectorPaethMatchesScalar) {
+// The vector loops of every filter type against the plain byte loops on random
+// rows, including the first row of a pass (previous row all zeros) and rows
+// of narrow values, which force Paeth ties.
+TEST(PngFilters, VectorLoopsMatchPlainLoops) {
     std::mt19937 random(99);
-    for (uint32_t unit : {1u, 2u, 3u, 4u, 6u, 8u}) {
-        for (size_t pixels : {1u, 2u, 7u, 64u, 301u}) {
-            const size_t length = pixels * unit;
-            // Slack after each row as in the decoder's buffers.
-            Bytes previous(length + 16), row(length + 16);
-            for (int trial = 0; trial < 20; ++trial) {
-                const int spread = trial % 2 ? 256 : 4;  // narrow values force ties
-                for (auto& b : previous) b = uint8_t(trial < 2 ? 0 : random() % spread);
-                for (auto& b : row) b = uint8_t(random() % spread);
-                Bytes expected = row;
-                UndoPaethScalarUnit(expected.data(), previous.data(), length, unit);
-                Bytes got = row;
-                ASSERT_EQ(UnfilterRow(4, got.data(), previous.data(), length, unit), 0);
-                ASSERT_EQ(got, expected) << "unit " << unit << ", " << pixels << " pixels";
+    for (uint8_t filter = 0; filter <= 4; ++filter) {
+        for (uint32_t unit : {1u, 2u, 3u, 4u, 6u, 8u}) {
+            for (size_t pixels : {1u, 2u, 7u, 64u, 301u}) {
+                const size_t length = pixels * unit;
+                // Slack after each row as in the decoder's buffers.
+                Bytes previous(length + 16), row(length + 16);
+                for (int trial = 0; trial < 20; ++trial) {
+                    const int spread = trial % 2 ? 256 : 4;
+                    for (auto& b : previous) b = uint8_t(trial < 2 ? 0 : random() % spread);
+                    for (auto& b : row) b = uint8_t(random() % spread);
+                    Bytes expected = row;
+                    ASSERT_EQ(
+                        UnfilterRowPlain(filter, expected.data(), previous.data(), length, unit),
+                        0);
+                    Bytes got = row;
+                    ASSERT_EQ(UnfilterRow(filter, got.data(), previous.data(), length, unit), 0);
+                    ASSERT_EQ(got, expected) << "filter " << int(filter) << ", unit " << unit
+                                             << ", " << pixels << " pixels";
+                }
             }
         }
     }
+    Bytes row(8), previous(8);
+    EXPECT_NE(UnfilterRow(5, row.data(), previous.data(), 4, 4), 0);
 }
 
 TEST(PngFilters, PaethPredictorTieOrder) {
