@@ -280,8 +280,9 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                // The fastest repetition: other processes only ever add time.
-                const double time = run.real_accumulated_time / double(run.iterations);
+                // CPU time of the decoding thread, fastest repetition: other
+                // processes on a shared machine only ever add to it.
+                const double time = run.cpu_accumulated_time / double(run.iterations);
                 auto [entry, fresh] = seconds.emplace(run.benchmark_name(), time);
                 if (!fresh && time < entry->second) entry->second = time;
             }
@@ -330,7 +331,8 @@ int main(int argc, char** argv) {
     const auto floor = reporter.seconds.find("floor/zlib-uncompress-only");
     if (ours == reporter.seconds.end()) return 0;
     std::printf(
-        "\nTotal decode time of the %zu files (one pass over the set, fastest repetition):\n",
+        "\nTotal decode time of the %zu files (CPU time of one pass over the set, fastest "
+        "repetition):\n",
         Files.size());
     std::printf("  %-28s %10s %14s %16s\n", "", "time", "ours / this", "zlib floor / this");
     for (const auto& [name, time] : reporter.seconds) {

@@ -34,6 +34,10 @@ void InitProgram() {
     LoadGameSprites();  // ends the program with a message when the sprites cannot be loaded
     ComposeBackground();
     ReadShapeTable();
+    FillAngleTables();
+}
+
+void FillAngleTables() {
     constexpr double Pi = 3.141592653589793;
     for (int32_t i = 0; i < 360; ++i) CosTable[i] = std::cos(i * Pi / 180);
     for (int32_t i = 0; i < 360; ++i) SinTable[i] = std::sin(i * Pi / 180);

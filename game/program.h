@@ -17,6 +17,8 @@ void RegisterExitHandlers();
 // Seeds the generator, opens the screen, loads the art, composes the
 // background, reads the shapes and fills the sine and cosine tables.
 void InitProgram();
+// Fills CosTable and SinTable for the whole degrees 0..359.
+void FillAngleTables();
 // Empty playfield, starting speeds, no blocks, default scores, a first NextBlock.
 void NewGame();
 // One iteration of the main loop: UpdateBlocks, ClearLines, RampSpeeds,

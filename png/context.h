@@ -127,3 +127,11 @@ struct PngConvertTables {
 // Picks the converter for the context's colour type and depth and fills the
 // tables; null never happens for a valid context.
 RowConverter ChooseConverter(const PngDecodeContext* context, PngConvertTables* tables);
+
+// AVX2 builds of the contiguous, unkeyed 8-bit RGB and RGBA converters
+// (png/convert_avx2.cpp), present when the build defines ISOBLOCKS_PNG_AVX2;
+// ChooseConverter uses them only on a processor with AVX2.
+void ConvertRgb8Avx2(const uint8_t* row, uint32_t* out, uint32_t count, uint32_t step,
+                     const PngConvertTables* tables);
+void ConvertRgba8Avx2(const uint8_t* row, uint32_t* out, uint32_t count, uint32_t step,
+                      const PngConvertTables* tables);

@@ -191,6 +191,13 @@ RowConverter ChooseConverter(const PngDecodeContext* context, PngConvertTables* 
         (context->colourType == ColourGrey && context->bitDepth <= 8)) {
         FillIndexedTable(context, tables);
     }
+#if defined(ISOBLOCKS_PNG_AVX2)
+    if (context->interlaceMethod == 0 && context->bitDepth == 8 && !keyed &&
+        (context->colourType == ColourRgb || context->colourType == ColourRgba) &&
+        __builtin_cpu_supports("avx2")) {
+        return context->colourType == ColourRgb ? ConvertRgb8Avx2 : ConvertRgba8Avx2;
+    }
+#endif
     return context->interlaceMethod == 0 ? ChooseFor<true>(context, keyed)
                                          : ChooseFor<false>(context, keyed);
 }

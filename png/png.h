@@ -9,6 +9,16 @@
 // Failure rule: every failure gives null and prints nothing; nothing is leaked.
 // The caller owns the result and releases it with DestroyImage.
 //
+// Limits: sizes are computed in 64 bits before anything is allocated. A file
+// longer than 2^32 - 1 bytes, a result block (rows times pitch) above 1 GiB,
+// decompressed data above 2^32 - 1 bytes, or a header that claims more data
+// than its compressed stream could ever inflate to (deflate expands at most
+// 1032 : 1) gives null, so a lying header never causes a giant allocation.
+//
+// Speed: the whole file is held in memory and inflated by one uncompress call;
+// rows are unfiltered in place and converted by loops chosen once per decode
+// (SSE2, or AVX2 when the processor has it, for 8-bit RGB and RGBA rows).
+//
 // Depends on: zlib (uncompress, crc32), gfx/image.h.
 #pragma once
 

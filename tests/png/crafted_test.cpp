@@ -346,6 +346,13 @@ TEST(PngConversion, PaletteAlphaAndEntriesBeyondThePalette) {
     EXPECT_EQ(PixelAt(image, 3, 0), 0xFF0A0B0Cu);  // from 3 up: 255
     EXPECT_EQ(PixelAt(image, 4, 0), 0xFF000000u);  // beyond the entries PLTE gave
     DestroyImage(image);
+    // tRNS may give alpha to indices beyond PLTE: their colour stays black.
+    image = Decode(SimplePng(IhdrData(2, 1, 8, 3), {0, 0, 1},
+                             {Chunk("PLTE", {1, 2, 3}), Chunk("tRNS", {10, 20})}));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(PixelAt(image, 0, 0), 0x0A010203u);
+    EXPECT_EQ(PixelAt(image, 1, 0), 0x14000000u);
+    DestroyImage(image);
     // A PLTE length that is not a multiple of 3 drops the remainder.
     image = Decode(SimplePng(IhdrData(2, 1, 8, 3), {0, 0, 1}, {Chunk("PLTE", {1, 2, 3, 4, 5})}));
     ASSERT_NE(image, nullptr);

@@ -140,7 +140,7 @@ TEST(PngRoundTrip, EveryFormatFilterAndInterlace) {
     }
 }
 
-// The vector loops of every filter type against the plain byte loops on random
+// Every variant of the loops of every filter type against the plain byte loops on random
 // rows, including the first row of a pass (previous row all zeros) and rows
 // of narrow values, which force Paeth ties.
 TEST(PngFilters, VectorLoopsMatchPlainLoops) {
@@ -156,13 +156,22 @@ TEST(PngFilters, VectorLoopsMatchPlainLoops) {
                     for (auto& b : previous) b = uint8_t(trial < 2 ? 0 : random() % spread);
                     for (auto& b : row) b = uint8_t(random() % spread);
                     Bytes expected = row;
-                    ASSERT_EQ(
-                        UnfilterRowPlain(filter, expected.data(), previous.data(), length, unit),
-                        0);
+                    ASSERT_EQ(UnfilterRowVariant(FilterPlain, filter, expected.data(),
+                                                 previous.data(), length, unit),
+                              0);
                     Bytes got = row;
                     ASSERT_EQ(UnfilterRow(filter, got.data(), previous.data(), length, unit), 0);
                     ASSERT_EQ(got, expected) << "filter " << int(filter) << ", unit " << unit
                                              << ", " << pixels << " pixels";
+                    for (int variant : {FilterBaseline, FilterAvx2}) {
+                        got = row;
+                        if (UnfilterRowVariant(variant, filter, got.data(), previous.data(), length,
+                                               unit) < 0) {
+                            continue;  // not in this build or on this processor
+                        }
+                        ASSERT_EQ(got, expected) << "variant " << variant << ", filter "
+                                                 << int(filter) << ", unit " << unit;
+                    }
                 }
             }
         }

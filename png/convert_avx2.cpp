@@ -1,0 +1,63 @@
+// png/convert_avx2.cpp — the 8-bit RGB and RGBA row conversions built for
+// AVX2 processors (this file alone is compiled with -mavx2; png/convert.cpp
+// picks these loops only after checking the processor). A byte shuffle turns
+// 8 pixels per step into 0xAARRGGBB words; the results equal the plain loops.
+// Includes nothing that defines inline functions other files also use.
+#if defined(__AVX2__)
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+
+struct PngConvertTables;
+
+namespace {
+
+// Stores 0xFF000000 | R << 16 | G << 8 | B for one pixel of 3 bytes.
+void StoreRgbPixel(const uint8_t* p, uint32_t* out) {
+    *out = 0xFF000000u | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+}
+
+}  // namespace
+
+// Contiguous rows only (step 1), no colour key.
+void ConvertRgb8Avx2(const uint8_t* row, uint32_t* out, uint32_t count, uint32_t,
+                     const PngConvertTables*) {
+    // Per 128-bit lane: 4 pixels of R, G, B from its first 12 bytes become
+    // B, G, R, 0 words; alpha is or'ed in.
+    const __m256i order = _mm256_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1,  //
+                                           2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+    uint32_t k = 0;
+    // Each step reads 16 bytes at 3k and at 3k + 12, up to byte 3k + 27, so
+    // it stops while 10 pixels (30 bytes) remain.
+    for (; k + 10 <= count; k += 8) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 3 * size_t(k)));
+        const __m128i high =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 3 * size_t(k) + 12));
+        const __m256i both = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+        const __m256i pixels = _mm256_or_si256(_mm256_shuffle_epi8(both, order), alpha);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), pixels);
+    }
+    for (; k < count; ++k) StoreRgbPixel(row + 3 * size_t(k), out + k);
+}
+
+// Contiguous rows only (step 1).
+void ConvertRgba8Avx2(const uint8_t* row, uint32_t* out, uint32_t count, uint32_t,
+                      const PngConvertTables*) {
+    // R, G, B, A bytes become B, G, R, A.
+    const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15,  //
+                                           2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+    uint32_t k = 0;
+    for (; k + 8 <= count; k += 8) {
+        const __m256i pixels =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 4 * size_t(k)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
+                            _mm256_shuffle_epi8(pixels, order));
+    }
+    for (; k < count; ++k) {
+        const uint8_t* p = row + 4 * size_t(k);
+        out[k] = (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+    }
+}
+#endif

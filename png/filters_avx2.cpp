@@ -1,0 +1,11 @@
+// png/filters_avx2.cpp — the vector filter loops built for AVX2 processors
+// (this file alone is compiled with -mavx2; png/filters.cpp calls it only
+// after checking the processor). It includes nothing but the loops.
+#if defined(__AVX2__)
+#include "png/vector_filters.h"
+
+const RowFilter (*Avx2VectorFilters())[2] {
+    static const RowFilter filters[5][2] = ISOBLOCKS_VECTOR_FILTERS;
+    return filters;
+}
+#endif

@@ -1,0 +1,120 @@
+// png/vector_filters.h — the vector loops that undo the Sub, Average and
+// Paeth filters on 3- and 4-byte units (8-bit RGB and RGBA rows).
+//
+// Included by png/filters.cpp (built for the baseline SSE2 machine) and by
+// png/filters_avx2.cpp (built with AVX2, which adds three-operand encodings
+// and a one-step select). Everything here sits in an anonymous namespace, so
+// each of the two files gets its own copy and neither can stand in for the
+// other at link time. Include nothing here that defines inline functions other
+// files also use.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#if !defined(__SSE2__)
+#error "the vector filter loops need SSE2"
+#endif
+#include <immintrin.h>
+
+using RowFilter = void (*)(uint8_t* row, const uint8_t* previous, size_t length);
+
+namespace {
+
+// --- SSE2 loops for 3- and 4-byte units ---------------------------------------
+//
+// A pixel is handled as its 4 bytes widened to 16-bit lanes. Every access is a
+// 4-byte word: for 3-byte units the fourth byte belongs to the next unit, is
+// masked out of the arithmetic (its lanes predict 0) and is written back as it
+// was. The next unit's word is read before this one is stored, so the last
+// step reads up to 4 bytes past the row: the decompressed data has at least 12
+// bytes of slack after it, and the zero row one byte more than a row.
+inline uint32_t LoadWord(const uint8_t* p) {
+    uint32_t word;
+    __builtin_memcpy(&word, p, 4);
+    return word;
+}
+
+inline __m128i Lanes(uint32_t word) {
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(word)), _mm_setzero_si128());
+}
+
+// Picks a or b per lane: b where the mask is set.
+inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
+#if defined(__AVX2__)
+    return _mm_blendv_epi8(a, b, mask);
+#else
+    return _mm_or_si128(_mm_and_si128(mask, b), _mm_andnot_si128(mask, a));
+#endif
+}
+
+enum class Kind { Sub, Average, Paeth };
+
+// The predictor of one pixel from left (a), up (b) and upper left (c).
+//
+// Paeth: everything that depends only on b and c is worked out first; what
+// remains on the chain from one pixel to the next is three comparisons of a
+// with thresholds. With t = a - c and d = b - c the distances are pa = |d|,
+// pb = |t| and pc = |t + d|. For d >= 0, pa is smallest exactly when a >= b or
+// a <= 3c - 2b; otherwise pb <= pc exactly when 2a >= 3c - b. For d < 0 every
+// comparison flips, which is expressed by comparing x = ~a with complemented
+// thresholds (~ reverses the order of 16-bit signed values).
+template <Kind K>
+inline __m128i Predict(__m128i left, __m128i up, __m128i upperLeft) {
+    if constexpr (K == Kind::Sub) {
+        return left;
+    } else if constexpr (K == Kind::Average) {
+        return _mm_srli_epi16(_mm_add_epi16(left, up), 1);
+    } else {
+        const __m128i flip = _mm_cmpgt_epi16(upperLeft, up);  // d < 0
+        const __m128i threeCorner = _mm_add_epi16(upperLeft, _mm_add_epi16(upperLeft, upperLeft));
+        const __m128i leftBound = _mm_xor_si128(up, flip);
+        const __m128i farBound =
+            _mm_xor_si128(_mm_sub_epi16(threeCorner, _mm_add_epi16(up, up)), flip);
+        // ceil((3c - b) / 2) when d >= 0, ~floor((3c - b) / 2) when d < 0.
+        const __m128i roundUp = _mm_andnot_si128(flip, _mm_set1_epi16(1));
+        const __m128i upBound = _mm_xor_si128(
+            _mm_srai_epi16(_mm_add_epi16(_mm_sub_epi16(threeCorner, up), roundUp), 1), flip);
+
+        const __m128i x = _mm_xor_si128(left, flip);
+        const __m128i notLeft =
+            _mm_and_si128(_mm_cmpgt_epi16(leftBound, x), _mm_cmpgt_epi16(x, farBound));
+        const __m128i notUp = _mm_cmpgt_epi16(upBound, x);
+        return Select(notLeft, left, Select(notUp, up, upperLeft));
+    }
+}
+
+template <Kind K, uint32_t Unit>
+void UndoVector(uint8_t* row, const uint8_t* previous, size_t length) {
+    constexpr uint32_t Keep = Unit == 4 ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    __m128i left = _mm_setzero_si128(), upperLeft = _mm_setzero_si128();
+    uint32_t nextWord = LoadWord(row);
+    for (size_t i = 0; i < length; i += Unit) {
+        const uint32_t word = nextWord;
+        nextWord = LoadWord(row + i + Unit);
+        const __m128i up = K == Kind::Sub ? left : Lanes(LoadWord(previous + i) & Keep);
+        // Lanes hold bytes with a zero high byte, so a byte-wise add wraps
+        // modulo 256 and leaves the high bytes zero.
+        const __m128i value = _mm_add_epi8(Lanes(word & Keep), Predict<K>(left, up, upperLeft));
+        const uint32_t out = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(value, value)));
+        const uint32_t stored = out | (word & ~Keep);
+        __builtin_memcpy(row + i, &stored, 4);
+        left = value;
+        upperLeft = up;
+    }
+}
+
+// The table of vector loops by filter type (1 Sub, 3 Average, 4 Paeth) and
+// unit (index 0 for 3 bytes, 1 for 4 bytes); null for the other types.
+#define ISOBLOCKS_VECTOR_FILTERS                                                              \
+    {                                                                                         \
+        {nullptr, nullptr}, {UndoVector<Kind::Sub, 3>, UndoVector<Kind::Sub, 4>},             \
+            {nullptr, nullptr}, {UndoVector<Kind::Average, 3>, UndoVector<Kind::Average, 4>}, \
+            {UndoVector<Kind::Paeth, 3>, UndoVector<Kind::Paeth, 4>},                         \
+    }
+
+}  // namespace
+
+// The AVX2 build of the table (png/filters_avx2.cpp), present when the build
+// defines ISOBLOCKS_PNG_AVX2; call it only on a processor with AVX2.
+const RowFilter (*Avx2VectorFilters())[2];

@@ -1,0 +1,106 @@
+// Shared set-up of the rules tests: an open headless screen with no keys held,
+// a board with its border ring, a fresh game with a fixed random seed, an empty
+// particle pool, and helpers to place blocks and run frames.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+
+#include "game/blocks.h"
+#include "game/board.h"
+#include "game/particles.h"
+#include "game/program.h"
+#include "game/score.h"
+#include "gfx/headless.h"
+#include "gfx/platform.h"
+#include "gfx/random.h"
+#include "sprite/engine.h"
+#include "support/headless_screen.h"
+
+namespace rulestest {
+
+constexpr int AllKeys[] = {KeyEscape, KeyAlt, KeySpace, KeyUp, KeyLeft, KeyRight, KeyDown};
+
+inline void ReleaseAllKeys() {
+    for (int key : AllKeys) SetHeadlessKey(key, false);
+}
+
+// Holds exactly the given keys.
+inline void HoldOnly(std::initializer_list<int> keys) {
+    ReleaseAllKeys();
+    for (int key : keys) SetHeadlessKey(key, true);
+}
+
+// The ring codes as the start-up writes them.
+inline void WriteRing() {
+    for (int32_t i = 0; i <= 20; ++i) {
+        BoardCell(i, -1) = 101;
+        BoardCell(i, 21) = 105;
+        BoardCell(-1, i) = 107;
+        BoardCell(21, i) = 103;
+    }
+    BoardCell(-1, -1) = 100;
+    BoardCell(21, -1) = 102;
+    BoardCell(21, 21) = 104;
+    BoardCell(-1, 21) = 106;
+}
+
+// A block of one colour whose filled cells are the listed (row, column) grid cells.
+inline FallingBlock MakeBlock(int32_t x, int32_t y,
+                              std::initializer_list<std::pair<int, int>> cells, int32_t colour = 2,
+                              double height = -250.0) {
+    FallingBlock block{};
+    block.x = x;
+    block.y = y;
+    block.height = height;
+    for (auto [r, c] : cells) block.cells[r][c] = colour;
+    return block;
+}
+
+// The five-cell bar of shape 0 along grid row 3.
+inline FallingBlock MakeBar(int32_t x, int32_t y, double height = -250.0) {
+    return MakeBlock(x, y, {{3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}}, 2, height);
+}
+
+// Replaces the falling blocks and makes the first undropped one the block under control.
+inline void SetBlocks(std::initializer_list<FallingBlock> blocks) {
+    FallingBlocks.assign(blocks);
+    CurrentBlockIndex = -1;
+    for (size_t i = 0; i < FallingBlocks.size(); ++i)
+        if (FallingBlocks[i].dropped == 0) {
+            CurrentBlockIndex = int32_t(i);
+            break;
+        }
+}
+
+inline int LiveParticles() {
+    return int(std::count_if(std::begin(Particles), std::end(Particles),
+                             [](const Particle& p) { return p.life >= 1.0; }));
+}
+
+class RulesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureScreenOpen();
+        ReleaseAllKeys();
+        std::fill(std::begin(Board), std::end(Board), CellCode(0));
+        WriteRing();
+        ReadShapeTable();
+        FillAngleTables();
+        std::fill(std::begin(Particles), std::end(Particles), Particle{});
+        for (ScoreEntry& entry : ScoreTable) entry.slide = 0;
+        FallspeedTimer = NextBlockSpeedTimer = MoveRepeatTimer = RotateRepeatTimer = 0;
+        DropKeyLatch = RotateKeyLatch = 0;
+        QuitRequested = LoopFinished = 0;
+        SeedRandom(12345.0);
+        NewGame();
+        FrameDelta = 0.01;
+    }
+    void TearDown() override { ReleaseAllKeys(); }
+};
+
+}  // namespace rulestest
