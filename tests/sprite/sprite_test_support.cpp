@@ -9,14 +9,13 @@
 
 #include "gfx/platform.h"
 #include "sprite/engine.h"
+#include "support/headless_screen.h"
 
 void OpenTestEngine() {
-    if (!ScreenIsOpen()) {
-        ASSERT_EQ(OpenScreen(640, 480, 32, 1, true), 0);
-    }
-    EngineWidth = 640;
-    EngineHeight = 480;
-    if (!DepthBuffer) DepthBuffer = CreateImage(640, 480, 0, 0);
+    EnsureScreenOpen();
+    ASSERT_TRUE(ScreenIsOpen());
+    ASSERT_EQ(EngineWidth, 640);
+    ASSERT_EQ(EngineHeight, 480);
     ASSERT_NE(DepthBuffer, nullptr);
 }
 
@@ -89,6 +88,8 @@ void EngineTest::SetUp() {
 }
 
 void EngineTest::TearDown() {
+    // Other tests of this process expect the engine as it was set up.
+    ClearScene(0xFF000000, 0);
     UnlockScreen(-1, -1);
 }
 

@@ -1,0 +1,156 @@
+// Reading a sprite information file into its registry record.
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+
+#include "gfx/platform.h"
+#include "sprite/bitmaps.h"
+#include "sprite/registry.h"
+
+namespace {
+
+// Characters kept of one line; the rest of a longer line is read and dropped,
+// so a file without line breaks cannot make the reader hold all of it.
+constexpr size_t LineLimit = 4096;
+
+// Lines of a text file ending at CR, LF or CR LF; past the end, empty lines.
+class LineReader {
+public:
+    explicit LineReader(std::ifstream& in) : in_(in) {}
+
+    std::string Next() {
+        std::string line;
+        for (;;) {
+            const int ch = in_.get();
+            if (ch == std::char_traits<char>::eof()) break;
+            if (ch == '\n') break;
+            if (ch == '\r') {
+                if (in_.peek() == '\n') in_.get();
+                break;
+            }
+            if (line.size() < LineLimit) line.push_back(char(ch));
+        }
+        return line;
+    }
+
+private:
+    std::ifstream& in_;
+};
+
+bool IsBlank(char ch) {
+    return ch == ' ' || ch == '\t';
+}
+
+std::string Trim(const std::string& text) {
+    size_t first = 0, last = text.size();
+    while (first < last && IsBlank(text[first])) ++first;
+    while (last > first && IsBlank(text[last - 1])) --last;
+    return text.substr(first, last - first);
+}
+
+std::string Keyword(const std::string& line) {
+    std::string word = Trim(line);
+    for (char& ch : word) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    return word;
+}
+
+// Source code of a keyword, or -1 for any other text.
+int32_t SourceCode(const std::string& keyword) {
+    if (keyword == "NONE") return SourceNone;
+    if (keyword == "AUTO") return SourceAuto;
+    if (keyword == "SINGLEIMAGE") return SourceSingleImage;
+    if (keyword == "IMAGESHEET") return SourceImageSheet;
+    return -1;
+}
+
+// A decimal number after leading blanks ([sign] digits [. digits]), rounded
+// to the nearest integer with halves to even and kept within int32; 0 when the
+// line does not start with one.
+int32_t ReadNumber(const std::string& line) {
+    size_t at = 0;
+    while (at < line.size() && IsBlank(line[at])) ++at;
+    const size_t start = at;
+    if (at < line.size() && (line[at] == '+' || line[at] == '-')) ++at;
+    size_t digits = 0;
+    while (at < line.size() && std::isdigit(static_cast<unsigned char>(line[at]))) ++at, ++digits;
+    if (at < line.size() && line[at] == '.') {
+        ++at;
+        while (at < line.size() && std::isdigit(static_cast<unsigned char>(line[at])))
+            ++at, ++digits;
+    }
+    if (digits == 0) return 0;
+    const double value = std::strtod(line.substr(start, at - start).c_str(), nullptr);
+    // nearbyint rounds in the default mode: to nearest, halves to even.
+    const double rounded = std::nearbyint(value);
+    if (rounded <= double(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    if (rounded >= double(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    return int32_t(rounded);
+}
+
+// A file name line: trimmed, and kept only when it names a plain file inside
+// the sprite directory; otherwise the engine's error line and an empty name.
+std::string ReadFileName(const std::string& line) {
+    std::string name = Trim(line);
+    if (IsPlainFileName(name)) return name;
+    PrintLine("Error: " + line);
+    return {};
+}
+
+}  // namespace
+
+void ReadSpriteInfo(int32_t index) {
+    if (index < 0 || size_t(index) >= SpriteRegistry.size()) return;
+    SpriteSet& sprite = SpriteRegistry[size_t(index)];
+    // The file the directory listing found: file names are case-sensitive here,
+    // so the upper-cased sprite name would not find it.
+    const std::string file =
+        sprite.infoFileName.empty() ? sprite.name + ".spr" : sprite.infoFileName;
+    std::ifstream in(SpriteDirectory + file, std::ios::binary);
+    if (!in) {
+        PrintLine("Error opening sprite info file.");
+        return;
+    }
+    LineReader lines(in);
+
+    lines.Next();
+    sprite.sheetName = ReadFileName(lines.Next());
+    lines.Next();
+    sprite.frameWidth = ReadNumber(lines.Next());
+    lines.Next();
+    sprite.frameHeight = ReadNumber(lines.Next());
+    lines.Next();
+    sprite.autoOffset = ReadNumber(lines.Next());
+    lines.Next();
+
+    const std::string heightLine = lines.Next();
+    const int32_t height = SourceCode(Keyword(heightLine));
+    if (height < 0) {
+        PrintLine("Error: " + heightLine);
+    } else {
+        sprite.heightSource = height;
+        if (height >= SourceSingleImage) sprite.heightImageName = ReadFileName(lines.Next());
+    }
+    lines.Next();
+
+    // Unknown depth keywords are passed over without a message.
+    const int32_t depth = SourceCode(Keyword(lines.Next()));
+    if (depth >= 0) {
+        sprite.depthSource = depth;
+        if (depth >= SourceSingleImage) sprite.depthImageName = ReadFileName(lines.Next());
+    }
+    lines.Next();
+
+    // Shadows come from a file or not at all: "AUTO" and unknown words are passed over.
+    const std::string shadow = Keyword(lines.Next());
+    if (shadow == "NONE") {
+        sprite.hasShadow = 0;
+    } else if (shadow == "SINGLEIMAGE" || shadow == "IMAGESHEET") {
+        sprite.hasShadow = -1;
+        sprite.shadowSource = SourceCode(shadow);
+        sprite.shadowImageName = ReadFileName(lines.Next());
+    }
+}
