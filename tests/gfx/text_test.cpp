@@ -10,6 +10,7 @@
 #include "gfx/image.h"
 #include "gfx/platform.h"
 #include "gfx/text.h"
+#include "support/headless_screen.h"
 
 namespace {
 
@@ -60,9 +61,8 @@ const auto* const ScreenCloser = ::testing::AddGlobalTestEnvironment(new CloseSc
 class DrawTextTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!ScreenIsOpen()) {
-            ASSERT_EQ(OpenScreen(ScreenWidth, ScreenHeight, 32, 1, true), 0);
-        }
+        EnsureScreenOpen();
+        ASSERT_TRUE(ScreenIsOpen());
         target = CreateImage(64, 20, 0xFF000000u, 32);
         ASSERT_NE(target, nullptr);
     }
