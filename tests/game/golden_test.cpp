@@ -30,14 +30,15 @@ struct Scene {
     std::vector<std::string> board;  // 21 rows (b = 0..20) of 21 cells (a = 0..20), or none
 };
 
-// Settled cells under the first block's path: a ragged patch around the
-// centre, so its shadow falls on settled blocks and on the floor.
+// Settled cells around the first block's place (seed 3: cells (9, 10),
+// (10, 10) and (11, 8) to (11, 12)), some under it and some beside it, so
+// its shadow falls on settled blocks and on the floor.
 const std::vector<std::string> PatchBoard = {
     ".....................", ".....................", ".....................",
     ".....................", ".....................", ".....................",
-    ".....................", ".......12............", "......3451...........",
-    "......21.45..........", ".......3.2.1.........", "........5..3.........",
-    "........44.2.........", "..........1..........", ".....................",
+    ".....................", ".....................", "........5...4........",
+    ".............2.......", ".......2..4.3........", "...........25........",
+    "........13.1.4.......", "..........5..........", ".....................",
     ".....................", ".....................", ".....................",
     ".....................", ".....................", ".....................",
 };
@@ -79,10 +80,14 @@ const std::vector<std::string> FullBoard = [] {
 const Scene Scenes[] = {
     {"start", "--seed 1 --frame-ms 20 --frames 1", {}},
     {"control", "--seed 3 --frame-ms 100 --frames 112", PatchBoard},
-    {"line_clear", "--seed 5 --frame-ms 100 --frames 8", LineBoard},
+    {"line_clear", "--seed 5 --frame-ms 100 --frames 5", LineBoard},
     {"table_entered", "--seed 7 --frame-ms 100 --frames 30", CrossBoard},
     {"game_over", "--seed 9 --frame-ms 250 --frames 120", FullBoard},
 };
+
+void PrintTo(const Scene& scene, std::ostream* out) {
+    *out << scene.name;
+}
 
 bool RunCommand(const std::string& command) {
     const int status = std::system(command.c_str());
