@@ -102,6 +102,7 @@ TEST(Assets, ComposedBackgroundFromTheGameArt) {
 
     GameDataDirectory.clear();
     FreeGameArt();
+    FreeSprites();
 }
 
 // Start-up with broken art ends with one line naming the fault and exit code 0.
@@ -145,6 +146,7 @@ TEST(AssetsDeathTest, MissingArtEndsStartUpWithAClearLine) {
             {
                 dup2(2, 1);  // the line goes to standard output; death tests read standard error
                 EnsureScreen();
+                AddExitHandler(FreeSprites);  // as the game does
                 GameDataDirectory = data.Folder();
                 LoadGameSprites();
                 ComposeBackground();
