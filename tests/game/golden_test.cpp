@@ -81,7 +81,11 @@ const Scene Scenes[] = {
     {"start", "--seed 1 --frame-ms 20 --frames 1", {}},
     {"control", "--seed 3 --frame-ms 100 --frames 112", PatchBoard},
     {"line_clear", "--seed 5 --frame-ms 100 --frames 5", LineBoard},
-    {"table_entered", "--seed 7 --frame-ms 100 --frames 30", CrossBoard},
+    {"table_entered",
+     "--seed 7 --frame-ms 100 --frames 30 --key 3:alt:down --key 4:alt:up --key 10:up:down --key "
+     "12:up:up "
+     "--key 14:left:down --key 16:left:up",
+     CrossBoard},
     {"game_over", "--seed 9 --frame-ms 250 --frames 120", FullBoard},
 };
 
