@@ -9,11 +9,12 @@
 
 namespace {
 
-// Where the glyph of one character code lies in the font; width 0 and a null
-// address for codes the font does not cover.
+// Where the glyph of one character code lies in the font. Columns are kept as
+// numbers and turned into addresses only once the widths are known to fit.
 struct GlyphEntry {
-    int32_t width;          // pixels
-    const uint32_t* first;  // top-left pixel of the glyph's first drawn row
+    bool covered;    // false for codes outside the font's first..last
+    int32_t width;   // pixels
+    int64_t column;  // left column of the glyph in the font's rows
 };
 
 constexpr int32_t FontHeaderBytes = 3;  // version, first code, last code; widths follow
@@ -60,7 +61,7 @@ int DrawText(DrawTarget target, int32_t x, int32_t y, std::string_view text,
     int64_t column = 0;
     for (int32_t code = first; code <= last; ++code) {
         const int32_t width = header[FontHeaderBytes + (code - first)];
-        glyphs[code] = {width, glyphRow + column};
+        glyphs[code] = {true, width, column};
         column += width;
     }
     // Every glyph must lie within a font row, counted out to the pitch.
@@ -71,7 +72,7 @@ int DrawText(DrawTarget target, int32_t x, int32_t y, std::string_view text,
     for (const char character : text) {
         if (pen >= to.width) break;
         const GlyphEntry& glyph = glyphs[uint8_t(character)];
-        if (!glyph.first) {
+        if (!glyph.covered) {
             // Uncovered codes leave a square gap as wide as the rows being drawn.
             pen += rows;
             continue;
@@ -84,7 +85,7 @@ int DrawText(DrawTarget target, int32_t x, int32_t y, std::string_view text,
                     uint32_t* into =
                         reinterpret_cast<uint32_t*>(to.pixels + size_t(top + row) * to.pitch) +
                         (pen + left);
-                    BlendPixels(into, glyph.first + size_t(row) * fontStride + left,
+                    BlendPixels(into, glyphRow + size_t(row) * fontStride + glyph.column + left,
                                 int(right - left));
                 }
             }

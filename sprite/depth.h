@@ -26,14 +26,15 @@ constexpr uint16_t DepthMarker = 0xF81F;  // transparent pixel in a 16-bit map
 void DrawSprite(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffer* depthImage,
                 int32_t depth, int32_t height);
 // Depth-tested draw that leaves the DepthBuffer unchanged.
-void DrawSpriteOverlay(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffer* depthImage,
-                       int32_t depth);
+void DrawSpriteOverlay(int32_t x, int32_t y, const ImageBuffer* image,
+                       const ImageBuffer* depthImage, int32_t depth);
 // Untested draw that overwrites depth and height; builds a scene back to front.
 void StampSprite(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffer* depthImage,
                  int32_t depth, int32_t height);
 // Halves the screen pixels below each shadow pixel on the first run of surfaces
 // at the shadow row's depth whose height level is at least height + HeightBias.
-void CastShadow(int32_t x, int32_t y, int32_t depth, int32_t height, const ImageBuffer* shadowImage);
+void CastShadow(int32_t x, int32_t y, int32_t depth, int32_t height,
+                const ImageBuffer* shadowImage);
 // Plots one pixel where depth (unsigned) is at least the stored depth; no depth write.
 void PlotPixel(int32_t x, int32_t y, int32_t depth, uint32_t colour);
 // Every non-transparent pixel of image becomes colour, in image (target null) or in target.
@@ -51,3 +52,12 @@ void BuildAutoHeight(const ImageBuffer* frame, ImageBuffer* map, int32_t offset)
 // Copies a 16-bit map into one half of a DepthImage, where the two overlap.
 void CopyIntoDepthHalf(const ImageBuffer* map, ImageBuffer* depthImage);
 void CopyIntoHeightHalf(const ImageBuffer* map, ImageBuffer* depthImage);
+
+// Builds of the sprite draws' row loops: one pixel, four (SSE2) or eight
+// (AVX2) at a time, all with identical results. The widest one the processor
+// runs is active from the start; tests and benchmarks switch to compare them.
+enum class SpriteKernel { Scalar, Sse2, Avx2 };
+// Makes kernel the active build; false, changing nothing, when this build or
+// processor lacks it.
+bool SelectSpriteKernel(SpriteKernel kernel);
+SpriteKernel ActiveSpriteKernel();

@@ -1,19 +1,14 @@
 // The three depth-tested sprite draws and the single-pixel plot.
 //
-// Each draw clips once, then walks four rows in step (frame, DepthImage,
-// DepthBuffer, screen) with their own strides. The row kernels treat a depth
-// pixel as two signed 16-bit lanes, which is exactly what the SSE2 16-bit
-// instructions do, so four pixels go through at once with results identical to
-// the one-pixel loop that finishes each row.
+// Each draw clips once, then a row kernel (sprite/draw_kernels.h) walks four
+// rows in step (frame, DepthImage, DepthBuffer, screen) with their own
+// strides. The widest kernel build the processor runs is chosen at start.
 #include <algorithm>
 #include <cstdint>
 
 #include "sprite/depth.h"
 #include "sprite/depth_surface.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "sprite/draw_kernels.h"
 
 namespace {
 
@@ -37,16 +32,6 @@ SpriteClip ClipSprite(int32_t x, int32_t y, int32_t w, int32_t h, const DepthSur
     clip.visible = clip.col0 < clip.col1 && clip.row0 < clip.row1;
     return clip;
 }
-
-// The rows of one sprite draw, positioned at the first visible pixel.
-struct SpriteWalk {
-    const uint32_t* frame;
-    const uint32_t* depthImage;
-    uint32_t* buffer;
-    uint32_t* screen;
-    int32_t frameStride, depthImageStride, bufferStride, screenStride;
-    int32_t columns, rows;
-};
 
 // Sets up the walk; false when nothing is to be drawn. The sprite's size is
 // the part that frame and DepthImage share, so a mismatched pair cannot read
@@ -77,127 +62,59 @@ bool StartSpriteWalk(int32_t x, int32_t y, const ImageBuffer* image, const Image
     return true;
 }
 
-// Candidate DepthBuffer pixel for sprite pixel m: depth half m.depth + depth,
-// height half level - m.height, where level = height + HeightBias (16-bit).
-inline uint32_t Candidate(uint32_t m, uint16_t depth16, uint16_t level16) {
-    return MakeDepthPixel(level16 - (m >> 16), m + depth16);
+const DrawKernels& KernelsOf(SpriteKernel kernel) {
+    switch (kernel) {
+        case SpriteKernel::Avx2:
+            return Avx2DrawKernels();
+        case SpriteKernel::Sse2:
+            return Sse2DrawKernels();
+        default:
+            return ScalarDrawKernels();
+    }
 }
 
-// Modes of the tested draw: DrawSprite writes the DepthBuffer, the overlay does not.
-enum class DepthWrite { Yes, No };
-
-template <DepthWrite Write>
-void TestedRow(const uint32_t* frame, const uint32_t* depthImage, uint32_t* buffer,
-               uint32_t* screen, int32_t n, uint16_t depth16, uint16_t level16) {
-    int32_t i = 0;
-#if defined(__SSE2__)
-    const __m128i key = _mm_set1_epi32(int32_t(TransparentPixel));
-    const __m128i lowHalves = _mm_set1_epi32(0x0000FFFF);
-    const __m128i addDepth = _mm_set1_epi32(depth16);
-    const __m128i level = _mm_set1_epi32(int32_t(uint32_t(level16) << 16));
-    for (; i + 4 <= n; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(frame + i));
-        const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depthImage + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + i));
-        const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(screen + i));
-        // c: depth half m.depth + depth, height half level - m.height.
-        const __m128i sum = _mm_add_epi16(m, addDepth);
-        const __m128i diff = _mm_sub_epi16(level, m);
-        const __m128i c =
-            _mm_or_si128(_mm_and_si128(sum, lowHalves), _mm_andnot_si128(lowHalves, diff));
-        // Fails where the stored depth is greater (signed); moved to all 32 bits.
-        const __m128i greater = _mm_cmpgt_epi16(b, c);
-        const __m128i failed = _mm_srai_epi32(_mm_slli_epi32(greater, 16), 16);
-        const __m128i skip = _mm_or_si128(failed, _mm_cmpeq_epi32(s, key));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(screen + i),
-                         _mm_or_si128(_mm_and_si128(skip, o), _mm_andnot_si128(skip, s)));
-        if constexpr (Write == DepthWrite::Yes) {
-            // New pixel: the depth d and the smaller (signed) height level.
-            const __m128i lower = _mm_min_epi16(c, b);
-            const __m128i n4 =
-                _mm_or_si128(_mm_and_si128(c, lowHalves), _mm_andnot_si128(lowHalves, lower));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer + i),
-                             _mm_or_si128(_mm_and_si128(skip, b), _mm_andnot_si128(skip, n4)));
-        }
-    }
+bool ProcessorHas(SpriteKernel kernel) {
+    if (!KernelsOf(kernel).draw) return false;
+#if defined(__x86_64__) || defined(__i386__)
+    if (kernel == SpriteKernel::Avx2) return __builtin_cpu_supports("avx2");
 #endif
-    for (; i < n; ++i) {
-        const uint32_t s = frame[i];
-        if (s == TransparentPixel) continue;
-        const uint32_t c = Candidate(depthImage[i], depth16, level16);
-        const uint32_t b = buffer[i];
-        if (DepthHalf(c) < DepthHalf(b)) continue;
-        if constexpr (Write == DepthWrite::Yes) {
-            buffer[i] = MakeDepthPixel(std::min(HeightHalf(c), HeightHalf(b)), c);
-        }
-        screen[i] = s;
-    }
+    return true;
 }
 
-void StampRow(const uint32_t* frame, const uint32_t* depthImage, uint32_t* buffer, uint32_t* screen,
-              int32_t n, uint16_t depth16, uint16_t level16) {
-    int32_t i = 0;
-#if defined(__SSE2__)
-    const __m128i key = _mm_set1_epi32(int32_t(TransparentPixel));
-    const __m128i lowHalves = _mm_set1_epi32(0x0000FFFF);
-    const __m128i addDepth = _mm_set1_epi32(depth16);
-    const __m128i level = _mm_set1_epi32(int32_t(uint32_t(level16) << 16));
-    for (; i + 4 <= n; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(frame + i));
-        const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depthImage + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + i));
-        const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(screen + i));
-        const __m128i sum = _mm_add_epi16(m, addDepth);
-        const __m128i diff = _mm_sub_epi16(level, m);
-        const __m128i c =
-            _mm_or_si128(_mm_and_si128(sum, lowHalves), _mm_andnot_si128(lowHalves, diff));
-        const __m128i skip = _mm_cmpeq_epi32(s, key);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(screen + i),
-                         _mm_or_si128(_mm_and_si128(skip, o), _mm_andnot_si128(skip, s)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer + i),
-                         _mm_or_si128(_mm_and_si128(skip, b), _mm_andnot_si128(skip, c)));
+// The widest build this processor runs, chosen on first use.
+SpriteKernel BestKernel() {
+    for (const SpriteKernel kernel : {SpriteKernel::Avx2, SpriteKernel::Sse2}) {
+        if (ProcessorHas(kernel)) return kernel;
     }
-#endif
-    for (; i < n; ++i) {
-        const uint32_t s = frame[i];
-        if (s == TransparentPixel) continue;
-        buffer[i] = Candidate(depthImage[i], depth16, level16);
-        screen[i] = s;
-    }
+    return SpriteKernel::Scalar;
 }
 
-template <typename RowFunction>
-void WalkRows(SpriteWalk walk, RowFunction row) {
-    for (int32_t r = 0; r < walk.rows; ++r) {
-        row(walk.frame, walk.depthImage, walk.buffer, walk.screen, walk.columns);
-        walk.frame += walk.frameStride;
-        walk.depthImage += walk.depthImageStride;
-        walk.buffer += walk.bufferStride;
-        walk.screen += walk.screenStride;
-    }
-}
+SpriteKernel Active = BestKernel();
 
 }  // namespace
+
+bool SelectSpriteKernel(SpriteKernel kernel) {
+    if (!ProcessorHas(kernel)) return false;
+    Active = kernel;
+    return true;
+}
+
+SpriteKernel ActiveSpriteKernel() {
+    return Active;
+}
 
 void DrawSprite(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffer* depthImage,
                 int32_t depth, int32_t height) {
     SpriteWalk walk;
     if (!StartSpriteWalk(x, y, image, depthImage, depth, &walk)) return;
-    const uint16_t depth16 = uint16_t(depth);
-    const uint16_t level16 = uint16_t(height + HeightBias);
-    WalkRows(walk, [=](const uint32_t* f, const uint32_t* m, uint32_t* b, uint32_t* s, int32_t n) {
-        TestedRow<DepthWrite::Yes>(f, m, b, s, n, depth16, level16);
-    });
+    KernelsOf(Active).draw(walk, DrawValues{uint16_t(depth), uint16_t(height + HeightBias)});
 }
 
 void DrawSpriteOverlay(int32_t x, int32_t y, const ImageBuffer* image,
                        const ImageBuffer* depthImage, int32_t depth) {
     SpriteWalk walk;
     if (!StartSpriteWalk(x, y, image, depthImage, depth, &walk)) return;
-    const uint16_t depth16 = uint16_t(depth);
-    WalkRows(walk, [=](const uint32_t* f, const uint32_t* m, uint32_t* b, uint32_t* s, int32_t n) {
-        TestedRow<DepthWrite::No>(f, m, b, s, n, depth16, 0);
-    });
+    KernelsOf(Active).overlay(walk, DrawValues{uint16_t(depth), 0});
 }
 
 void StampSprite(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffer* depthImage,
@@ -205,11 +122,8 @@ void StampSprite(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuff
     SpriteWalk walk;
     if (!StartSpriteWalk(x, y, image, depthImage, depth, &walk)) return;
     // A scene built back to front starts at depth 0 at the farthest.
-    const uint16_t depth16 = uint16_t(std::max(depth, 0));
-    const uint16_t level16 = uint16_t(height + HeightBias);
-    WalkRows(walk, [=](const uint32_t* f, const uint32_t* m, uint32_t* b, uint32_t* s, int32_t n) {
-        StampRow(f, m, b, s, n, depth16, level16);
-    });
+    KernelsOf(Active).stamp(
+        walk, DrawValues{uint16_t(std::max(depth, 0)), uint16_t(height + HeightBias)});
 }
 
 void PlotPixel(int32_t x, int32_t y, int32_t depth, uint32_t colour) {

@@ -1,6 +1,9 @@
 // The spark pool: slot order, a full pool, short lives, motion and rounding.
 #include <cmath>
 
+#include "gfx/image.h"
+#include "sprite/engine.h"
+
 #include "rules_fixture.h"
 
 namespace rulestest {
@@ -99,6 +102,36 @@ TEST_F(ParticlesTest, AnglesAreTheWholeCircleAndIndexTheTables) {
     EXPECT_DOUBLE_EQ(SinTable[90], 1.0);
     EXPECT_DOUBLE_EQ(CosTable[180], -1.0);
     EXPECT_NEAR(SinTable[270], -1.0, 1e-15);
+}
+
+TEST_F(ParticlesTest, LiveParticlesArePlottedAtRoundedPlacesBehindNearerDepths) {
+    struct Case {
+        double x, y, z;
+        int px, py;  // halves round to the even neighbour
+    };
+    const Case cases[] = {
+        {100.5, 0, 200.5, 100, 200}, {101.5, 0, 201.5, 102, 202}, {50.4, -3.2, 60.0, 50, 57}};
+    LockScreen();
+    uint32_t* screen = ScreenPixels();
+    std::fill(screen, screen + ScreenWidth * ScreenHeight, 0xFF000000u);
+    for (int y = 0; y < ScreenHeight; ++y)
+        std::fill(ImageRow32(DepthBuffer, y), ImageRow32(DepthBuffer, y) + ScreenWidth, 0u);
+    ImageRow32(DepthBuffer, 202)[102] = 203;  // nearer than the second particle: hides it
+    for (int i = 0; i < 3; ++i)
+        Particles[i] = Particle{cases[i].x, cases[i].y, cases[i].z, 1.5, Red, 0, 0, 0};
+    Particles[3] = Particle{300, 0, 300, 0.99, Blue, 0, 0, 0};  // not live
+    DrawParticles();
+    EXPECT_EQ(screen[200 * ScreenWidth + 100], uint32_t(Red));
+    EXPECT_EQ(screen[202 * ScreenWidth + 102], 0xFF000000u);
+    EXPECT_EQ(screen[57 * ScreenWidth + 50], uint32_t(Red));
+    EXPECT_EQ(screen[300 * ScreenWidth + 300], 0xFF000000u);
+    ImageRow32(DepthBuffer, 202)[102] = 202;  // equal depth passes
+    DrawParticles();
+    EXPECT_EQ(screen[202 * ScreenWidth + 102], uint32_t(Red));
+    int plotted = 0;
+    for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) plotted += screen[i] != 0xFF000000u;
+    EXPECT_EQ(plotted, 3);
+    UnlockScreen(-1, -1);
 }
 
 }  // namespace

@@ -45,6 +45,15 @@ const Needed NeededFrames[] = {
     {"glow2", 0},   {"glow2", 1},   {"glow2", 2},    {"glow2", 3},
 };
 
+// The registry holds its images for the whole run, as in the game; they are
+// released when the tests end.
+class FreeSpritesAtEnd : public ::testing::Environment {
+public:
+    void TearDown() override { FreeSprites(); }
+};
+[[maybe_unused]] ::testing::Environment* const SpriteReleaser =
+    ::testing::AddGlobalTestEnvironment(new FreeSpritesAtEnd);
+
 // Loads the sprites once per process; later calls reuse the registry.
 bool SpritesLoaded() {
     static const int32_t count = [] {
@@ -140,52 +149,163 @@ TEST_F(ArtAssets, ImagesDecodeWithTheirLayouts) {
     }
 }
 
-// The board's floor and ring stamped as at start-up, then one falling block
-// drawn and its shadow cast at several heights: the shadow darkens exactly the
-// block's floor tile, less what the block itself covers.
-TEST_F(ArtAssets, AFallingBlocksShadowFallsOnItsFloorTile) {
-    ASSERT_TRUE(SpritesLoaded());
-    const SpriteFrame floor = Frame("bottom", 0);
-    const SpriteFrame block = Frame("block", 2);
-    ASSERT_NE(floor.image, nullptr);
-    ASSERT_NE(block.shadowImage, nullptr);
+// Top-left x, y and depth of board cell (a, b) drawn at vertical offset h.
+std::array<int, 3> Project(int a, int h, int b) {
+    return {12 * (a + b) + 60, 6 * (b - a) + h + 320, 6 * (b - a) + 336};
+}
 
-    auto project = [](int a, int h, int b) {
-        return std::array<int, 3>{12 * (a + b) + 60, 6 * (b - a) + h + 320, 6 * (b - a) + 336};
-    };
-    auto cellPixels = [](const ImageBuffer* image, int x0, int y0) {
-        std::set<int> out;
-        for (uint32_t y = 0; y < image->height; ++y)
-            for (uint32_t x = 0; x < image->width; ++x)
-                if (At(image, int(x), int(y)) != OpaqueMask)
-                    out.insert((y0 + int(y)) * 640 + x0 + int(x));
-        return out;
-    };
+// Screen indices of the non-transparent pixels of an image put at (x0, y0).
+std::set<int> Covered(const ImageBuffer* image, int x0, int y0) {
+    std::set<int> out;
+    for (uint32_t y = 0; y < image->height; ++y)
+        for (uint32_t x = 0; x < image->width; ++x)
+            if (At(image, int(x), int(y)) != OpaqueMask)
+                out.insert((y0 + int(y)) * ScreenWidth + x0 + int(x));
+    return out;
+}
 
-    LockScreen();
-    for (int h : {-250, -40, -6, 3}) {
-        std::fill(ScreenPixels(), ScreenPixels() + 640 * 480, 0xFF808080u);
+std::set<int> ChangedSince(const std::vector<uint32_t>& before) {
+    std::set<int> out;
+    for (int k = 0; k < ScreenWidth * ScreenHeight; ++k)
+        if (ScreenPixels()[k] != before[size_t(k)]) out.insert(k);
+    return out;
+}
+
+// The engine with the screen lock held and the playfield's floor stamped back
+// to front as at start-up, on a grey screen.
+class ArtScene : public ArtAssets {
+protected:
+    void SetUp() override {
+        ArtAssets::SetUp();
+        ASSERT_TRUE(SpritesLoaded());
+        floor = Frame("bottom", 0);
+        ASSERT_NE(floor.image, nullptr);
+        LockScreen();
+        locked = true;
+    }
+    void TearDown() override {
+        if (locked) UnlockScreen(1, 0);
+    }
+    void StampFloor() {
+        std::fill(ScreenPixels(), ScreenPixels() + ScreenWidth * ScreenHeight, 0xFF808080u);
         FillDepthRamp(5);
         ResetHeightHalf(nullptr);
         for (int b = 0; b <= 20; ++b) {
             for (int a = 20; a >= 0; --a) {
-                const auto p = project(a, 6, b);
+                const auto p = Project(a, 6, b);
                 StampSprite(p[0], p[1], floor.image, floor.depthImage, p[2], 6);
             }
         }
-        const auto settled = project(8, 6, 9);
-        std::set<int> expected = cellPixels(floor.image, settled[0], settled[1]);
-        const auto air = project(8, h, 9);
-        DrawSprite(air[0], air[1], block.image, block.depthImage, air[2], h);
-        for (int k : cellPixels(block.image, air[0], air[1])) expected.erase(k);
-        const std::vector<uint32_t> before(ScreenPixels(), ScreenPixels() + 640 * 480);
-        CastShadow(air[0], air[1], air[2], h + 1, block.shadowImage);
-        std::set<int> darkened;
-        for (int k = 0; k < 640 * 480; ++k)
-            if (ScreenPixels()[k] != before[size_t(k)]) darkened.insert(k);
-        EXPECT_EQ(darkened, expected) << "height " << h;
     }
-    UnlockScreen(1, 0);
+    std::vector<uint32_t> Screen() const {
+        return {ScreenPixels(), ScreenPixels() + ScreenWidth * ScreenHeight};
+    }
+
+    SpriteFrame floor{};
+    bool locked = false;
+};
+
+// A falling block's shadow darkens exactly its floor tile, less what the block
+// itself covers, at every height down to landing.
+TEST_F(ArtScene, AFallingBlocksShadowFallsOnItsFloorTile) {
+    const SpriteFrame block = Frame("block", 2);
+    ASSERT_NE(block.shadowImage, nullptr);
+    for (int h : {-250, -40, -6, 3}) {
+        StampFloor();
+        const auto settled = Project(8, 6, 9);
+        std::set<int> expected = Covered(floor.image, settled[0], settled[1]);
+        const auto air = Project(8, h, 9);
+        DrawSprite(air[0], air[1], block.image, block.depthImage, air[2], h);
+        for (int k : Covered(block.image, air[0], air[1])) expected.erase(k);
+        const std::vector<uint32_t> before = Screen();
+        CastShadow(air[0], air[1], air[2], h + 1, block.shadowImage);
+        EXPECT_EQ(ChangedSince(before), expected) << "height " << h;
+    }
+}
+
+// Over a settled block the shadow lies on that block (top and sides), not on
+// the floor it hides.
+TEST_F(ArtScene, AShadowOverASettledBlockFallsOnTheBlock) {
+    const SpriteFrame block = Frame("block", 0);
+    StampFloor();
+    const auto settled = Project(8, 6, 9);
+    DrawSprite(settled[0], settled[1], block.image, block.depthImage, settled[2], 6);
+    const auto air = Project(8, -40, 9);
+    DrawSprite(air[0], air[1], block.image, block.depthImage, air[2], -40);
+    std::set<int> expected = Covered(block.image, settled[0], settled[1]);
+    for (int k : Covered(block.image, air[0], air[1])) expected.erase(k);
+    const std::vector<uint32_t> before = Screen();
+    CastShadow(air[0], air[1], air[2], -39, block.shadowImage);
+    EXPECT_EQ(ChangedSince(before), expected);
+}
+
+// The four outline edges, drawn as the game draws them (one pixel up and left
+// of the cell's place at height 17, depth one less), show on the floor tile
+// and only there, and together ring it.
+TEST_F(ArtScene, OutlineEdgesLieOnTheFloorTile) {
+    StampFloor();
+    const auto settled = Project(8, 6, 9);
+    const std::set<int> tile = Covered(floor.image, settled[0], settled[1]);
+    const auto p = Project(8, 17, 9);
+    std::set<int> all;
+    for (int edge = 0; edge < 4; ++edge) {
+        const SpriteFrame frame = Frame("glow2", edge);
+        ASSERT_NE(frame.image, nullptr) << edge;
+        const std::vector<uint32_t> before = Screen();
+        DrawSprite(p[0] - 1, p[1] - 1, frame.image, frame.depthImage, p[2] - 1, 6);
+        const std::set<int> drawn = ChangedSince(before);
+        EXPECT_EQ(drawn, Covered(frame.image, p[0] - 1, p[1] - 1)) << "edge " << edge << " hidden";
+        for (int k : drawn) EXPECT_EQ(tile.count(k), 1u) << "edge " << edge << " off its tile";
+        all.insert(drawn.begin(), drawn.end());
+    }
+    for (int k : tile) {
+        const bool rim = !tile.count(k - 1) || !tile.count(k + 1) || !tile.count(k - ScreenWidth) ||
+                         !tile.count(k + ScreenWidth);
+        if (rim) {
+            EXPECT_EQ(all.count(k), 1u) << "gap in the outline at " << k;
+        }
+    }
+}
+
+// Settled blocks drawn in the game's order (b downwards, a upwards) cover each
+// other as solid cubes: every pixel shows the cube nearest the viewer there.
+TEST_F(ArtScene, NeighbouringBlocksCoverEachOtherByDepth) {
+    StampFloor();
+    struct Placed {
+        int a, b;
+        const ImageBuffer* image;
+        std::array<int, 3> at;
+    };
+    std::vector<Placed> placed;
+    for (int b = 11; b >= 9; --b) {
+        for (int a = 8; a <= 10; ++a) {
+            const SpriteFrame block = Frame("block", (a + b) % 5);
+            const auto p = Project(a, 6, b);
+            DrawSprite(p[0], p[1], block.image, block.depthImage, p[2], 6);
+            placed.push_back({a, b, block.image, p});
+        }
+    }
+    // In this projection a cell with larger b - a is nearer; cells of equal
+    // b - a never overlap on screen.
+    int checked = 0;
+    for (int k = 0; k < ScreenWidth * ScreenHeight; ++k) {
+        const Placed* nearest = nullptr;
+        for (const Placed& cell : placed) {
+            const int x = k % ScreenWidth - cell.at[0];
+            const int y = k / ScreenWidth - cell.at[1];
+            if (x < 0 || y < 0 || x >= int(cell.image->width) || y >= int(cell.image->height) ||
+                At(cell.image, x, y) == OpaqueMask)
+                continue;
+            if (!nearest || cell.b - cell.a > nearest->b - nearest->a) nearest = &cell;
+        }
+        if (!nearest) continue;
+        ++checked;
+        EXPECT_EQ(ScreenPixels()[k], At(nearest->image, k % ScreenWidth - nearest->at[0],
+                                        k / ScreenWidth - nearest->at[1]))
+            << "pixel " << k % ScreenWidth << "," << k / ScreenWidth;
+    }
+    // The top faces alone (144 pixels each) tile without overlap.
+    EXPECT_GT(checked, 9 * 144);
 }
 
 }  // namespace

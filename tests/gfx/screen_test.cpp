@@ -164,16 +164,25 @@ TEST(ScreenThreads, PresenterNeverShowsAPartlyDrawnFrame) {
             (void)KeyHeld(KeyEscape);
         }
     });
-    const long start = HeadlessPresentCount();
+    // Let the Presenter show at least one frame of the game thread before looking.
+    const long start = HeadlessPresentCount() + 2;
+    while (HeadlessPresentCount() < start) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     int checked = 0;
+    int torn = 0;
     while (HeadlessPresentCount() < start + 20) {
         const std::vector<uint32_t> window = HeadlessWindowPixels();
-        for (uint32_t pixel : window) ASSERT_EQ(pixel, window[0]);
+        for (uint32_t pixel : window) {
+            if (pixel != window[0]) {
+                ++torn;
+                break;
+            }
+        }
         ++checked;
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
     stop = true;
     game.join();
+    EXPECT_EQ(torn, 0);
     EXPECT_GT(checked, 5);
 }
 

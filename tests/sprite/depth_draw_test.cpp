@@ -70,6 +70,33 @@ struct NumberedSprite {
 
 using DrawTest = EngineTest;
 
+// Every row-loop build this processor runs; the default is restored after.
+class EachKernel {
+public:
+    EachKernel() : saved_(ActiveSpriteKernel()) {}
+    ~EachKernel() { SelectSpriteKernel(saved_); }
+    std::vector<SpriteKernel> Kernels() const {
+        std::vector<SpriteKernel> kernels;
+        for (const SpriteKernel k :
+             {SpriteKernel::Scalar, SpriteKernel::Sse2, SpriteKernel::Avx2}) {
+            if (SelectSpriteKernel(k)) kernels.push_back(k);
+        }
+        return kernels;
+    }
+
+private:
+    SpriteKernel saved_;
+};
+
+TEST_F(DrawTest, WidestKernelIsActiveAtStart) {
+    const SpriteKernel atStart = ActiveSpriteKernel();
+    EachKernel each;
+    const std::vector<SpriteKernel> kernels = each.Kernels();
+    ASSERT_FALSE(kernels.empty());
+    EXPECT_EQ(kernels.front(), SpriteKernel::Scalar);
+    EXPECT_EQ(atStart, kernels.back());
+}
+
 TEST_F(DrawTest, ClipsAtEveryScreenEdge) {
     struct Case {
         const char* name;
@@ -173,19 +200,25 @@ TEST_F(DrawTest, PixelRules) {
     };
     // Drawn alone and as the fifth pixel of a row, so both the one-pixel and
     // the four-pixel paths meet every case.
-    for (const int width : {1, 8}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + " width " + std::to_string(width));
-            OwnedImage image = MakeImage32(width, 1, Clear);
-            OwnedImage depth = MakeImage32(width, 1, 0);
-            const int at = width == 1 ? 0 : 4;
-            At32(image.get(), at, 0) = c.sprite;
-            At32(depth.get(), at, 0) = c.m;
-            ClearScene(Background, 0);
-            DepthAt(20 + at, 30) = c.stored;
-            DrawWith(c.kind, 20, 30, image.get(), depth.get(), c.depth, c.height);
-            EXPECT_EQ(ScreenAt(20 + at, 30), c.drawn ? c.sprite : Background);
-            EXPECT_EQ(DepthAt(20 + at, 30), c.after);
+    EachKernel each;
+    for (const SpriteKernel kernel : each.Kernels()) {
+        SelectSpriteKernel(kernel);
+        for (const int width : {1, 8, 13}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + " width " + std::to_string(width) + " kernel " +
+                             std::to_string(int(kernel)));
+                OwnedImage image = MakeImage32(width, 1, Clear);
+                OwnedImage depth = MakeImage32(width, 1, 0);
+                // Inside a vector step at width 8, in the one-pixel tail at 13.
+                const int at = width == 1 ? 0 : width == 8 ? 4 : 12;
+                At32(image.get(), at, 0) = c.sprite;
+                At32(depth.get(), at, 0) = c.m;
+                ClearScene(Background, 0);
+                DepthAt(20 + at, 30) = c.stored;
+                DrawWith(c.kind, 20, 30, image.get(), depth.get(), c.depth, c.height);
+                EXPECT_EQ(ScreenAt(20 + at, 30), c.drawn ? c.sprite : Background);
+                EXPECT_EQ(DepthAt(20 + at, 30), c.after);
+            }
         }
     }
 }
@@ -208,8 +241,11 @@ TEST_F(DrawTest, SecondEqualDrawIsSeenAndLeavesTheBufferAlone) {
 TEST_F(DrawTest, MatchesThePixelByPixelRules) {
     std::mt19937 random(1234);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    EachKernel each;
+    const std::vector<SpriteKernel> kernels = each.Kernels();
     for (int round = 0; round < 240; ++round) {
         const Draw kind = Draw(round % 3);
+        SelectSpriteKernel(kernels[size_t(round / 3) % kernels.size()]);
         const int w = pick(1, 37), h = pick(1, 9);
         OwnedImage image = MakeImage32(w, h, 0);
         OwnedImage depth = MakeImage32(w, h, 0);

@@ -1,0 +1,93 @@
+// Row loops of the sprite draws, eight pixels at a time with AVX2. Built for
+// AVX2 function by function, and chosen at run time only on processors that
+// have it (sprite/depth_draw.cpp).
+#include "sprite/draw_kernels.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define ISOBLOCKS_AVX2 __attribute__((target("avx2")))
+#endif
+
+#if defined(ISOBLOCKS_AVX2)
+
+namespace {
+
+enum class Mode { Draw, Overlay, Stamp };
+
+// a where the sign bit of mask's 32-bit lane is set, else b.
+ISOBLOCKS_AVX2 inline __m256i Select(__m256i mask, __m256i a, __m256i b) {
+    return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(b), _mm256_castsi256_ps(a),
+                                                _mm256_castsi256_ps(mask)));
+}
+
+template <Mode M>
+ISOBLOCKS_AVX2 void Avx2Row(const uint32_t* frame, const uint32_t* depthImage, uint32_t* buffer,
+                            uint32_t* screen, int32_t n, DrawValues v) {
+    const __m256i key = _mm256_set1_epi32(int32_t(TransparentPixel));
+    const __m256i highHalves = _mm256_set1_epi32(int32_t(0xFFFF0000u));
+    // level - h == (level + 1) + ~h, so one xor and one add make the candidate.
+    const __m256i addend =
+        _mm256_set1_epi32(int32_t((uint32_t(uint16_t(v.level + 1)) << 16) | v.depth));
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(frame + i));
+        const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(depthImage + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(buffer + i));
+        const __m256i o = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(screen + i));
+        const __m256i c = _mm256_add_epi16(_mm256_xor_si256(m, highHalves), addend);
+        // Only the sign bit of each 32-bit lane of skip counts (blendv_ps reads
+        // nothing else): set for the key pixel, and where the stored depth is
+        // greater (signed), the depth lane's compare result shifted up to it.
+        __m256i skip = _mm256_cmpeq_epi32(s, key);
+        if constexpr (M != Mode::Stamp) {
+            skip = _mm256_or_si256(skip, _mm256_slli_epi32(_mm256_cmpgt_epi16(b, c), 16));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(screen + i), Select(skip, o, s));
+        if constexpr (M == Mode::Draw) {
+            // Depth from c (even 16-bit lanes), the signed minimum level above it.
+            const __m256i merged = _mm256_blend_epi16(_mm256_min_epi16(c, b), c, 0x55);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(buffer + i), Select(skip, b, merged));
+        } else if constexpr (M == Mode::Stamp) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(buffer + i), Select(skip, b, c));
+        }
+    }
+    for (; i < n; ++i) {
+        if constexpr (M == Mode::Draw) DrawPixel(frame[i], depthImage[i], buffer[i], screen[i], v);
+        if constexpr (M == Mode::Overlay)
+            OverlayPixel(frame[i], depthImage[i], buffer[i], screen[i], v);
+        if constexpr (M == Mode::Stamp)
+            StampPixel(frame[i], depthImage[i], buffer[i], screen[i], v);
+    }
+}
+
+template <Mode M>
+ISOBLOCKS_AVX2 void Avx2Walk(const SpriteWalk& walk, DrawValues v) {
+    const uint32_t* frame = walk.frame;
+    const uint32_t* depthImage = walk.depthImage;
+    uint32_t* buffer = walk.buffer;
+    uint32_t* screen = walk.screen;
+    for (int32_t r = 0; r < walk.rows; ++r) {
+        Avx2Row<M>(frame, depthImage, buffer, screen, walk.columns, v);
+        frame += walk.frameStride;
+        depthImage += walk.depthImageStride;
+        buffer += walk.bufferStride;
+        screen += walk.screenStride;
+    }
+}
+
+}  // namespace
+
+const DrawKernels& Avx2DrawKernels() {
+    static const DrawKernels kernels{Avx2Walk<Mode::Draw>, Avx2Walk<Mode::Overlay>,
+                                     Avx2Walk<Mode::Stamp>};
+    return kernels;
+}
+
+#else
+
+const DrawKernels& Avx2DrawKernels() {
+    static const DrawKernels kernels{nullptr, nullptr, nullptr};
+    return kernels;
+}
+
+#endif

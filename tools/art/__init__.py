@@ -1,0 +1,1 @@
+"""The art generator's modules; tools/make-art.py runs them."""
