@@ -71,26 +71,39 @@ void TwoScreenCopiesBench(benchmark::State& state) {
     }
 }
 
-// Keeps each benchmark's time per iteration, in microseconds, beside the usual console table.
+// Keeps the median time per iteration of each benchmark, in microseconds,
+// beside the usual console table. The machine may be shared, so each
+// benchmark runs five times and the median stands for it.
 class FigureReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            const double micros =
-                run.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            if (run.benchmark_name().rfind("RenderFrame", 0) == 0) renderMicros = micros;
-            if (run.benchmark_name().rfind("TwoScreenCopies", 0) == 0) copyMicros = micros;
+            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
+            const double scale = 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            double* figure =
+                run.run_name.function_name == "RenderFrame" ? &renderMicros : &copyMicros;
+            *figure = run.GetAdjustedRealTime() * scale;
+            (run.run_name.function_name == "RenderFrame" ? renderCpuMicros : copyCpuMicros) =
+                run.GetAdjustedCPUTime() * scale;
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    double renderMicros = 0;
-    double copyMicros = 0;
+    double renderMicros = 0, copyMicros = 0;
+    double renderCpuMicros = 0, copyCpuMicros = 0;
 };
 
 }  // namespace
 
-BENCHMARK(RenderFrameBench)->Name("RenderFrame")->Unit(benchmark::kMicrosecond);
-BENCHMARK(TwoScreenCopiesBench)->Name("TwoScreenCopies")->Unit(benchmark::kMicrosecond);
+BENCHMARK(RenderFrameBench)
+    ->Name("RenderFrame")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(TwoScreenCopiesBench)
+    ->Name("TwoScreenCopies")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -101,6 +114,10 @@ int main(int argc, char** argv) {
         std::printf("render_frame_us %.1f\n", reporter.renderMicros);
         std::printf("two_screen_copies_us %.1f\n", reporter.copyMicros);
         std::printf("ratio %.2f (goal <= 4)\n", reporter.renderMicros / reporter.copyMicros);
+        if (reporter.copyCpuMicros > 0)
+            std::printf("cpu: render_frame_us %.1f two_screen_copies_us %.1f ratio %.2f\n",
+                        reporter.renderCpuMicros, reporter.copyCpuMicros,
+                        reporter.renderCpuMicros / reporter.copyCpuMicros);
     }
     CloseScreen();
     benchmark::Shutdown();
