@@ -28,6 +28,7 @@ struct Scene {
     const char* name;
     const char* arguments;           // seed, frame length, frames, keys
     std::vector<std::string> board;  // 21 rows (b = 0..20) of 21 cells (a = 0..20), or none
+    std::vector<std::string> keys;   // lines of a key script file, or none
 };
 
 // Settled cells around the first block's place (seed 3: cells (9, 10),
@@ -78,15 +79,16 @@ const std::vector<std::string> FullBoard = [] {
 }();
 
 const Scene Scenes[] = {
-    {"start", "--seed 1 --frame-ms 20 --frames 1", {}},
-    {"control", "--seed 3 --frame-ms 100 --frames 112", PatchBoard},
-    {"line_clear", "--seed 5 --frame-ms 100 --frames 5", LineBoard},
+    {"start", "--seed 1 --frame-ms 20 --frames 1", {}, {}},
+    {"control", "--seed 3 --frame-ms 100 --frames 112", PatchBoard, {}},
+    {"line_clear", "--seed 5 --frame-ms 100 --frames 5", LineBoard, {}},
+    // Turns the block once, then moves it up and left while the table climbs.
     {"table_entered",
-     "--seed 7 --frame-ms 100 --frames 30 --key 3:alt:down --key 4:alt:up --key 10:up:down --key "
-     "12:up:up "
-     "--key 14:left:down --key 16:left:up",
-     CrossBoard},
-    {"game_over", "--seed 9 --frame-ms 250 --frames 120", FullBoard},
+     "--seed 7 --frame-ms 100 --frames 30 --key 3:alt:down --key 4:alt:up",
+     CrossBoard,
+     {"# frame key state", "10 up down", "12 up up  # two frames: a move needs 0.1 s held", "",
+      "14 left down", "16 left up"}},
+    {"game_over", "--seed 9 --frame-ms 250 --frames 120", FullBoard, {}},
 };
 
 void PrintTo(const Scene& scene, std::ostream* out) {
@@ -116,6 +118,13 @@ TEST_P(GoldenFrame, MatchesCommittedPicture) {
         for (const std::string& row : scene.board) file << row << '\n';
         file.close();
         command += " --board " + board.string();
+    }
+    if (!scene.keys.empty()) {
+        const fs::path keys = OutputFolder / (std::string(scene.name) + "-keys.txt");
+        std::ofstream file(keys);
+        for (const std::string& line : scene.keys) file << line << '\n';
+        file.close();
+        command += " --keys " + keys.string();
     }
     ASSERT_TRUE(
         RunCommand(command + " > " + (OutputFolder / (std::string(scene.name) + ".log")).string()))
