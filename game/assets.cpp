@@ -1,5 +1,15 @@
-// Placeholder until asset loading lands.
+// Loading of the game's art and composing of the static scene.
 #include "game/assets.h"
+
+#include <string_view>
+
+#include "game/board.h"
+#include "game/projection.h"
+#include "gfx/platform.h"
+#include "gfx/text.h"
+#include "png/png.h"
+#include "sprite/depth.h"
+#include "sprite/engine.h"
 
 SpriteFrame TileSprites[TileSpriteCount];
 SpriteFrame GlowFrame;
@@ -10,6 +20,140 @@ ImageBuffer* ScorePanel;
 ImageBuffer* ScorePanelRanked;
 ImageBuffer* BackgroundImage;
 ImageBuffer* DepthBackground;
+std::string GameDataDirectory;
 
-void LoadGameSprites() {}
-void ComposeBackground() {}
+namespace {
+
+// Where each sprite frame the game draws comes from, in the order they are fetched.
+struct FrameSource {
+    SpriteFrame* frame;
+    const char* sprite;
+    int32_t number;
+    bool needsShadow;  // block cells cast shadows; nothing else does
+};
+
+const FrameSource FrameSources[] = {
+    {&TileSprites[0], "bottom", 0, false},
+    {&TileSprites[1], "block", 0, true},
+    {&TileSprites[2], "block", 1, true},
+    {&TileSprites[3], "block", 2, true},
+    {&TileSprites[4], "block", 3, true},
+    {&TileSprites[5], "block", 4, true},
+    {&TileSprites[100], "border", 50, false},
+    {&TileSprites[101], "border", 26, false},
+    {&TileSprites[102], "border", 2, false},
+    {&TileSprites[103], "border", 28, false},
+    {&TileSprites[104], "border", 54, false},
+    {&TileSprites[105], "border", 78, false},
+    {&TileSprites[106], "border", 102, false},
+    {&TileSprites[107], "border", 76, false},
+    {&GlowFrame, "glow", 0, false},
+    {&OutlineFrames[0], "glow2", 0, false},
+    {&OutlineFrames[1], "glow2", 1, false},
+    {&OutlineFrames[2], "glow2", 2, false},
+    {&OutlineFrames[3], "glow2", 3, false},
+};
+
+// Ends start-up with one line; the exit handlers keep the message readable.
+[[noreturn]] void Abandon(const std::string& message) {
+    PrintLine(message);
+    EndProgram(0);
+}
+
+// A frame is usable when its picture and depth image exist and match in size,
+// since the depth-tested draws walk both with the picture's geometry.
+bool FrameUsable(const SpriteFrame& frame, bool needsShadow) {
+    if (!frame.image || !frame.depthImage) return false;
+    if (frame.image->bytesPerPixel != 4 || frame.depthImage->bytesPerPixel != 4) return false;
+    if (frame.depthImage->width != frame.image->width ||
+        frame.depthImage->height != frame.image->height ||
+        frame.depthImage->pitch != frame.image->pitch)
+        return false;
+    if (needsShadow && (!frame.shadowImage || frame.shadowImage->bytesPerPixel != 4)) return false;
+    return true;
+}
+
+// Loads a 32-bit PNG the game cannot do without.
+ImageBuffer* LoadRequiredImage(const std::string& path) {
+    ImageBuffer* image = LoadPngImage(path);
+    if (!image) Abandon("Missing or unreadable image: " + path);
+    return image;
+}
+
+}  // namespace
+
+std::string DataFolder() {
+    return GameDataDirectory.empty() ? ProgramDirectory() + "data/" : GameDataDirectory;
+}
+
+void LoadGameSprites() {
+    const std::string folder = DataFolder();
+    if (LoadSprites(folder + "sprites/") == 0) Abandon("Error loading sprites!");
+
+    for (const FrameSource& source : FrameSources) {
+        GetSpriteFrame(source.frame, source.sprite, source.number);
+        if (!FrameUsable(*source.frame, source.needsShadow))
+            Abandon("Missing sprite frame: " + std::string(source.sprite) + " frame " +
+                    std::to_string(source.number) +
+                    (source.needsShadow ? " (with its shadow)" : ""));
+    }
+
+    HudFont = LoadRequiredImage(folder + "fonts/chemrea_15.png");
+    NextBlockPanel = LoadRequiredImage(folder + "sprites/nextblock.png");
+    DrawText(NextBlockPanel, 20, 1, "Next block", HudFont);
+    ScorePanel = LoadRequiredImage(folder + "sprites/highscore.png");
+    ScorePanelRanked = LoadRequiredImage(folder + "sprites/highscore2.png");
+    DrawText(ScorePanel, 20, 1, "HighScore", HudFont);
+    DrawText(ScorePanelRanked, 20, 1, "HighScore", HudFont);
+}
+
+void ComposeBackground() {
+    for (int32_t i = 0; i <= 20; ++i) {
+        BoardCell(i, -1) = 101;
+        BoardCell(i, 21) = 105;
+        BoardCell(-1, i) = 107;
+        BoardCell(21, i) = 103;
+    }
+    BoardCell(-1, -1) = 100;
+    BoardCell(21, -1) = 102;
+    BoardCell(21, 21) = 104;
+    BoardCell(-1, 21) = 106;
+
+    ImageBuffer* art = LoadRequiredImage(DataFolder() + "sprites/background.png");
+    DepthBackground = CreateImage(EngineWidth, EngineHeight, 0, 0);
+    // The composed picture goes into an image of its own, so art of any size
+    // can never make the grab write past the end of the loaded block.
+    BackgroundImage = CreateImage(EngineWidth, EngineHeight, 0, 0);
+    if (!DepthBackground || !BackgroundImage || !DepthBuffer)
+        Abandon("Out of memory composing the background");
+
+    FillDepthRamp(5);
+    ResetHeightHalf(nullptr);
+
+    LockScreen();
+    // Each cell is stamped after its farther neighbours (a + 1, b) and
+    // (a, b - 1), so where tiles overlap the nearer one ends on top.
+    for (int32_t b = -1; b <= 21; ++b) {
+        for (int32_t a = 21; a >= -1; --a) {
+            const SpriteFrame& tile = TileSprites[BoardCell(a, b)];
+            StampSprite(ProjectX(a, 6, b), ProjectY(a, 6, b), tile.image, tile.depthImage,
+                        ProjectDepth(a, 6, b), 6);
+        }
+    }
+    PutImage(nullptr, 0, 0, art, PutMasked);
+    CopyImageOnto(DepthBackground, DepthBuffer);
+    GrabImage(nullptr, 0, 0, EngineWidth - 1, EngineHeight - 1, BackgroundImage);
+    UnlockScreen(-1, -1);
+    DestroyImage(art);
+}
+
+void FreeGameArt() {
+    for (ImageBuffer** image : {&HudFont, &NextBlockPanel, &ScorePanel, &ScorePanelRanked,
+                                &BackgroundImage, &DepthBackground}) {
+        DestroyImage(*image);
+        *image = nullptr;
+    }
+    for (SpriteFrame& frame : TileSprites) frame = {};
+    GlowFrame = {};
+    for (SpriteFrame& frame : OutlineFrames) frame = {};
+}

@@ -6,15 +6,21 @@
 // composes the static scene once into BackgroundImage and DepthBackground.
 // Everything loaded here lives until the program ends.
 //
+// Failure rule: the game never runs with holes in its art. When the sprites
+// cannot be registered it prints "Error loading sprites!"; when a sprite frame
+// or image it needs is missing it prints one line naming it; either way it
+// then ends the program with EndProgram(0).
+//
 // Depends on: sprite/registry.h, sprite/depth.h, png/png.h, gfx/text.h, game/board.h.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "gfx/image.h"
 #include "sprite/registry.h"
 
-constexpr int32_t TileSpriteCount = 108;   // indexed by cell code 0..107
+constexpr int32_t TileSpriteCount = 108;  // indexed by cell code 0..107
 
 extern SpriteFrame TileSprites[TileSpriteCount];  // 0 floor, 1..5 blocks, 100..107 border pieces
 extern SpriteFrame GlowFrame;                     // halo behind the controlled block's cells
@@ -26,10 +32,24 @@ extern ImageBuffer* ScorePanelRanked;             // high-score panel once the p
 extern ImageBuffer* BackgroundImage;              // the composed static scene, 640 x 480
 extern ImageBuffer* DepthBackground;              // saved DepthBuffer of the static scene
 
+// Folder the art is read from, with a trailing '/'. Empty (the default) means
+// "data/" beside the executable; tests and tools that do not live beside the
+// data folder point it elsewhere before start-up.
+extern std::string GameDataDirectory;
+
+// The folder the art is read from: GameDataDirectory, or ProgramDirectory() + "data/".
+std::string DataFolder();
+
 // Registers the sprites and loads the font and panels. Prints
 // "Error loading sprites!" and ends the program when the sprites cannot be
-// registered or a needed sprite frame or image is missing.
+// registered; names the missing piece and ends the program when a needed
+// sprite frame or image is missing.
 void LoadGameSprites();
 
-// Writes the border ring of the Board and composes BackgroundImage and DepthBackground.
+// Writes the border ring of the Board and composes BackgroundImage and
+// DepthBackground. Holds the screen lock from the first stamp to the grab.
 void ComposeBackground();
+
+// Releases the font, the panels and the composed background, and forgets the
+// sprite frames (the registry owns those). For the exit handlers and tests.
+void FreeGameArt();

@@ -12,6 +12,7 @@
 // Constructed before the entry runs, so the names are valid strings from the start.
 ScoreEntry ScoreTable[ScoreEntryCount];
 int32_t PlayerEntry;
+void (*GameOverShown)();
 
 namespace {
 
@@ -78,6 +79,7 @@ void CheckGameOver(const FallingBlock& block) {
     if (!BlockOverOccupied(block)) return;
     // Drawn outside the frame's lock: DrawText takes the lock for itself.
     DrawText(nullptr, 250, 270, "GAME OVER.. Press ESC", HudFont);
+    if (GameOverShown) GameOverShown();
     // No lock is held between polls, so the Presenter keeps the window serviced
     // and the key states fresh; the pause keeps the wait from burning a core.
     while (KeyHeld(KeyEscape) == 0) SleepMilliseconds(GameOverPollMs);

@@ -29,3 +29,8 @@ void UpdateScoreTable();
 // and beyond included): draws "GAME OVER.. Press ESC", waits until Esc is held,
 // then sets QuitRequested. Called every frame from the oldest block's release on.
 void CheckGameOver(const FallingBlock& block);
+
+// Called by CheckGameOver with the message on screen, before the wait for Esc.
+// Null in the game; the shot tool sets it to take its picture of the message
+// and to hold Esc, since the next frame draws over the message.
+extern void (*GameOverShown)();

@@ -1,0 +1,229 @@
+// Scene rendering: projection, frame restore, outline pulse, halo, outline
+// edges, shadows and the depth of blocks in the air, on synthetic art.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "game/projection.h"
+#include "gfx/headless.h"
+#include "screen_fixture.h"
+
+using namespace screentest;
+
+namespace {
+
+class RenderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        InstallSyntheticArt();
+        ClearGameState();
+    }
+    void TearDown() override {
+        ClearGameState();
+        ReleaseSyntheticArt();
+    }
+    static void Frame(double seconds = 0.01) {
+        AdvanceHeadlessClock(seconds);
+        RenderFrame();
+    }
+    static std::vector<uint32_t> Screen() {
+        return std::vector<uint32_t>(ScreenPixels(), ScreenPixels() + ScreenWidth * ScreenHeight);
+    }
+    static std::vector<uint32_t> Depths() {
+        std::vector<uint32_t> depths;
+        for (int y = 0; y < ScreenHeight; ++y)
+            depths.insert(depths.end(), ImageRow32(DepthBuffer, y),
+                          ImageRow32(DepthBuffer, y) + ScreenWidth);
+        return depths;
+    }
+};
+
+TEST(Projection, ReferencePoints) {
+    struct Case {
+        int a, h, b, x, y, depth;
+    } cases[] = {
+        {0, 6, 0, 60, 326, 336},    {20, 6, 0, 300, 206, 216},  {0, 6, 20, 300, 446, 456},
+        {20, 6, 20, 540, 326, 336}, {-1, 6, -1, 36, 326, 336},  {21, 6, -1, 300, 194, 204},
+        {-1, 6, 21, 300, 458, 468}, {21, 6, 21, 564, 326, 336}, {0, -250, 0, 60, 70, 336},
+        {5, -250, 9, 228, 94, 360}, {5, 6, 9, 228, 350, 360},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cell (" << c.a << ", " << c.b << ") at h " << c.h);
+        EXPECT_EQ(ProjectX(c.a, c.h, c.b), c.x);
+        EXPECT_EQ(ProjectY(c.a, c.h, c.b), c.y);
+        EXPECT_EQ(ProjectDepth(c.a, c.h, c.b), c.depth);
+    }
+}
+
+// Nothing of one frame survives into the next: an empty scene is exactly the
+// background with the displays on top, on the screen and in the depth buffer.
+TEST_F(RenderTest, EmptySceneIsBackgroundWithDisplays) {
+    BoardCell(3, 4) = 2;
+    FallingBlocks = {MakeBlock(7, 7, -30, 3, {{0, 0}, {1, 0}})};
+    CurrentBlockIndex = 0;
+    Particles[0] = {300, 0, 300, 3.0, int32_t(0xFFFFFFFF), 0, 0, 0};
+    Frame();
+    ClearGameState();
+    Frame();
+    const std::vector<uint32_t> rendered = Screen();
+    EXPECT_EQ(Depths(),
+              std::vector<uint32_t>(ScreenWidth * ScreenHeight, uint32_t(HeightBias) << 16));
+
+    LockScreen();
+    PutImage(nullptr, 0, 0, BackgroundImage, PutOpaque);
+    DrawDisplays();
+    UnlockScreen(-1, -1);
+    EXPECT_TRUE(rendered == Screen());
+}
+
+TEST_F(RenderTest, OutlinePulseStepsOncePerFrameAndHoldsItsEnds) {
+    Frame(0.0005);  // the first half millisecond does not step
+    EXPECT_EQ(OutlineGrey, 255);
+    std::vector<int32_t> greys;
+    for (int i = 0; i < 2 * 152 + 1; ++i) {
+        Frame();
+        greys.push_back(OutlineGrey);
+    }
+    EXPECT_EQ(std::vector<int32_t>(greys.begin(), greys.begin() + 3),
+              (std::vector<int32_t>{255, 254, 253}));
+    EXPECT_EQ(greys[75], 180);
+    EXPECT_EQ(greys[76], 180);
+    EXPECT_EQ(greys[77], 181);
+    EXPECT_EQ(greys[151], 255);
+    EXPECT_EQ(greys[152], 255);
+    for (size_t i = 0; i < greys.size(); ++i) {
+        EXPECT_GE(greys[i], 180);
+        EXPECT_LE(greys[i], 255);
+        if (i > 0) {
+            EXPECT_LE(std::abs(greys[i] - greys[i - 1]), 1);
+        }
+        if (i + 152 < greys.size()) {
+            EXPECT_EQ(greys[i], greys[i + 152]) << "frame " << i;
+        }
+    }
+}
+
+// A block over cell (5, 9) is depth-tested with that cell's depth whatever
+// its height; the vertical slide moves its depth with it.
+TEST_F(RenderTest, BlockDepthIgnoresHeightAndFollowsVerticalSlide) {
+    struct Case {
+        double height, slideX, slideY;
+        int x, y;
+        uint32_t depth;
+    } cases[] = {
+        {-250, 0, 0, 228, 94, 360},      {6, 0, 0, 228, 350, 360},
+        {-100.5, 0, 0, 228, 244, 360},  // -100.5 rounds to -100
+        {-100, 12.4, -6, 240, 238, 354}, {-100, -23.5, 5.5, 204, 250, 366},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "height " << c.height << " slides " << c.slideX << ", " << c.slideY);
+        FallingBlock block = MakeBlock(5, 9, c.height, 4, {{0, 0}});
+        block.slideX = c.slideX;
+        block.slideY = c.slideY;
+        FallingBlocks = {block};
+        Frame();
+        EXPECT_EQ(Rgb(ScreenAt(c.x, c.y)), Rgb(TileColour(4)));
+        EXPECT_EQ(Rgb(ScreenAt(c.x - 1, c.y)), Rgb(BackgroundColour));
+        EXPECT_EQ(DepthAt(c.x, c.y) & 0xFFFF, c.depth);
+        EXPECT_EQ(DepthAt(c.x, c.y + 5) & 0xFFFF, c.depth + 5);
+    }
+}
+
+// The halo lies 2 pixels beyond the cell, shows only there, and leaves the
+// depth buffer as it was; without a block under control it is not drawn.
+TEST_F(RenderTest, HaloShowsAroundControlledBlockOnly) {
+    FallingBlocks = {MakeBlock(5, 9, -100, 1, {{0, 0}})};
+    const int x = ProjectX(5, -100, 9), y = ProjectY(5, -100, 9);
+    CurrentBlockIndex = 0;
+    Frame();
+    EXPECT_EQ(Rgb(ScreenAt(x - 2, y - 2)), Rgb(GlowColour));
+    EXPECT_EQ(Rgb(ScreenAt(x + TileW + 1, y + TileH + 1)), Rgb(GlowColour));
+    EXPECT_EQ(Rgb(ScreenAt(x - 3, y)), Rgb(BackgroundColour));
+    EXPECT_EQ(Rgb(ScreenAt(x, y)), Rgb(TileColour(1)));
+    EXPECT_EQ(DepthAt(x - 2, y - 2), uint32_t(HeightBias) << 16);
+
+    CurrentBlockIndex = -1;
+    Frame();
+    EXPECT_EQ(Rgb(ScreenAt(x - 2, y - 2)), Rgb(BackgroundColour));
+    EXPECT_EQ(Rgb(ScreenAt(x, y)), Rgb(TileColour(1)));
+}
+
+// Each synthetic edge frame k marks the pixel (2k, 0) of its place.
+std::set<int> EdgesAt(int a, int b, const FallingBlock& block) {
+    const int x = ProjectX(a, 17, b) + RoundEven(block.slideX) - 1;
+    const int y = ProjectY(a, 17, b) + RoundEven(block.slideY) - 1;
+    const uint32_t grey = uint32_t(OutlineGrey) * 0x010101u;
+    std::set<int> edges;
+    for (int k = 0; k < 4; ++k)
+        if (Rgb(ScreenAt(x + 2 * k, y)) == grey) edges.insert(k);
+    return edges;
+}
+
+TEST_F(RenderTest, OutlineEdgesFaceOutsideTheShape) {
+    struct Case {
+        const char* name;
+        FallingBlock block;
+        std::vector<std::pair<std::pair<int, int>, std::set<int>>> expected;  // board cell -> edges
+    } cases[] = {
+        {"single cell", MakeBlock(4, 4, -200, 2, {{3, 3}}), {{{7, 7}, {0, 1, 2, 3}}}},
+        {"bar of five along the first index",
+         MakeBlock(4, 4, -200, 2, {{1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}}),
+         {{{5, 7}, {0, 2, 3}},
+          {{6, 7}, {0, 3}},
+          {{7, 7}, {0, 3}},
+          {{8, 7}, {0, 3}},
+          {{9, 7}, {0, 1, 3}}}},
+        {"square of four, slid",
+         MakeBlock(10, 2, -200, 5, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}),
+         {{{10, 2}, {0, 2}}, {{11, 2}, {0, 1}}, {{10, 3}, {2, 3}}, {{11, 3}, {1, 3}}}},
+    };
+    cases[2].block.slideX = 11.6;
+    cases[2].block.slideY = -6;
+    // Shadows would fall on the outline too; these blocks cast none.
+    TileSprites[2].shadowImage = TileSprites[5].shadowImage =
+        Owned(CreateImage(TileW, TileH, std::nullopt, 32));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FallingBlocks = {c.block};
+        CurrentBlockIndex = 0;
+        Frame();
+        for (const auto& [cell, edges] : c.expected)
+            EXPECT_EQ(EdgesAt(cell.first, cell.second, c.block), edges)
+                << "cell " << cell.first << ", " << cell.second;
+    }
+}
+
+// Shadows are cast after every block is drawn: the higher block's shadow
+// darkens the lower block beneath it, whose own shadow darkens the settled
+// cell below both. Nothing darkens the block that casts.
+TEST_F(RenderTest, ShadowsFallOnLowerBlocksAndSettledCells) {
+    BoardCell(5, 5) = 3;
+    FallingBlocks = {MakeBlock(5, 5, -100, 1, {{0, 0}}), MakeBlock(5, 5, -50, 2, {{0, 0}})};
+    Frame();
+    const int x = ProjectX(5, 6, 5) + 3;
+    const auto halved = [](uint32_t colour) { return (colour >> 1) & 0x7F7F7F; };
+    EXPECT_EQ(Rgb(ScreenAt(x, ProjectY(5, -100, 5) + 4)), Rgb(TileColour(1)));
+    EXPECT_EQ(Rgb(ScreenAt(x, ProjectY(5, -50, 5) + 4)), halved(TileColour(2)));
+    EXPECT_EQ(Rgb(ScreenAt(x, ProjectY(5, 6, 5) + 4)), halved(TileColour(3)));
+
+    FallingBlocks.clear();
+    Frame();
+    EXPECT_EQ(Rgb(ScreenAt(x, ProjectY(5, 6, 5) + 4)), Rgb(TileColour(3)));
+}
+
+// Settled cells are drawn at their settled place; an out-of-range index of
+// the block under control draws no outline rather than read past the list.
+TEST_F(RenderTest, SettledCellsAndStaleControlIndex) {
+    BoardCell(0, 0) = 5;
+    BoardCell(20, 20) = 1;
+    FallingBlocks = {MakeBlock(7, 7, -200, 2, {{0, 0}})};
+    CurrentBlockIndex = 3;
+    Frame();
+    EXPECT_EQ(Rgb(ScreenAt(60, 326)), Rgb(TileColour(5)));
+    EXPECT_EQ(Rgb(ScreenAt(540 + TileW - 1, 326 + TileH - 1)), Rgb(TileColour(1)));
+    EXPECT_EQ(Rgb(ScreenAt(ProjectX(7, -200, 7), ProjectY(7, -200, 7))), Rgb(TileColour(2)));
+}
+
+}  // namespace
