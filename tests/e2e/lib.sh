@@ -27,6 +27,9 @@ export SDL_VIDEODRIVER=x11
 
 # Starts the game from another working directory and waits for its window.
 start_game() {
+  # A test that ended the game with Esc left the key down in the server
+  # (no key-up is sent to a window that is gone); release it first.
+  xdotool keyup Escape 2>/dev/null || true
   (cd "$WORK" && exec "$GAME") >"$WORK/game.log" 2>&1 &
   GAME_PID=$!
   WINDOW=

@@ -1,0 +1,21 @@
+# Start-up without the game's art: the window shows "Error loading sprites!",
+# the program waits for a key, and then ends with code 0.
+source "$(dirname "$0")/lib.sh"
+
+# A copy of the game with no data folder beside it.
+mkdir -p "$WORK/bare"
+cp "$GAME" "$WORK/bare/isoblocks"
+GAME="$WORK/bare/isoblocks"
+
+start_game
+grep -q "Error loading sprites!" "$WORK/game.log" || fail "no error line on standard output: $(cat "$WORK/game.log")"
+import -window "$WINDOW" "$WORK/shot.png"
+# The console line is white text on black at the top-left of the window.
+white=$(convert "$WORK/shot.png" -crop 200x8+0+0 -format '%[fx:mean]' info:)
+awk -v m="$white" 'BEGIN { exit !(m > 0.05) }' || fail "no console text in the window (mean $white)"
+sleep 1
+kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended without waiting for a key"
+press space
+wait_for_exit 3 || fail "a key press did not end the program"
+[ "$GAME_STATUS" -eq 0 ] || fail "exit code $GAME_STATUS, expected 0"
+echo "missing data test passed"

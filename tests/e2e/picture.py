@@ -1,0 +1,67 @@
+#!/usr/bin/python3
+"""Measurements on screenshots for the end-to-end tests.
+
+  picture.py same A B X Y W H       exit 0 when the two pictures have the same
+                                    colours in the rectangle, else print the
+                                    number of differing pixels and exit 1
+  picture.py blocks A X Y W H       print "COUNT CENTRE_X PROFILE" of the bright,
+                                    saturated pixels (block colours) in the
+                                    rectangle: how many, the mean x, and a
+                                    signature of how they spread over x
+"""
+import sys
+from PIL import Image
+
+
+def load(path):
+    return Image.open(path).convert("RGB")
+
+
+def rectangle(args):
+    x, y, w, h = (int(v) for v in args)
+    return (x, y, x + w, y + h)
+
+
+def same(a, b, box):
+    pa = load(a).crop(box).tobytes()
+    pb = load(b).crop(box).tobytes()
+    differing = sum(1 for i in range(0, len(pa), 3) if pa[i:i + 3] != pb[i:i + 3])
+    if differing:
+        print(differing)
+        return 1
+    return 0
+
+
+def blocks(a, box):
+    picture = load(a).crop(box)
+    width, height = picture.size
+    pixels = picture.load()
+    count = 0
+    total_x = 0
+    columns = [0] * width
+    for y in range(height):
+        for x in range(width):
+            r, g, b = pixels[x, y]
+            high, low = max(r, g, b), min(r, g, b)
+            if high >= 120 and high - low >= 90:
+                count += 1
+                total_x += x
+                columns[x] += 1
+    centre = total_x / count if count else -1.0
+    # Columns in groups of four, as present or absent, give the shape's outline along x.
+    profile = "".join("1" if sum(columns[i:i + 4]) else "0" for i in range(0, width, 4))
+    print(count, "%.2f" % centre, profile)
+    return 0
+
+
+def main(argv):
+    if len(argv) >= 8 and argv[1] == "same":
+        return same(argv[2], argv[3], rectangle(argv[4:8]))
+    if len(argv) >= 7 and argv[1] == "blocks":
+        return blocks(argv[2], rectangle(argv[3:7]))
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,75 @@
+# The real game in the real window: after start it shows the composed board
+# and the displays exactly as the headless run of the same code does (except
+# the parts that depend on the random block and the frame rate), and the
+# arrow keys, Space and Alt change the picture as they should.
+source "$(dirname "$0")/lib.sh"
+SHOT="$BUILD_DIR/isoblocks-shot"
+PICTURE="$(dirname "$0")/picture.py"
+python=/usr/bin/python3
+
+shot() { import -window "$WINDOW" "$WORK/$1.png"; }
+# Bright block colours in the sky above the board, where the new block sinks.
+sky() { "$python" "$PICTURE" blocks "$WORK/$1.png" 150 20 300 175; }
+# Bright block colours on the board.
+board() { "$python" "$PICTURE" blocks "$WORK/$1.png" 60 200 520 270; }
+
+start_game
+shot start
+"$SHOT" --seed 1 --frames 1 --out "$WORK/headless.png" >/dev/null || fail "isoblocks-shot failed"
+# High-score panel; the fall-speed and entry-interval lines; the board's left
+# and right corners with the background around them.
+for region in "480 10 160 170" "0 415 220 50" "0 180 140 300" "500 200 140 280"; do
+  # shellcheck disable=SC2086
+  if ! differing=$("$python" "$PICTURE" same "$WORK/start.png" "$WORK/headless.png" $region); then
+    fail "the window differs from the headless frame in $region: $differing pixels"
+  fi
+done
+
+# Right moves the block one cell along the second coordinate: 12 pixels right.
+read -r count_a centre_a _ < <(sky start)
+[ "$count_a" -gt 100 ] || fail "no block in the sky after start ($count_a bright pixels)"
+press Right 0.18
+sleep 0.4
+shot right
+read -r _ centre_b _ < <(sky right)
+awk -v a="$centre_a" -v b="$centre_b" 'BEGIN { exit !(b - a > 4) }' ||
+  fail "Right did not move the block to the right (centre $centre_a -> $centre_b)"
+press Left 0.18
+sleep 0.4
+shot left
+read -r _ centre_c _ < <(sky left)
+awk -v b="$centre_b" -v c="$centre_c" 'BEGIN { exit !(b - c > 4) }' ||
+  fail "Left did not move the block back (centre $centre_b -> $centre_c)"
+
+# Space drops the block: it lands on the board within a second.
+read -r on_board_before _ _ < <(board left)
+press space
+sleep 1.2
+shot dropped
+read -r on_board_after _ _ < <(board dropped)
+[ "$on_board_after" -gt $((on_board_before + 300)) ] ||
+  fail "Space did not land the block on the board ($on_board_before -> $on_board_after bright pixels)"
+
+# Alt turns the block. A 3 x 3 square looks the same turned, so a block that
+# does not change is dropped and the next one (within a second) is tried.
+turned=
+for _ in 1 2 3 4 5; do
+  sleep 1.5
+  shot before_turn
+  read -r _ _ profile_a < <(sky before_turn)
+  press Alt_L 0.1
+  sleep 0.3
+  shot after_turn
+  read -r _ _ profile_b < <(sky after_turn)
+  if [ "$profile_a" != "$profile_b" ]; then
+    turned=yes
+    break
+  fi
+  press space
+done
+[ -n "$turned" ] || fail "Alt did not turn any of five blocks"
+
+xdotool keydown Escape
+wait_for_exit 3 || fail "Esc did not end the game"
+[ "$GAME_STATUS" -eq 0 ] || fail "exit code $GAME_STATUS, expected 0"
+echo "play test passed"
