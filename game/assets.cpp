@@ -108,16 +108,7 @@ void LoadGameSprites() {
 }
 
 void ComposeBackground() {
-    for (int32_t i = 0; i <= 20; ++i) {
-        BoardCell(i, -1) = 101;
-        BoardCell(i, 21) = 105;
-        BoardCell(-1, i) = 107;
-        BoardCell(21, i) = 103;
-    }
-    BoardCell(-1, -1) = 100;
-    BoardCell(21, -1) = 102;
-    BoardCell(21, 21) = 104;
-    BoardCell(-1, 21) = 106;
+    WriteBorderRing();
 
     ImageBuffer* art = LoadRequiredImage(DataFolder() + "sprites/background.png");
     DepthBackground = CreateImage(EngineWidth, EngineHeight, 0, 0);

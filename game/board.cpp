@@ -382,3 +382,16 @@ bool BlockOverOccupied(const FallingBlock& block) {
             if (block.cells[r][c] != 0 && BoardCodeAt(block.x + r, block.y + c) != 0) return true;
     return false;
 }
+
+void WriteBorderRing() {
+    for (int32_t i = 0; i <= 20; ++i) {
+        BoardCell(i, -1) = 101;
+        BoardCell(i, 21) = 105;
+        BoardCell(-1, i) = 107;
+        BoardCell(21, i) = 103;
+    }
+    BoardCell(-1, -1) = 100;
+    BoardCell(21, -1) = 102;
+    BoardCell(21, 21) = 104;
+    BoardCell(-1, 21) = 106;
+}

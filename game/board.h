@@ -73,6 +73,10 @@ inline int32_t RoundedHeight(const FallingBlock& block) {
     return RoundEven(block.height);
 }
 
+// Writes the border codes of the ring around the playfield: sides 101 (b = -1),
+// 103 (a = 21), 105 (b = 21), 107 (a = -1) and corners 100, 102, 104, 106.
+void WriteBorderRing();
+
 // Reads the 343 built-in shape integers into ShapeTable (shape by shape,
 // column by column, row by row), from the list's first item.
 void ReadShapeTable();

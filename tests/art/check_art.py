@@ -62,7 +62,10 @@ def main():
         print("the generator failed with exit code %d" % run.returncode)
         return 1
 
-    committed = files_under(checkout, "data") | {p for p in files_under(checkout, "docs") if p.endswith(".png")}
+    # Every file of data/ comes from the generator; of docs/ only the pictures it
+    # makes itself (the game's screenshot comes from the shot tool).
+    generated_docs = files_under(scratch, "docs")
+    committed = files_under(checkout, "data") | (files_under(checkout, "docs") & generated_docs)
     generated = files_under(scratch, "data") | files_under(scratch, "docs")
     faults = []
     for path in sorted(committed - generated):

@@ -14,16 +14,8 @@ namespace {
 
 constexpr uint32_t TextColour = 0xFEFEFE;  // opaque white blended over anything
 
-class DisplaysTest : public testing::Test {
+class DisplaysTest : public SyntheticArtTest {
 protected:
-    void SetUp() override {
-        InstallSyntheticArt();
-        ClearGameState();
-    }
-    void TearDown() override {
-        ClearGameState();
-        ReleaseSyntheticArt();
-    }
     static void Draw() {
         LockScreen();
         PutImage(nullptr, 0, 0, BackgroundImage, PutOpaque);

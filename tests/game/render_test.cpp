@@ -13,16 +13,8 @@ using namespace screentest;
 
 namespace {
 
-class RenderTest : public testing::Test {
+class RenderTest : public SyntheticArtTest {
 protected:
-    void SetUp() override {
-        InstallSyntheticArt();
-        ClearGameState();
-    }
-    void TearDown() override {
-        ClearGameState();
-        ReleaseSyntheticArt();
-    }
     static void Frame(double seconds = 0.01) {
         AdvanceHeadlessClock(seconds);
         RenderFrame();

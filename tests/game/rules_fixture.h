@@ -37,16 +37,7 @@ inline void HoldOnly(std::initializer_list<int> keys) {
 
 // The ring codes as the start-up writes them.
 inline void WriteRing() {
-    for (int32_t i = 0; i <= 20; ++i) {
-        BoardCell(i, -1) = 101;
-        BoardCell(i, 21) = 105;
-        BoardCell(-1, i) = 107;
-        BoardCell(21, i) = 103;
-    }
-    BoardCell(-1, -1) = 100;
-    BoardCell(21, -1) = 102;
-    BoardCell(21, 21) = 104;
-    BoardCell(-1, 21) = 106;
+    WriteBorderRing();
 }
 
 // A block of one colour whose filled cells are the listed (row, column) grid cells.

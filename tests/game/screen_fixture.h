@@ -141,6 +141,19 @@ inline void ClearGameState() {
     PulseClock = 0.0;
 }
 
+// Tests that draw with the synthetic art over a cleared game state.
+class SyntheticArtTest : public testing::Test {
+protected:
+    void SetUp() override {
+        InstallSyntheticArt();
+        ClearGameState();
+    }
+    void TearDown() override {
+        ClearGameState();
+        ReleaseSyntheticArt();
+    }
+};
+
 // A block of one colour over the cells (x + r, y + c) for each listed (r, c).
 inline FallingBlock MakeBlock(int32_t x, int32_t y, double height, int32_t code,
                               std::initializer_list<std::pair<int, int>> cells) {
