@@ -22,8 +22,10 @@ double CosTable[360];
 double SinTable[360];
 
 void RegisterExitHandlers() {
-    // Run most recent first: FinishProgram, then the score names, then the sprites.
+    // Run most recent first: FinishProgram, then the score names, then the
+    // game's own images, then the sprites.
     AddExitHandler(FreeSprites);
+    AddExitHandler(FreeGameArt);
     AddExitHandler(ReleaseScoreNames);
     AddExitHandler(FinishProgram);
 }
