@@ -8,6 +8,8 @@
                                     saturated pixels (block colours) in the
                                     rectangle: how many, the mean x, and a
                                     signature of how they spread over x
+  picture.py light A X Y W H        print the number of light grey or white
+                                    pixels (text) in the rectangle
 """
 import sys
 from PIL import Image
@@ -54,11 +56,20 @@ def blocks(a, box):
     return 0
 
 
+def light(a, box):
+    picture = load(a).crop(box)
+    count = sum(1 for r, g, b in picture.getdata() if min(r, g, b) >= 180 and max(r, g, b) - min(r, g, b) <= 40)
+    print(count)
+    return 0
+
+
 def main(argv):
     if len(argv) >= 8 and argv[1] == "same":
         return same(argv[2], argv[3], rectangle(argv[4:8]))
     if len(argv) >= 7 and argv[1] == "blocks":
         return blocks(argv[2], rectangle(argv[3:7]))
+    if len(argv) >= 7 and argv[1] == "light":
+        return light(argv[2], rectangle(argv[3:7]))
     print(__doc__, file=sys.stderr)
     return 2
 

@@ -1,7 +1,9 @@
 # The real game in the real window: after start it shows the composed board
 # and the displays exactly as the headless run of the same code does (except
-# the parts that depend on the random block and the frame rate), and the
-# arrow keys, Space and Alt change the picture as they should.
+# the parts that depend on the random block and the frame rate); the arrow
+# keys, Space and Alt change the picture as they should; a block coming down
+# on occupied cells shows the game-over message, and Esc then ends the game
+# with exit code 0.
 source "$(dirname "$0")/lib.sh"
 SHOT="$BUILD_DIR/isoblocks-shot"
 PICTURE="$(dirname "$0")/picture.py"
@@ -68,6 +70,26 @@ for _ in 1 2 3 4 5; do
   press space
 done
 [ -n "$turned" ] || fail "Alt did not turn any of five blocks"
+
+# Dropping block after block onto the middle of the board soon brings one down
+# on occupied cells: the game shows its message and stands still until Esc.
+over=
+for _ in $(seq 20); do
+  press space
+  sleep 1.3
+  shot wait_a
+  sleep 0.5
+  shot wait_b
+  if "$python" "$PICTURE" same "$WORK/wait_a.png" "$WORK/wait_b.png" 0 0 640 480 >/dev/null; then
+    over=yes
+    break
+  fi
+done
+[ -n "$over" ] || fail "no game over after twenty drops onto the middle of the board"
+# The message is light text at (250, 270); the window keeps being serviced
+# meanwhile, so the picture is the one drawn last.
+read -r text_pixels < <("$python" "$PICTURE" light "$WORK/wait_b.png" 250 270 170 16)
+[ "$text_pixels" -gt 60 ] || fail "no message text at (250, 270): $text_pixels light pixels"
 
 xdotool keydown Escape
 wait_for_exit 3 || fail "Esc did not end the game"
