@@ -12,11 +12,19 @@
 // look for (depth + i, distinct for every i), so a stored depth names the one
 // walk it can concern, i = stored - depth. At most one walk is inside a
 // darkened run at any row (a run ends at the first pixel of another depth), so
-// the state is one flag plus which walks have ended. The result is identical
-// to the pixel-by-pixel walk, which remains for shadow images too tall for the
+// the state is one flag plus which walks have ended. The columns of a strip
+// are walked together, screen row by screen row, so the DepthBuffer is read
+// along its rows rather than one cache line per row and column, and a row
+// where no run is open and no pixel holds a depth any shadow row looks for is
+// passed over after one quick check. The result is identical to the
+// pixel-by-pixel walk, which remains for shadow images too tall for the
 // per-column state.
 #include <algorithm>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "sprite/depth.h"
 #include "sprite/depth_surface.h"
@@ -24,8 +32,11 @@
 namespace {
 
 // Shadow rows the shared column walk keeps state for on the stack; taller
-// shadow images take the pixel-by-pixel walk.
+// shadow images take the pixel-by-pixel walk. A strip of columns walked
+// together holds one flag per shadow row and column, at most WalkingFlags.
 constexpr int32_t SharedWalkRows = 1024;
+constexpr int32_t WalkingFlags = 16384;
+constexpr int32_t MaxStripColumns = 256;
 
 inline uint32_t Halve(uint32_t pixel) {
     return (pixel >> 1) & 0x007F7F7Fu;
@@ -71,45 +82,89 @@ void CastPixelByPixel(const ShadowCast& cast) {
     }
 }
 
-// Every shadow row of column j in one walk down the screen column.
-void CastColumn(const ShadowCast& cast, int32_t j, uint8_t* walking) {
+// Whether any of the n depth pixels holds a depth some shadow row looks for:
+// stored - depth16 (16-bit) below h. h is at least 1.
+bool AnyWantedDepth(const uint32_t* buffer, int32_t n, uint16_t depth16, int32_t h) {
+    int32_t k = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time: in 16-bit lanes, stored - depth16 saturating-minus
+    // (h - 1) is zero exactly where the difference is below h; only the depth
+    // (low) lane of each pixel counts.
+    const __m128i base = _mm_set1_epi16(int16_t(depth16));
+    const __m128i last = _mm_set1_epi16(int16_t(h - 1));
+    __m128i hits = _mm_setzero_si128();
+    for (; k + 4 <= n; k += 4) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + k));
+        const __m128i over = _mm_subs_epu16(_mm_sub_epi16(b, base), last);
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi16(over, _mm_setzero_si128()));
+    }
+    if (_mm_movemask_epi8(hits) & 0x3333) return true;
+#endif
+    for (; k < n; ++k) {
+        if (uint16_t(uint16_t(buffer[k]) - depth16) < h) return true;
+    }
+    return false;
+}
+
+// Every shadow row of columns [j0, j0 + n) in one walk down the screen,
+// row by row across the strip so the DepthBuffer is read along its rows. Each
+// column keeps the state of the shared column walk: which of its shadow rows
+// are still walking (walking[i * n + k]) and which one's darkened run the
+// previous screen row continued (inRun[k], -1 for none). A column whose walks
+// have all ended has no row walking and no run, so it changes nothing further
+// and needs no separate check; the strip stops once every walk has ended.
+void CastStrip(const ShadowCast& cast, int32_t j0, int32_t n, uint8_t* walking, int32_t* inRun) {
     const int32_t h = int32_t(cast.shadow->height);
     const int32_t stride = PixelStride(cast.shadow);
-    const uint32_t* texel = ImageRow32(cast.shadow, 0) + j;
     const int32_t screenHeight = cast.surface.height;
 
-    // walking[i]: shadow row i has a pixel here whose walk has not ended.
     int32_t remaining = 0;
     int32_t firstRow = -1;
-    for (int32_t i = 0; i < h; ++i, texel += stride) {
-        const bool starts = *texel != TransparentPixel && int64_t(cast.y) + i < screenHeight;
-        walking[i] = starts;
-        if (starts) {
-            ++remaining;
-            if (firstRow < 0) firstRow = i;
+    const uint32_t* texelRow = ImageRow32(cast.shadow, 0) + j0;
+    for (int32_t i = 0; i < h; ++i, texelRow += stride) {
+        const bool onScreen = int64_t(cast.y) + i < screenHeight;
+        for (int32_t k = 0; k < n; ++k) {
+            const bool starts = onScreen && texelRow[k] != TransparentPixel;
+            walking[i * n + k] = starts;
+            if (starts) {
+                ++remaining;
+                if (firstRow < 0) firstRow = i;
+            }
         }
     }
     if (remaining == 0) return;
+    for (int32_t k = 0; k < n; ++k) inRun[k] = -1;
 
-    const int64_t cx = int64_t(cast.x) + j;
-    const uint32_t* buffer = cast.surface.depth + cx;
-    uint32_t* screen = cast.surface.screen + cx;
-    int32_t inRun = -1;  // the walk whose darkened run the previous row continued, if any
+    // Rows above a column's first walk are harmless to visit: no walk there has
+    // started (r < y + i), so nothing is darkened and no run is open.
+    const int64_t cx = int64_t(cast.x) + j0;
+    const uint16_t depth16 = cast.depth16;
+    const int16_t level = cast.level;
+    int32_t openRuns = 0;
     for (int64_t r = std::max<int64_t>(int64_t(cast.y) + firstRow, 0); r < screenHeight; ++r) {
-        const uint32_t b = buffer[r * cast.surface.depthStride];
-        // The one walk that looks for this depth: depth + i == stored (16-bit).
-        const uint32_t i = uint16_t(uint16_t(b) - cast.depth16);
-        if (inRun >= 0 && uint32_t(inRun) != i) {
-            walking[inRun] = 0;
-            inRun = -1;
-            if (--remaining == 0) return;
-        }
-        // Walk i has started once r >= y + i (rows above the screen start at row 0).
-        if (i < uint32_t(h) && walking[i] && r >= int64_t(cast.y) + int64_t(i) &&
-            HeightHalf(b) >= cast.level) {
-            uint32_t& pixel = screen[r * cast.surface.screenStride];
-            pixel = Halve(pixel);
-            inRun = int32_t(i);
+        const uint32_t* buffer = cast.surface.depth + r * cast.surface.depthStride + cx;
+        // With no run open, a row changes something only where a shadow row
+        // looks for its depth; most rows have no such pixel.
+        if (openRuns == 0 && !AnyWantedDepth(buffer, n, depth16, h)) continue;
+        uint32_t* screen = cast.surface.screen + r * cast.surface.screenStride + cx;
+        for (int32_t k = 0; k < n; ++k) {
+            const uint32_t b = buffer[k];
+            // The one walk that looks for this depth: depth + i == stored (16-bit).
+            const uint32_t i = uint16_t(uint16_t(b) - depth16);
+            const int32_t run = inRun[k];
+            if (run >= 0 && uint32_t(run) != i) {
+                walking[run * n + k] = 0;
+                inRun[k] = -1;
+                --openRuns;
+                if (--remaining == 0) return;
+            }
+            // Walk i has started once r >= y + i (rows above the screen start at row 0).
+            if (i < uint32_t(h) && walking[i * n + k] && r >= int64_t(cast.y) + int64_t(i) &&
+                HeightHalf(b) >= level) {
+                screen[k] = Halve(screen[k]);
+                if (inRun[k] < 0) ++openRuns;
+                inRun[k] = int32_t(i);
+            }
         }
     }
 }
@@ -135,6 +190,11 @@ void CastShadow(int32_t x, int32_t y, int32_t depth, int32_t height,
         CastPixelByPixel(cast);
         return;
     }
-    uint8_t walking[SharedWalkRows];
-    for (int32_t j = cast.col0; j < cast.col1; ++j) CastColumn(cast, j, walking);
+    // Strips of columns narrow enough that their walking flags fit the stack.
+    uint8_t walking[WalkingFlags];
+    int32_t inRun[MaxStripColumns];
+    const int32_t stripWidth =
+        std::min(MaxStripColumns, WalkingFlags / std::max(int32_t(shadowImage->height), 1));
+    for (int32_t j = cast.col0; j < cast.col1; j += stripWidth)
+        CastStrip(cast, j, std::min(stripWidth, cast.col1 - j), walking, inRun);
 }

@@ -134,10 +134,15 @@ TEST_F(ShadowTest, ClipsColumnsAndSkipsRowsBelowTheScreen) {
 TEST_F(ShadowTest, SharedColumnWalkMatchesThePerPixelWalk) {
     std::mt19937 random(99);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-    for (int round = 0; round < 120; ++round) {
-        // The last rounds use a shadow taller than the shared walk keeps state for.
-        const bool tall = round >= 116;
-        const int w = pick(1, 30), h = tall ? pick(1025, 1100) : pick(1, 14);
+    for (int round = 0; round < 130; ++round) {
+        // Rounds 116-119 use a shadow taller than the shared walk keeps state
+        // for; the last ten, shadows whose columns are walked in several strips
+        // (tall and wide, or very wide).
+        const bool tall = round >= 116 && round < 120;
+        const bool strips = round >= 120;
+        const bool tallStrips = strips && round % 2 == 0;
+        const int w = !strips ? pick(1, 30) : tallStrips ? pick(17, 70) : pick(257, 400);
+        const int h = tall ? pick(1025, 1100) : tallStrips ? pick(300, 1024) : pick(1, 14);
         OwnedImage shadow = MakeImage32(w, h, 0xFF000000);
         for (int i = 0; i < h; ++i) {
             for (int j = 0; j < w; ++j) {
@@ -146,19 +151,21 @@ TEST_F(ShadowTest, SharedColumnWalkMatchesThePerPixelWalk) {
         }
         const int depth = pick(-5, 400) + (round % 10 == 0 ? 65530 : 0);
         const int height = pick(-3, 3);
-        const int x = pick(-w, 640), y = tall ? pick(-1100, 100) : pick(-300, 485);
+        const int x = pick(-w, 640), y = h > 100 ? pick(-h, 100) : pick(-300, 485);
         const int spread = pick(0, 1) ? h + 3 : 3;
-        // Random depths in the shadow's columns; elsewhere a depth no row looks for.
+        // Random depths in the shadow's columns and two either side (a walk
+        // straying out of its columns finds depths to darken there); further
+        // out, a depth no row looks for.
         ClearScene(0, DepthPixel(HeightBias + 100, depth - 1000));
         for (int row = 0; row < 480; ++row) {
-            for (int col = std::max(x, 0); col < std::min(x + w, 640); ++col) {
+            for (int col = std::max(x - 2, 0); col < std::min(x + w + 2, 640); ++col) {
                 DepthAt(col, row) =
                     DepthPixel(HeightBias + height + pick(-2, 2), depth + pick(-2, spread));
             }
         }
         std::vector<uint32_t> screen(640 * 480, Grey);
         for (int row = 0; row < 480; ++row) {
-            for (int col = std::max(x - 1, 0); col < std::min(x + w + 1, 640); ++col) {
+            for (int col = std::max(x - 2, 0); col < std::min(x + w + 2, 640); ++col) {
                 screen[row * 640 + col] = uint32_t(random());
             }
         }
