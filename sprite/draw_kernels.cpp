@@ -34,7 +34,7 @@ void StampScalar(const SpriteWalk& walk, DrawValues v) {
 
 // --- four pixels (SSE2) --------------------------------------------------------
 
-enum class Mode { Draw, Overlay, Stamp };
+using Mode = DrawMode;
 
 inline __m128i Load(const uint32_t* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -76,13 +76,7 @@ void Sse2Row(const uint32_t* frame, const uint32_t* depthImage, uint32_t* buffer
             Store(buffer + i, Select(skip, b, c));
         }
     }
-    for (; i < n; ++i) {
-        if constexpr (M == Mode::Draw) DrawPixel(frame[i], depthImage[i], buffer[i], screen[i], v);
-        if constexpr (M == Mode::Overlay)
-            OverlayPixel(frame[i], depthImage[i], buffer[i], screen[i], v);
-        if constexpr (M == Mode::Stamp)
-            StampPixel(frame[i], depthImage[i], buffer[i], screen[i], v);
-    }
+    for (; i < n; ++i) ModePixel<M>(frame[i], depthImage[i], buffer[i], screen[i], v);
 }
 
 template <Mode M>

@@ -70,6 +70,17 @@ inline void StampPixel(uint32_t s, uint32_t m, uint32_t& b, uint32_t& screen, Dr
     screen = s;
 }
 
+// The three draws, for loops written once for all of them.
+enum class DrawMode { Draw, Overlay, Stamp };
+
+// One pixel in the given mode; the vector loops use it for a row's tail.
+template <DrawMode M>
+inline void ModePixel(uint32_t s, uint32_t m, uint32_t& b, uint32_t& screen, DrawValues v) {
+    if constexpr (M == DrawMode::Draw) DrawPixel(s, m, b, screen, v);
+    if constexpr (M == DrawMode::Overlay) OverlayPixel(s, m, b, screen, v);
+    if constexpr (M == DrawMode::Stamp) StampPixel(s, m, b, screen, v);
+}
+
 // Walks the rows, handing each row's pointers and length to row(...).
 template <typename Row>
 inline void ForEachRow(const SpriteWalk& walk, Row row) {

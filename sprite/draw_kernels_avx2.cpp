@@ -12,7 +12,7 @@
 
 namespace {
 
-enum class Mode { Draw, Overlay, Stamp };
+using Mode = DrawMode;
 
 // a where the sign bit of mask's 32-bit lane is set, else b.
 ISOBLOCKS_AVX2 inline __m256i Select(__m256i mask, __m256i a, __m256i b) {
@@ -51,13 +51,7 @@ ISOBLOCKS_AVX2 void Avx2Row(const uint32_t* frame, const uint32_t* depthImage, u
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(buffer + i), Select(skip, b, c));
         }
     }
-    for (; i < n; ++i) {
-        if constexpr (M == Mode::Draw) DrawPixel(frame[i], depthImage[i], buffer[i], screen[i], v);
-        if constexpr (M == Mode::Overlay)
-            OverlayPixel(frame[i], depthImage[i], buffer[i], screen[i], v);
-        if constexpr (M == Mode::Stamp)
-            StampPixel(frame[i], depthImage[i], buffer[i], screen[i], v);
-    }
+    for (; i < n; ++i) ModePixel<M>(frame[i], depthImage[i], buffer[i], screen[i], v);
 }
 
 template <Mode M>

@@ -52,7 +52,7 @@ TEST(Projection, ReferencePoints) {
 // background with the displays on top, on the screen and in the depth buffer.
 TEST_F(RenderTest, EmptySceneIsBackgroundWithDisplays) {
     BoardCell(3, 4) = 2;
-    FallingBlocks = {MakeBlock(7, 7, -30, 3, {{0, 0}, {1, 0}})};
+    FallingBlocks = {MakeBlock(7, 7, {{0, 0}, {1, 0}}, 3, -30)};
     CurrentBlockIndex = 0;
     Particles[0] = {300, 0, 300, 3.0, int32_t(0xFFFFFFFF), 0, 0, 0};
     Frame();
@@ -111,7 +111,7 @@ TEST_F(RenderTest, BlockDepthIgnoresHeightAndFollowsVerticalSlide) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "height " << c.height << " slides " << c.slideX << ", " << c.slideY);
-        FallingBlock block = MakeBlock(5, 9, c.height, 4, {{0, 0}});
+        FallingBlock block = MakeBlock(5, 9, {{0, 0}}, 4, c.height);
         block.slideX = c.slideX;
         block.slideY = c.slideY;
         FallingBlocks = {block};
@@ -126,7 +126,7 @@ TEST_F(RenderTest, BlockDepthIgnoresHeightAndFollowsVerticalSlide) {
 // The halo lies 2 pixels beyond the cell, shows only there, and leaves the
 // depth buffer as it was; without a block under control it is not drawn.
 TEST_F(RenderTest, HaloShowsAroundControlledBlockOnly) {
-    FallingBlocks = {MakeBlock(5, 9, -100, 1, {{0, 0}})};
+    FallingBlocks = {MakeBlock(5, 9, {{0, 0}}, 1, -100)};
     const int x = ProjectX(5, -100, 9), y = ProjectY(5, -100, 9);
     CurrentBlockIndex = 0;
     Frame();
@@ -159,16 +159,16 @@ TEST_F(RenderTest, OutlineEdgesFaceOutsideTheShape) {
         FallingBlock block;
         std::vector<std::pair<std::pair<int, int>, std::set<int>>> expected;  // board cell -> edges
     } cases[] = {
-        {"single cell", MakeBlock(4, 4, -200, 2, {{3, 3}}), {{{7, 7}, {0, 1, 2, 3}}}},
+        {"single cell", MakeBlock(4, 4, {{3, 3}}, 2, -200), {{{7, 7}, {0, 1, 2, 3}}}},
         {"bar of five along the first index",
-         MakeBlock(4, 4, -200, 2, {{1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}}),
+         MakeBlock(4, 4, {{1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}}, 2, -200),
          {{{5, 7}, {0, 2, 3}},
           {{6, 7}, {0, 3}},
           {{7, 7}, {0, 3}},
           {{8, 7}, {0, 3}},
           {{9, 7}, {0, 1, 3}}}},
         {"square of four, slid",
-         MakeBlock(10, 2, -200, 5, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}),
+         MakeBlock(10, 2, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, 5, -200),
          {{{10, 2}, {0, 2}}, {{11, 2}, {0, 1}}, {{10, 3}, {2, 3}}, {{11, 3}, {1, 3}}}},
     };
     cases[2].block.slideX = 11.6;
@@ -192,7 +192,7 @@ TEST_F(RenderTest, OutlineEdgesFaceOutsideTheShape) {
 // cell below both. Nothing darkens the block that casts.
 TEST_F(RenderTest, ShadowsFallOnLowerBlocksAndSettledCells) {
     BoardCell(5, 5) = 3;
-    FallingBlocks = {MakeBlock(5, 5, -100, 1, {{0, 0}}), MakeBlock(5, 5, -50, 2, {{0, 0}})};
+    FallingBlocks = {MakeBlock(5, 5, {{0, 0}}, 1, -100), MakeBlock(5, 5, {{0, 0}}, 2, -50)};
     Frame();
     const int x = ProjectX(5, 6, 5) + 3;
     const auto halved = [](uint32_t colour) { return (colour >> 1) & 0x7F7F7F; };
@@ -210,7 +210,7 @@ TEST_F(RenderTest, ShadowsFallOnLowerBlocksAndSettledCells) {
 TEST_F(RenderTest, SettledCellsAndStaleControlIndex) {
     BoardCell(0, 0) = 5;
     BoardCell(20, 20) = 1;
-    FallingBlocks = {MakeBlock(7, 7, -200, 2, {{0, 0}})};
+    FallingBlocks = {MakeBlock(7, 7, {{0, 0}}, 2, -200)};
     CurrentBlockIndex = 3;
     Frame();
     EXPECT_EQ(Rgb(ScreenAt(60, 326)), Rgb(TileColour(5)));

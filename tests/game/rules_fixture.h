@@ -3,6 +3,8 @@
 // particle pool, and helpers to place blocks and run frames.
 #pragma once
 
+#include "block_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,18 +40,6 @@ inline void HoldOnly(std::initializer_list<int> keys) {
 // The ring codes as the start-up writes them.
 inline void WriteRing() {
     WriteBorderRing();
-}
-
-// A block of one colour whose filled cells are the listed (row, column) grid cells.
-inline FallingBlock MakeBlock(int32_t x, int32_t y,
-                              std::initializer_list<std::pair<int, int>> cells, int32_t colour = 2,
-                              double height = -250.0) {
-    FallingBlock block{};
-    block.x = x;
-    block.y = y;
-    block.height = height;
-    for (auto [r, c] : cells) block.cells[r][c] = colour;
-    return block;
 }
 
 // The five-cell bar of shape 0 along grid row 3.

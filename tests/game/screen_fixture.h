@@ -2,6 +2,8 @@
 // screen, small synthetic art with known colours, and a clean game state.
 #pragma once
 
+#include "block_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -153,16 +155,5 @@ protected:
         ReleaseSyntheticArt();
     }
 };
-
-// A block of one colour over the cells (x + r, y + c) for each listed (r, c).
-inline FallingBlock MakeBlock(int32_t x, int32_t y, double height, int32_t code,
-                              std::initializer_list<std::pair<int, int>> cells) {
-    FallingBlock block{};
-    block.x = x;
-    block.y = y;
-    block.height = height;
-    for (auto [r, c] : cells) block.cells[r][c] = code;
-    return block;
-}
 
 }  // namespace screentest

@@ -11,18 +11,8 @@
 
 namespace {
 
-class BitmapTest : public EngineTest {
+class BitmapTest : public SpriteDirectoryTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        FreeSprites();
-        SpriteDirectory = dir.prefix();
-    }
-    void TearDown() override {
-        FreeSprites();
-        EngineTest::TearDown();
-    }
-
     // An 8-bit bitmap whose index at (x, y) is value(x, y).
     void Bitmap(const char* name, int w, int h, const std::function<uint8_t(int, int)>& value) {
         std::vector<uint8_t> indices(size_t(w) * h);
@@ -39,8 +29,6 @@ protected:
         sprite.frameHeight = h;
         return int32_t(SpriteRegistry.size()) - 1;
     }
-
-    TempDir dir;
 };
 
 uint8_t Pattern(int x, int y) {

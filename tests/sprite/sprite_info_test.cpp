@@ -7,18 +7,8 @@
 
 namespace {
 
-class InfoTest : public EngineTest {
+class InfoTest : public SpriteDirectoryTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        FreeSprites();
-        SpriteDirectory = dir.prefix();
-    }
-    void TearDown() override {
-        FreeSprites();
-        EngineTest::TearDown();
-    }
-
     // Writes the file, reads it into a new record and returns the record;
     // `printed` receives the lines printed meanwhile.
     const SpriteSet& Read(const std::string& text, std::string* printed) {
@@ -31,8 +21,6 @@ protected:
         *printed = ::testing::internal::GetCapturedStdout();
         return SpriteRegistry.back();
     }
-
-    TempDir dir;
 };
 
 // A file with every line given, joined by LF.

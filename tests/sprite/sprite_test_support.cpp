@@ -9,6 +9,7 @@
 
 #include "gfx/platform.h"
 #include "sprite/engine.h"
+#include "sprite/registry.h"
 #include "support/headless_screen.h"
 
 void OpenTestEngine() {
@@ -188,4 +189,15 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+}
+
+void SpriteDirectoryTest::SetUp() {
+    EngineTest::SetUp();
+    FreeSprites();
+    SpriteDirectory = dir.prefix();
+}
+
+void SpriteDirectoryTest::TearDown() {
+    FreeSprites();
+    EngineTest::TearDown();
 }

@@ -69,3 +69,12 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Tests over a fresh sprite directory: the registry and the readers' caches
+// start empty and are released afterwards.
+class SpriteDirectoryTest : public EngineTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    TempDir dir;
+};
