@@ -1,10 +1,6 @@
 // png/pixel_hash.h — the fingerprint of a decoded image used by png-dump and
 // the conformance tests: FNV-1a 64 over every pixel word taken as its 4
 // little-endian bytes, rows from the top, row padding left out.
-//
-// The offset basis is 1469598103934665603 (0x14650fb0739d0383), not the
-// textbook 14695981039346656037: the reference lists in the shared test data
-// (EXPECTED.txt) were made with this value, and the hashes must match them.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +10,7 @@
 #include "gfx/image.h"
 
 inline uint64_t HashImagePixels(const ImageBuffer* image) {
-    uint64_t hash = 1469598103934665603ull;  // offset basis of the reference lists
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a 64 offset basis
     for (uint32_t y = 0; y < image->height; ++y) {
         const uint32_t* row = ImageRow32(image, int(y));
         for (uint32_t x = 0; x < image->width; ++x) {
