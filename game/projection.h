@@ -13,5 +13,9 @@
 inline int32_t ProjectX(int32_t a, int32_t /*h*/, int32_t b) {
     return int32_t(std::nearbyint(a * 24 / 2.0 + b * 24 / 2.0 + 60));
 }
-inline int32_t ProjectY(int32_t a, int32_t h, int32_t b) { return (b * 12) / 2 + h - (a * 12) / 2 + 320; }
-inline int32_t ProjectDepth(int32_t a, int32_t /*h*/, int32_t b) { return 6 * (b - a) + 336; }
+inline int32_t ProjectY(int32_t a, int32_t h, int32_t b) {
+    return (b * 12) / 2 + h - (a * 12) / 2 + 320;
+}
+inline int32_t ProjectDepth(int32_t a, int32_t /*h*/, int32_t b) {
+    return 6 * (b - a) + 336;
+}

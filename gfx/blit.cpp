@@ -8,7 +8,9 @@
 
 namespace {
 
-uint32_t RoundUp16(uint32_t bytes) { return (bytes + 15u) & ~15u; }
+uint32_t RoundUp16(uint32_t bytes) {
+    return (bytes + 15u) & ~15u;
+}
 
 void PutRowMasked32(uint32_t* dest, const uint32_t* source, int count) {
     for (int i = 0; i < count; ++i) {
@@ -48,7 +50,8 @@ void BlendPixels(uint32_t* dest, const uint32_t* source, int count) {
     }
 }
 
-int GrabImage(DrawTarget source, int32_t x1, int32_t y1, int32_t x2, int32_t y2, ImageBuffer* dest) {
+int GrabImage(DrawTarget source, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+              ImageBuffer* dest) {
     if (!dest) return 1;
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
@@ -110,8 +113,8 @@ int PutImage(DrawTarget target, int32_t x, int32_t y, const ImageBuffer* source,
                 }
                 break;
             case PutBlended:
-                BlendPixels(reinterpret_cast<uint32_t*>(into), reinterpret_cast<const uint32_t*>(from),
-                            count);
+                BlendPixels(reinterpret_cast<uint32_t*>(into),
+                            reinterpret_cast<const uint32_t*>(from), count);
                 break;
         }
     }

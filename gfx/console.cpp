@@ -19,7 +19,8 @@ int CursorColumn;  // text column of the next character
 int CursorRow;     // text row of the next character
 
 void DrawCell(uint32_t* page, int column, int row, unsigned char code) {
-    const unsigned char* glyph = (code >= 32 && code <= 126) ? ConsoleGlyphs[code - 32] : ConsoleGlyphs[0];
+    const unsigned char* glyph =
+        (code >= 32 && code <= 126) ? ConsoleGlyphs[code - 32] : ConsoleGlyphs[0];
     uint32_t* origin = page + (row * CellSize) * ScreenWidth + column * CellSize;
     for (int y = 0; y < CellSize; ++y) {
         for (int x = 0; x < CellSize; ++x) {
@@ -66,5 +67,6 @@ void PrintLine(std::string_view text) {
     const int lastRow = CursorRow;
     scrolled |= NextConsoleRow(page);
     if (scrolled) firstRow = 0;
-    EndScreenOperation(took, firstRow * CellSize, scrolled ? ScreenHeight - 1 : lastRow * CellSize + CellSize - 1);
+    EndScreenOperation(took, firstRow * CellSize,
+                       scrolled ? ScreenHeight - 1 : lastRow * CellSize + CellSize - 1);
 }

@@ -14,7 +14,9 @@ namespace {
 // claims an enormous size from asking for gigabytes.
 constexpr uint64_t ImageBlockLimit = uint64_t(1) << 30;
 
-uint32_t RoundUp16(uint32_t bytes) { return (bytes + 15u) & ~15u; }
+uint32_t RoundUp16(uint32_t bytes) {
+    return (bytes + 15u) & ~15u;
+}
 
 }  // namespace
 
@@ -25,7 +27,8 @@ ImageBuffer* AllocateImageBlock(uint32_t width, uint32_t height, uint32_t bytesP
     // Both factors are below 2^32, so the product fits in 64 bits.
     const uint64_t pixelBytes = uint64_t(height) * pitch;
     if (pixelBytes > ImageBlockLimit) return nullptr;
-    auto* image = static_cast<ImageBuffer*>(std::calloc(1, sizeof(ImageBuffer) + size_t(pixelBytes)));
+    auto* image =
+        static_cast<ImageBuffer*>(std::calloc(1, sizeof(ImageBuffer) + size_t(pixelBytes)));
     if (!image) return nullptr;
     image->type = ImageType;
     image->bytesPerPixel = bytesPerPixel;
@@ -46,7 +49,8 @@ ImageBuffer* CreateImage(int32_t width, int32_t height, std::optional<uint32_t> 
     const uint64_t rowBytes = uint64_t(width) * uint64_t(bytesPerPixel);
     if (rowBytes > ImageBlockLimit) return nullptr;
     const uint32_t pitch = RoundUp16(uint32_t(rowBytes));
-    ImageBuffer* image = AllocateImageBlock(uint32_t(width), uint32_t(height), uint32_t(bytesPerPixel), pitch);
+    ImageBuffer* image =
+        AllocateImageBlock(uint32_t(width), uint32_t(height), uint32_t(bytesPerPixel), pitch);
     if (!image) return nullptr;
 
     // Every row is filled up to its pitch, padding included.
@@ -70,16 +74,28 @@ ImageBuffer* CreateImage(int32_t width, int32_t height, std::optional<uint32_t> 
     return image;
 }
 
-void DestroyImage(ImageBuffer* image) { std::free(image); }
+void DestroyImage(ImageBuffer* image) {
+    std::free(image);
+}
 
 uint32_t ReadPixel(DrawTarget source, int32_t x, int32_t y) {
     ScopedTarget surface(source);
     if (!surface.valid) return OutsidePixel;
     if (x < 0 || y < 0 || x >= surface.width || y >= surface.height) return OutsidePixel;
-    const uint8_t* p = surface.pixels + size_t(y) * surface.pitch + size_t(x) * surface.bytesPerPixel;
+    const uint8_t* p =
+        surface.pixels + size_t(y) * surface.pitch + size_t(x) * surface.bytesPerPixel;
     switch (surface.bytesPerPixel) {
-        case 1: return p[0];
-        case 2: { uint16_t v; std::memcpy(&v, p, 2); return v; }
-        default: { uint32_t v; std::memcpy(&v, p, 4); return v; }
+        case 1:
+            return p[0];
+        case 2: {
+            uint16_t v;
+            std::memcpy(&v, p, 2);
+            return v;
+        }
+        default: {
+            uint32_t v;
+            std::memcpy(&v, p, 4);
+            return v;
+        }
     }
 }

@@ -36,13 +36,15 @@ static_assert(sizeof(ImageBuffer) == 32, "the image header is exactly 32 bytes")
 using DrawTarget = ImageBuffer*;  // null draws on the screen
 
 constexpr uint32_t ImageType = 7;
-constexpr uint32_t MaskColour = 0xFF00FF;     // transparent colour of colour-keyed copies (low 24 bits)
-constexpr uint32_t MaskColour16 = 0xF81F;     // the same in 5-6-5
-constexpr uint32_t OpaqueMask = 0xFFFF00FF;   // MaskColour with full alpha: the sprite engine's key
+constexpr uint32_t MaskColour =
+    0xFF00FF;  // transparent colour of colour-keyed copies (low 24 bits)
+constexpr uint32_t MaskColour16 = 0xF81F;    // the same in 5-6-5
+constexpr uint32_t OpaqueMask = 0xFFFF00FF;  // MaskColour with full alpha: the sprite engine's key
 constexpr uint32_t DefaultFill32 = 0xFFFF00FF;
 constexpr uint32_t DefaultFill16 = 0xF81F;
 constexpr uint32_t DefaultFill8 = 0;
-constexpr uint32_t OutsidePixel = 0xFFFFFFFF;  // ReadPixel's answer for a position outside the source
+constexpr uint32_t OutsidePixel =
+    0xFFFFFFFF;  // ReadPixel's answer for a position outside the source
 
 enum PutMode {
     PutOpaque,   // target pixel becomes the source pixel, all bytes
@@ -51,12 +53,16 @@ enum PutMode {
 };
 
 // Pixel memory of an image: the byte right after the header.
-inline uint8_t* ImagePixels(ImageBuffer* image) { return reinterpret_cast<uint8_t*>(image + 1); }
+inline uint8_t* ImagePixels(ImageBuffer* image) {
+    return reinterpret_cast<uint8_t*>(image + 1);
+}
 inline const uint8_t* ImagePixels(const ImageBuffer* image) {
     return reinterpret_cast<const uint8_t*>(image + 1);
 }
 // Start of row y (no bounds check).
-inline uint8_t* ImageRow(ImageBuffer* image, int y) { return ImagePixels(image) + size_t(y) * image->pitch; }
+inline uint8_t* ImageRow(ImageBuffer* image, int y) {
+    return ImagePixels(image) + size_t(y) * image->pitch;
+}
 inline const uint8_t* ImageRow(const ImageBuffer* image, int y) {
     return ImagePixels(image) + size_t(y) * image->pitch;
 }

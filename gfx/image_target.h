@@ -20,7 +20,7 @@ struct ScopedTarget {
     bool isScreen = false;
     bool valid = false;
     bool tookLock = false;
-    int32_t firstMarked = 1;    // screen rows to mark changed when the scope ends
+    int32_t firstMarked = 1;  // screen rows to mark changed when the scope ends
     int32_t lastMarked = 0;
 
     explicit ScopedTarget(DrawTarget target) {

@@ -16,12 +16,15 @@ std::atomic<double> HeadlessClock{100.0};  // seconds; above 1.0 like a real clo
 std::mutex KeyboardLock;                   // guards SimulatedKeys against the Presenter
 uint8_t SimulatedKeys[128];                // keys the caller holds down
 std::atomic<bool> Active{true};            // window activation
-std::vector<uint32_t> WindowPixels(size_t(ScreenWidth) * ScreenHeight, 0);  // guarded by the screen lock
-long PresentCount;                         // guarded by the screen lock
+std::vector<uint32_t> WindowPixels(size_t(ScreenWidth) * ScreenHeight,
+                                   0);  // guarded by the screen lock
+long PresentCount;                      // guarded by the screen lock
 
 }  // namespace
 
-bool BackendOpenWindow(int, int, const std::string&) { return true; }
+bool BackendOpenWindow(int, int, const std::string&) {
+    return true;
+}
 
 void BackendCloseWindow() {}
 
@@ -33,16 +36,22 @@ void BackendPresentRows(const uint32_t* page, int firstRow, int lastRow) {
 
 void BackendPumpEvents() {}
 
-bool BackendWindowActive() { return Active.load(); }
+bool BackendWindowActive() {
+    return Active.load();
+}
 
 void BackendReadKeys(uint8_t states[128]) {
     std::lock_guard<std::mutex> guard(KeyboardLock);
     std::copy(std::begin(SimulatedKeys), std::end(SimulatedKeys), states);
 }
 
-double ClockSeconds() { return HeadlessClock.load(); }
+double ClockSeconds() {
+    return HeadlessClock.load();
+}
 
-void SetHeadlessClock(double seconds) { HeadlessClock = seconds; }
+void SetHeadlessClock(double seconds) {
+    HeadlessClock = seconds;
+}
 
 void AdvanceHeadlessClock(double seconds) {
     double now = HeadlessClock.load();

@@ -11,8 +11,8 @@
 namespace {
 
 SDL_Window* Window;
-bool WindowActive;            // the window has the input focus
-const uint32_t* LastPage;     // page given to the last present, for repainting on expose
+bool WindowActive;         // the window has the input focus
+const uint32_t* LastPage;  // page given to the last present, for repainting on expose
 
 // Set-1 scancode of each SDL scancode the game reads; either key of a pair counts.
 struct KeyMapping {
@@ -20,15 +20,16 @@ struct KeyMapping {
     int scancode;
 };
 constexpr KeyMapping KeyMap[] = {
-    {SDL_SCANCODE_ESCAPE, 0x01}, {SDL_SCANCODE_LALT, 0x38},  {SDL_SCANCODE_RALT, 0x38},
-    {SDL_SCANCODE_SPACE, 0x39},  {SDL_SCANCODE_UP, 0x48},    {SDL_SCANCODE_KP_8, 0x48},
-    {SDL_SCANCODE_LEFT, 0x4B},   {SDL_SCANCODE_KP_4, 0x4B},  {SDL_SCANCODE_RIGHT, 0x4D},
-    {SDL_SCANCODE_KP_6, 0x4D},   {SDL_SCANCODE_DOWN, 0x50},  {SDL_SCANCODE_KP_2, 0x50},
+    {SDL_SCANCODE_ESCAPE, 0x01}, {SDL_SCANCODE_LALT, 0x38}, {SDL_SCANCODE_RALT, 0x38},
+    {SDL_SCANCODE_SPACE, 0x39},  {SDL_SCANCODE_UP, 0x48},   {SDL_SCANCODE_KP_8, 0x48},
+    {SDL_SCANCODE_LEFT, 0x4B},   {SDL_SCANCODE_KP_4, 0x4B}, {SDL_SCANCODE_RIGHT, 0x4D},
+    {SDL_SCANCODE_KP_6, 0x4D},   {SDL_SCANCODE_DOWN, 0x50}, {SDL_SCANCODE_KP_2, 0x50},
 };
 
 bool IsModifier(SDL_Scancode key) {
-    return (key >= SDL_SCANCODE_LCTRL && key <= SDL_SCANCODE_RGUI) || key == SDL_SCANCODE_CAPSLOCK ||
-           key == SDL_SCANCODE_NUMLOCKCLEAR || key == SDL_SCANCODE_SCROLLLOCK || key == SDL_SCANCODE_MODE;
+    return (key >= SDL_SCANCODE_LCTRL && key <= SDL_SCANCODE_RGUI) ||
+           key == SDL_SCANCODE_CAPSLOCK || key == SDL_SCANCODE_NUMLOCKCLEAR ||
+           key == SDL_SCANCODE_SCROLLLOCK || key == SDL_SCANCODE_MODE;
 }
 
 void CopyRows(const uint32_t* page, int firstRow, int lastRow) {
@@ -66,8 +67,8 @@ bool BackendOpenWindow(int width, int height, const std::string& caption) {
         std::fprintf(stderr, "isoblocks: no window: %s\n", SDL_GetError());
         return false;
     }
-    Window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                              height, SDL_WINDOW_SHOWN);
+    Window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              width, height, SDL_WINDOW_SHOWN);
     if (!Window) {
         std::fprintf(stderr, "isoblocks: no window: %s\n", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -120,7 +121,9 @@ void BackendPumpEvents() {
     }
 }
 
-bool BackendWindowActive() { return WindowActive; }
+bool BackendWindowActive() {
+    return WindowActive;
+}
 
 void BackendReadKeys(uint8_t states[128]) {
     const Uint8* keyboard = SDL_GetKeyboardState(nullptr);

@@ -29,10 +29,14 @@ void SeedRandom(double seed) {
     // Truncate toward zero and keep the low 32 bits; seeds beyond the range of
     // a 64-bit integer (never a clock reading) saturate instead of overflowing.
     int64_t whole;
-    if (seed >= 9.2e18) whole = INT64_MAX;
-    else if (seed <= -9.2e18) whole = INT64_MIN;
-    else if (seed != seed) whole = 0;
-    else whole = int64_t(seed);
+    if (seed >= 9.2e18)
+        whole = INT64_MAX;
+    else if (seed <= -9.2e18)
+        whole = INT64_MIN;
+    else if (seed != seed)
+        whole = 0;
+    else
+        whole = int64_t(seed);
     State[0] = uint32_t(uint64_t(whole));
     for (int i = 1; i < StateWords; ++i) State[i] = State[i - 1] * 1664525u + 1013904223u;
     Position = StateWords;

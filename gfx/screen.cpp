@@ -23,9 +23,9 @@ void ConsoleReset();  // gfx/console.cpp: cursor back to the top-left
 namespace {
 
 alignas(64) uint32_t Page[ScreenWidth * ScreenHeight];  // the ScreenPage
-bool ChangedRows[ScreenHeight];                          // rows to copy to the window
-uint8_t KeyStates[128];                                  // 1 while the key is down
-bool KeyPressedFlag;                                     // a key press or close request is queued
+bool ChangedRows[ScreenHeight];                         // rows to copy to the window
+uint8_t KeyStates[128];                                 // 1 while the key is down
+bool KeyPressedFlag;                                    // a key press or close request is queued
 
 std::mutex ScreenLock;
 std::atomic<std::thread::id> ProgramLockOwner;  // thread that holds the lock via LockScreen
@@ -37,7 +37,9 @@ std::vector<void (*)()> ExitHandlers;
 
 constexpr int PresentPeriodMs = 10;
 
-bool ProgramHoldsLock() { return ProgramLockOwner.load() == std::this_thread::get_id(); }
+bool ProgramHoldsLock() {
+    return ProgramLockOwner.load() == std::this_thread::get_id();
+}
 
 // Copies the span of changed rows to the window and clears the flags. Lock held.
 void PresentChangedRows() {
@@ -134,9 +136,13 @@ void CloseScreen() {
     PageOpen = false;
 }
 
-bool ScreenIsOpen() { return PageOpen.load(); }
+bool ScreenIsOpen() {
+    return PageOpen.load();
+}
 
-uint32_t* ScreenPixels() { return PageOpen.load() ? Page : nullptr; }
+uint32_t* ScreenPixels() {
+    return PageOpen.load() ? Page : nullptr;
+}
 
 void LockScreen() {
     if (ProgramHoldsLock()) return;
@@ -192,7 +198,9 @@ void SleepMilliseconds(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-void AddExitHandler(void (*handler)()) { ExitHandlers.push_back(handler); }
+void AddExitHandler(void (*handler)()) {
+    ExitHandlers.push_back(handler);
+}
 
 void EndProgram(int code) {
     // Handlers may register others or end the program again; take each one off first.
@@ -213,14 +221,20 @@ std::string ProgramDirectory() {
     return path.substr(0, slash + 1);
 }
 
-void ScreenActivationChanged() { std::fill(std::begin(KeyStates), std::end(KeyStates), uint8_t(0)); }
+void ScreenActivationChanged() {
+    std::fill(std::begin(KeyStates), std::end(KeyStates), uint8_t(0));
+}
 
-void ScreenKeyPressed() { KeyPressedFlag = true; }
+void ScreenKeyPressed() {
+    KeyPressedFlag = true;
+}
 
 void ScreenRefreshKeysNow() {
     const bool took = BeginScreenOperation();
-    if (BackendWindowActive()) BackendReadKeys(KeyStates);
-    else ScreenActivationChanged();
+    if (BackendWindowActive())
+        BackendReadKeys(KeyStates);
+    else
+        ScreenActivationChanged();
     EndScreenOperation(took, 1, 0);
 }
 

@@ -12,14 +12,14 @@
 
 #include "gfx/image.h"
 
-extern int32_t EngineWidth;        // screen width given to InitDepthEngine; clipping width
-extern int32_t EngineHeight;       // screen height given to InitDepthEngine
-extern ImageBuffer* DepthBuffer;   // one depth pixel per screen pixel; null before InitDepthEngine
-extern double FrameDelta;          // seconds between the last two UpdateFrameTiming calls; 0.01 at start
-extern double LastFrameTime;       // ClockSeconds at the end of the last UpdateFrameTiming
-extern int32_t FramesPerSecond;    // frames counted in the last completed sample
-extern int32_t FrameCounter;       // frames counted since the last sample
-extern double FpsSampleTime;       // ClockSeconds when the last sample was taken
+extern int32_t EngineWidth;       // screen width given to InitDepthEngine; clipping width
+extern int32_t EngineHeight;      // screen height given to InitDepthEngine
+extern ImageBuffer* DepthBuffer;  // one depth pixel per screen pixel; null before InitDepthEngine
+extern double FrameDelta;     // seconds between the last two UpdateFrameTiming calls; 0.01 at start
+extern double LastFrameTime;  // ClockSeconds at the end of the last UpdateFrameTiming
+extern int32_t FramesPerSecond;  // frames counted in the last completed sample
+extern int32_t FrameCounter;     // frames counted since the last sample
+extern double FpsSampleTime;     // ClockSeconds when the last sample was taken
 
 // Opens the width x height screen and creates the DepthBuffer (all pixels 0);
 // returns it. Called once at start-up; results are not checked.

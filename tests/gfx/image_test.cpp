@@ -15,12 +15,15 @@ protected:
 };
 
 // Screen pixel (x, y).
-uint32_t& ScreenAt(int x, int y) { return ScreenPixels()[y * ScreenWidth + x]; }
+uint32_t& ScreenAt(int x, int y) {
+    return ScreenPixels()[y * ScreenWidth + x];
+}
 
 ImageBuffer* Numbered(int width, int height) {
     ImageBuffer* image = CreateImage(width, height, 0, 32);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) ImageRow32(image, y)[x] = 0xFF000000u | uint32_t(y * 256 + x);
+        for (int x = 0; x < width; ++x)
+            ImageRow32(image, y)[x] = 0xFF000000u | uint32_t(y * 256 + x);
     return image;
 }
 
@@ -35,7 +38,8 @@ TEST_F(ImageTest, CreateImageLayoutAndFills) {
         {640, 480, 0u, 0, 4, 2560, 0},
         {5, 1, std::nullopt, 16, 2, 16, 0xF81F},
         {5, 1, 0x00FF00FFu, 16, 2, 16, 0xF81F},  // magenta in 5-6-5
-        {5, 1, 0x00123456u, 16, 2, 16, ((0x12u & 0xF8) << 8) | ((0x34u & 0xFC) << 3) | (0x56u >> 3)},
+        {5, 1, 0x00123456u, 16, 2, 16,
+         ((0x12u & 0xF8) << 8) | ((0x34u & 0xFC) << 3) | (0x56u >> 3)},
         {17, 2, 0xFFu, 8, 1, 32, 255},
         {17, 2, std::nullopt, 8, 1, 32, 0},
     };
@@ -105,7 +109,8 @@ TEST_F(ImageTest, PutModesPerPixel) {
         ImageBuffer* source = CreateImage(1, 1, c.source, 32);
         ImageBuffer* target = CreateImage(1, 1, c.dest, 32);
         EXPECT_EQ(PutImage(target, 0, 0, source, c.mode), 0);
-        EXPECT_EQ(ReadPixel(target, 0, 0), c.expected) << "mode " << c.mode << " source " << std::hex << c.source;
+        EXPECT_EQ(ReadPixel(target, 0, 0), c.expected)
+            << "mode " << c.mode << " source " << std::hex << c.source;
         DestroyImage(source);
         DestroyImage(target);
     }

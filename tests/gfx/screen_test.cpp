@@ -44,7 +44,8 @@ TEST_F(ScreenTest, UnlockScreenMarksTheGivenRows) {
         int first, last;
         int expectedFirst, expectedCount;
     } cases[] = {
-        {-1, -1, 0, 480}, {10, 20, 10, 11}, {10, 5, -1, 0}, {470, 480, -1, 0}, {-5, 3, 0, 4}, {475, -1, 475, 5},
+        {-1, -1, 0, 480},  {10, 20, 10, 11}, {10, 5, -1, 0},
+        {470, 480, -1, 0}, {-5, 3, 0, 4},    {475, -1, 475, 5},
     };
     uint32_t colour = 0xFF000100;
     for (const Case& c : cases) {
@@ -100,8 +101,10 @@ TEST_F(ScreenTest, WaitForKeyEndsOnAKeyPressOrACloseRequest) {
     for (int way = 0; way < 2; ++way) {
         std::thread presser([way] {
             std::this_thread::sleep_for(std::chrono::milliseconds(60));
-            if (way == 0) SetHeadlessKey(KeyEscape, true);
-            else RequestHeadlessClose();
+            if (way == 0)
+                SetHeadlessKey(KeyEscape, true);
+            else
+                RequestHeadlessClose();
         });
         const auto start = std::chrono::steady_clock::now();
         WaitForKey();
@@ -166,7 +169,8 @@ TEST(ScreenThreads, PresenterNeverShowsAPartlyDrawnFrame) {
     });
     // Let the Presenter show at least one frame of the game thread before looking.
     const long start = HeadlessPresentCount() + 2;
-    while (HeadlessPresentCount() < start) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (HeadlessPresentCount() < start)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     int checked = 0;
     int torn = 0;
     while (HeadlessPresentCount() < start + 20) {
