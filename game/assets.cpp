@@ -1,6 +1,7 @@
 // Loading of the game's art and composing of the static scene.
 #include "game/assets.h"
 
+#include <filesystem>
 #include <string_view>
 
 #include "game/board.h"
@@ -83,11 +84,22 @@ ImageBuffer* LoadRequiredImage(const std::string& path) {
 }  // namespace
 
 std::string DataFolder() {
-    return GameDataDirectory.empty() ? ProgramDirectory() + "data/" : GameDataDirectory;
+    if (!GameDataDirectory.empty()) return GameDataDirectory;
+    const std::string program = ProgramDirectory();
+    for (const char* candidate : DataFolderCandidates) {
+        std::error_code error;
+        if (std::filesystem::is_directory(program + candidate, error)) return program + candidate;
+    }
+    return std::string();
 }
 
 void LoadGameSprites() {
     const std::string folder = DataFolder();
+    if (folder.empty()) {
+        const std::string program = ProgramDirectory();
+        Abandon("Error loading sprites! No data folder at " + program + DataFolderCandidates[0] +
+                " or " + program + DataFolderCandidates[1]);
+    }
     if (LoadSprites(folder + "sprites/") == 0) Abandon("Error loading sprites!");
 
     for (const FrameSource& source : FrameSources) {

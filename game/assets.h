@@ -7,7 +7,8 @@
 // Everything loaded here lives until the program ends.
 //
 // Failure rule: the game never runs with holes in its art. When the sprites
-// cannot be registered it prints "Error loading sprites!"; when a sprite frame
+// cannot be registered it prints "Error loading sprites!" (followed, when no
+// data folder was found at all, by the places it looked); when a sprite frame
 // or image it needs is missing it prints one line naming it; either way it
 // then ends the program with EndProgram(0).
 //
@@ -33,11 +34,17 @@ extern ImageBuffer* BackgroundImage;              // the composed static scene, 
 extern ImageBuffer* DepthBackground;              // saved DepthBuffer of the static scene
 
 // Folder the art is read from, with a trailing '/'. Empty (the default) means
-// "data/" beside the executable; tests and tools that do not live beside the
+// the folder DataFolder finds; tests and tools that do not live beside the
 // data folder point it elsewhere before start-up.
 extern std::string GameDataDirectory;
 
-// The folder the art is read from: GameDataDirectory, or ProgramDirectory() + "data/".
+// Where the art is looked for, relative to the executable's directory, in
+// order: "data/" beside it (the build tree) and the data folder of an
+// installed tree (bin/isoblocks with share/isoblocks/data/, under any prefix).
+constexpr const char* DataFolderCandidates[] = {"data/", "../share/isoblocks/data/"};
+
+// The folder the art is read from: GameDataDirectory when set, else the first
+// candidate above that is a directory, else empty (no art anywhere).
 std::string DataFolder();
 
 // Registers the sprites and loads the font and panels. Prints

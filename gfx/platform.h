@@ -86,8 +86,10 @@ void AddExitHandler(void (*handler)());
 // process with the code. Never returns.
 [[noreturn]] void EndProgram(int code);
 
-// Directory of the running executable, with a trailing '/'. The game's data
-// folder lies beside it.
+// Directory of the running executable, with a trailing '/' ("./" when it
+// cannot be found). The game looks for its data folder from there
+// (DataFolder, game/assets.h). Each backend provides it: the SDL one asks the
+// window library, the headless one reads /proc/self/exe.
 std::string ProgramDirectory();
 
 // ---------------------------------------------------------------------------

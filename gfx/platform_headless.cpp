@@ -3,6 +3,7 @@
 // still until the caller moves it, so runs are reproducible.
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -43,6 +44,13 @@ bool BackendWindowActive() {
 void BackendReadKeys(uint8_t states[128]) {
     std::lock_guard<std::mutex> guard(KeyboardLock);
     std::copy(std::begin(SimulatedKeys), std::end(SimulatedKeys), states);
+}
+
+std::string ProgramDirectory() {
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || !exe.has_parent_path()) return std::string("./");
+    return exe.parent_path().string() + "/";
 }
 
 double ClockSeconds() {

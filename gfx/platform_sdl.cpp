@@ -133,6 +133,16 @@ void BackendReadKeys(uint8_t states[128]) {
     }
 }
 
+std::string ProgramDirectory() {
+    // The window library finds the executable's folder on every system it
+    // supports; it needs no initialisation for that.
+    char* base = SDL_GetBasePath();
+    if (!base) return std::string("./");
+    std::string directory(base);
+    SDL_free(base);
+    return directory;
+}
+
 double ClockSeconds() {
     // The performance counter counts from the system's start; without one,
     // the millisecond tick count serves for the rest of the run.

@@ -214,13 +214,6 @@ void EndProgram(int code) {
     std::exit(code);
 }
 
-std::string ProgramDirectory() {
-    std::string path = ExecutablePath();
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return std::string("./");
-    return path.substr(0, slash + 1);
-}
-
 void ScreenActivationChanged() {
     std::fill(std::begin(KeyStates), std::end(KeyStates), uint8_t(0));
 }
