@@ -13,8 +13,6 @@
 
 #if defined(__SSE2__)
 #include "png/vector_filters.h"
-#else
-using RowFilter = void (*)(uint8_t* row, const uint8_t* previous, size_t length);
 #endif
 
 namespace {
@@ -80,6 +78,34 @@ const RowFilter PlainFilters[5][6] = {
     ISOBLOCKS_PER_UNIT(UndoPaeth),
 };
 
+#if defined(__SSE2__)
+const VectorFilterTable BaselineVectorFilters = VectorFilters;
+#else
+const VectorFilterTable BaselineVectorFilters = {};  // plain loops only
+#endif
+
+// The vector loops for this processor, chosen on first use.
+const VectorFilterTable* ChooseVectorFilters() {
+#if defined(ISOBLOCKS_PNG_AVX2)
+    if (__builtin_cpu_supports("avx2")) return Avx2VectorFilters();
+#endif
+    return &BaselineVectorFilters;
+}
+
+// Runs the row through the given vector table, or the plain loop where the
+// table has none.
+void RunRow(const VectorFilterTable* vectorFilters, uint8_t filterType, uint8_t* row,
+            const uint8_t* previous, size_t length, uint32_t unit) {
+    const RowFilter vector = vectorFilters && (unit == 3 || unit == 4)
+                                 ? vectorFilters->loops[filterType][unit - 3]
+                                 : nullptr;
+    if (vector) {
+        vector(row, previous, length);
+    } else {
+        PlainFilters[filterType][UnitIndex(unit)](row, previous, length);
+    }
+}
+
 }  // namespace
 
 // Left when its distance is no greater than both others, else up when its
@@ -92,56 +118,23 @@ uint8_t PaethPredictor(int left, int up, int upperLeft) {
     return uint8_t(pb <= pc ? up : upperLeft);
 }
 
-namespace {
-
-#if defined(__SSE2__)
-const RowFilter BaselineVectorFilters[5][2] = ISOBLOCKS_VECTOR_FILTERS;
-#else
-const RowFilter BaselineVectorFilters[5][2] = {};  // plain loops only
-#endif
-
-// The vector loops for this processor, chosen on first use.
-const RowFilter (*ChooseVectorFilters())[2] {
-#if defined(ISOBLOCKS_PNG_AVX2)
-    if (__builtin_cpu_supports("avx2")) return Avx2VectorFilters();
-#endif
-    return BaselineVectorFilters;
-}
-
-}  // namespace
-
-namespace {
-
-// Runs the row through the given vector table, or the plain loop where the
-// table has none.
-void RunRow(const RowFilter (*vectorFilters)[2], uint8_t filterType, uint8_t* row,
-            const uint8_t* previous, size_t length, uint32_t unit) {
-    if (vectorFilters && (unit == 3 || unit == 4) && vectorFilters[filterType][unit - 3]) {
-        vectorFilters[filterType][unit - 3](row, previous, length);
-    } else {
-        PlainFilters[filterType][UnitIndex(unit)](row, previous, length);
-    }
-}
-
-}  // namespace
-
-int UnfilterRow(uint8_t filterType, uint8_t* row, const uint8_t* previous, size_t length,
-                uint32_t unit) {
-    static const RowFilter(*const vectorFilters)[2] = ChooseVectorFilters();
-    if (filterType > 4) return 1;
+PngStatus UnfilterRow(uint8_t filterType, uint8_t* row, const uint8_t* previous, size_t length,
+                      uint32_t unit) {
+    static const VectorFilterTable* const vectorFilters = ChooseVectorFilters();
+    if (filterType > 4) return PngBadFilterType;
     RunRow(vectorFilters, filterType, row, previous, length, unit);
-    return 0;
+    return PngOk;
 }
 
 int UnfilterRowVariant(int variant, uint8_t filterType, uint8_t* row, const uint8_t* previous,
                        size_t length, uint32_t unit) {
     if (filterType > 4) return 1;
-    const RowFilter(*vectorFilters)[2] = nullptr;
+    const VectorFilterTable* vectorFilters = nullptr;
     switch (variant) {
         case FilterPlain:
             break;
         case FilterBaseline:
-            vectorFilters = BaselineVectorFilters;
+            vectorFilters = &BaselineVectorFilters;
             break;
         case FilterAvx2:
 #if defined(ISOBLOCKS_PNG_AVX2)

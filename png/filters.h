@@ -6,6 +6,20 @@
 #include <cstddef>
 #include <cstdint>
 
+// One row loop: undoes a filter over `length` bytes of `row` against the
+// reconstructed previous row of the pass.
+using RowFilter = void (*)(uint8_t* row, const uint8_t* previous, size_t length);
+
+// The vector loops by filter type (0..4) and unit (index 0 for 3-byte units,
+// 1 for 4-byte units); null where the plain byte loop serves.
+struct VectorFilterTable {
+    RowFilter loops[5][2];
+};
+
+// The AVX2 build of the vector loops (png/filters_avx2.cpp), present when the
+// build defines ISOBLOCKS_PNG_AVX2; use it only on a processor with AVX2.
+const VectorFilterTable* Avx2VectorFilters();
+
 // The Paeth predictor over left, up and upper left.
 uint8_t PaethPredictor(int left, int up, int upperLeft);
 

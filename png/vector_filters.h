@@ -17,7 +17,7 @@
 #endif
 #include <immintrin.h>
 
-using RowFilter = void (*)(uint8_t* row, const uint8_t* previous, size_t length);
+#include "png/filters.h"
 
 namespace {
 
@@ -104,17 +104,13 @@ void UndoVector(uint8_t* row, const uint8_t* previous, size_t length) {
     }
 }
 
-// The table of vector loops by filter type (1 Sub, 3 Average, 4 Paeth) and
-// unit (index 0 for 3 bytes, 1 for 4 bytes); null for the other types.
-#define ISOBLOCKS_VECTOR_FILTERS                                                              \
-    {                                                                                         \
-        {nullptr, nullptr}, {UndoVector<Kind::Sub, 3>, UndoVector<Kind::Sub, 4>},             \
-            {nullptr, nullptr}, {UndoVector<Kind::Average, 3>, UndoVector<Kind::Average, 4>}, \
-            {UndoVector<Kind::Paeth, 3>, UndoVector<Kind::Paeth, 4>},                         \
-    }
+// The vector loops by filter type (1 Sub, 3 Average, 4 Paeth) and unit.
+constexpr VectorFilterTable VectorFilters = {{
+    {nullptr, nullptr},
+    {UndoVector<Kind::Sub, 3>, UndoVector<Kind::Sub, 4>},
+    {nullptr, nullptr},
+    {UndoVector<Kind::Average, 3>, UndoVector<Kind::Average, 4>},
+    {UndoVector<Kind::Paeth, 3>, UndoVector<Kind::Paeth, 4>},
+}};
 
 }  // namespace
-
-// The AVX2 build of the table (png/filters_avx2.cpp), present when the build
-// defines ISOBLOCKS_PNG_AVX2; call it only on a processor with AVX2.
-const RowFilter (*Avx2VectorFilters())[2];
