@@ -11,9 +11,11 @@
 using RowFilter = void (*)(uint8_t* row, const uint8_t* previous, size_t length);
 
 // The vector loops by filter type (0..4) and unit (index 0 for 3-byte units,
-// 1 for 4-byte units); null where the plain byte loop serves.
+// 1 for 4-byte units), null where the plain byte loop serves; and the Up loop,
+// which works for every unit.
 struct VectorFilterTable {
     RowFilter loops[5][2];
+    RowFilter up;
 };
 
 // The AVX2 build of the vector loops (png/filters_avx2.cpp), present when the

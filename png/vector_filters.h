@@ -1,5 +1,6 @@
 // png/vector_filters.h — the vector loops that undo the Sub, Average and
-// Paeth filters on 3- and 4-byte units (8-bit RGB and RGBA rows).
+// Paeth filters on 3- and 4-byte units (8-bit RGB and RGBA rows), and the Up
+// filter on rows of any unit.
 //
 // Included by png/filters.cpp (built for the baseline SSE2 machine) and by
 // png/filters_avx2.cpp (built with AVX2, which adds three-operand encodings
@@ -104,13 +105,28 @@ void UndoVector(uint8_t* row, const uint8_t* previous, size_t length) {
     }
 }
 
+// Up has no chain from byte to byte: 16 bytes at a time, the rest one by one.
+// It serves every unit.
+void UndoUpVector(uint8_t* row, const uint8_t* previous, size_t length) {
+    size_t i = 0;
+    for (; i + 16 <= length; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(previous + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_add_epi8(a, b));
+    }
+    for (; i < length; ++i) row[i] = uint8_t(row[i] + previous[i]);
+}
+
 // The vector loops by filter type (1 Sub, 3 Average, 4 Paeth) and unit.
-constexpr VectorFilterTable VectorFilters = {{
-    {nullptr, nullptr},
-    {UndoVector<Kind::Sub, 3>, UndoVector<Kind::Sub, 4>},
-    {nullptr, nullptr},
-    {UndoVector<Kind::Average, 3>, UndoVector<Kind::Average, 4>},
-    {UndoVector<Kind::Paeth, 3>, UndoVector<Kind::Paeth, 4>},
-}};
+constexpr VectorFilterTable VectorFilters = {
+    {
+        {nullptr, nullptr},
+        {UndoVector<Kind::Sub, 3>, UndoVector<Kind::Sub, 4>},
+        {nullptr, nullptr},
+        {UndoVector<Kind::Average, 3>, UndoVector<Kind::Average, 4>},
+        {UndoVector<Kind::Paeth, 3>, UndoVector<Kind::Paeth, 4>},
+    },
+    UndoUpVector,
+};
 
 }  // namespace
