@@ -138,9 +138,11 @@ struct PngConvertTables {
     int32_t keyed;  // -1 when the colour key applies
 };
 
-// Picks the converter for the context's colour type and depth and fills the
-// tables; null never happens for a valid context.
-RowConverter ChooseConverter(const PngDecodeContext* context, PngConvertTables* tables);
+// Picks the converter for the context's colour type and depth and for rows
+// whose pixels lie `columnStep` apart, and fills the tables; null never happens
+// for a valid context.
+RowConverter ChooseConverter(const PngDecodeContext* context, uint32_t columnStep,
+                             PngConvertTables* tables);
 
 // AVX2 builds of the contiguous, unkeyed 8-bit RGB and RGBA converters
 // (png/convert_avx2.cpp), present when the build defines ISOBLOCKS_PNG_AVX2;

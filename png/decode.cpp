@@ -34,36 +34,52 @@ ImageBuffer* AllocateResult(uint32_t width, uint32_t height) {
     return image;
 }
 
-// Reconstructs and converts every row of every pass into `result`. The rows
-// are undone in place in the decompressed data, which belongs to this call.
+// Reconstructs and converts every row of every pass into `result`.
+//
+// Each row is copied out of the inflated data into one of two small row
+// buffers, used in turn, and undone there against the other: the inflated
+// block is only ever read, so none of it is written back to memory, and the
+// rows being worked on stay in the cache. A row of filter type 0 needs no
+// undoing and is converted where it lies.
 PngStatus ReconstructImage(PngDecodeContext* context, ImageBuffer* result) {
     PngPass passes[7];
     const int passCount = DescribePasses(context, passes);
     PngConvertTables tables;
-    const RowConverter convert = ChooseConverter(context, &tables);
 
-    // The first row of each pass is filtered against a row of zeros, with
-    // room for the vector loops' reads past its end.
+    // A row of zeros (what the first row of each pass is filtered against)
+    // and the two row buffers, each with room for the vector loops' reads of
+    // up to 4 bytes past its end.
     uint64_t longest = 0;
     for (int p = 0; p < passCount; ++p) {
         if (passes[p].rowLength > longest) longest = passes[p].rowLength;
     }
-    auto* zeros = static_cast<uint8_t*>(std::calloc(1, size_t(longest) + 8));
-    if (!zeros) return PngOutOfMemory;
+    const size_t stride = size_t(longest) + 16;
+    auto* buffers = static_cast<uint8_t*>(std::calloc(3, stride));
+    if (!buffers) return PngOutOfMemory;
+    const uint8_t* zeros = buffers;
 
-    uint8_t* data = context->imageData;
+    const uint8_t* data = context->imageData;
     for (int p = 0; p < passCount; ++p) {
         const PngPass& pass = passes[p];
         if (pass.columns == 0) continue;  // such a pass carries no bytes
         const size_t length = size_t(pass.rowLength - 1);
+        const RowConverter convert = ChooseConverter(context, pass.columnStep, &tables);
         const uint8_t* previous = zeros;
+        uint8_t* spare = buffers + stride;
         uint32_t y = pass.startRow;
         for (uint32_t r = 0; r < pass.rows; ++r, y += pass.rowStep) {
-            uint8_t* row = data + 1;
-            if (const PngStatus status =
-                    UnfilterRow(data[0], row, previous, length, context->filterUnit)) {
-                std::free(zeros);
-                return status;
+            const uint8_t filterType = data[0];
+            const uint8_t* row = data + 1;
+            if (filterType != 0) {
+                std::memcpy(spare, row, length);
+                if (const PngStatus status =
+                        UnfilterRow(filterType, spare, previous, length, context->filterUnit)) {
+                    std::free(buffers);
+                    return status;
+                }
+                row = spare;
+                // The next row goes to whichever buffer this row is not in.
+                spare = spare == buffers + stride ? buffers + 2 * stride : buffers + stride;
             }
             convert(row, ImageRow32(result, int(y)) + pass.startColumn, pass.columns,
                     pass.columnStep, &tables);
@@ -71,7 +87,7 @@ PngStatus ReconstructImage(PngDecodeContext* context, ImageBuffer* result) {
             data += pass.rowLength;
         }
     }
-    std::free(zeros);
+    std::free(buffers);
     return PngOk;
 }
 

@@ -51,7 +51,9 @@ inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
 
 enum class Kind { Sub, Average, Paeth };
 
-// The predictor of one pixel from left (a), up (b) and upper left (c).
+// One reconstructed pixel: the filtered bytes `raw` plus the predictor from
+// left (a), up (b) and upper left (c), added byte-wise modulo 256 (lanes hold
+// bytes with a zero high byte, so the high bytes stay zero).
 //
 // Paeth: everything that depends only on b and c is worked out first; what
 // remains on the chain from one pixel to the next is three comparisons of a
@@ -61,11 +63,11 @@ enum class Kind { Sub, Average, Paeth };
 // comparison flips, which is expressed by comparing x = ~a with complemented
 // thresholds (~ reverses the order of 16-bit signed values).
 template <Kind K>
-inline __m128i Predict(__m128i left, __m128i up, __m128i upperLeft) {
+inline __m128i Reconstruct(__m128i raw, __m128i left, __m128i up, __m128i upperLeft) {
     if constexpr (K == Kind::Sub) {
-        return left;
+        return _mm_add_epi8(raw, left);
     } else if constexpr (K == Kind::Average) {
-        return _mm_srli_epi16(_mm_add_epi16(left, up), 1);
+        return _mm_add_epi8(raw, _mm_srli_epi16(_mm_add_epi16(left, up), 1));
     } else {
         const __m128i flip = _mm_cmpgt_epi16(upperLeft, up);  // d < 0
         const __m128i threeCorner = _mm_add_epi16(upperLeft, _mm_add_epi16(upperLeft, upperLeft));
@@ -81,7 +83,10 @@ inline __m128i Predict(__m128i left, __m128i up, __m128i upperLeft) {
         const __m128i notLeft =
             _mm_and_si128(_mm_cmpgt_epi16(leftBound, x), _mm_cmpgt_epi16(x, farBound));
         const __m128i notUp = _mm_cmpgt_epi16(upBound, x);
-        return Select(notLeft, left, Select(notUp, up, upperLeft));
+        // The three candidate sums are formed before the choice, so the
+        // addition is not on the chain after it.
+        return Select(notLeft, _mm_add_epi8(raw, left),
+                      Select(notUp, _mm_add_epi8(raw, up), _mm_add_epi8(raw, upperLeft)));
     }
 }
 
@@ -94,9 +99,7 @@ void UndoVector(uint8_t* row, const uint8_t* previous, size_t length) {
         const uint32_t word = nextWord;
         nextWord = LoadWord(row + i + Unit);
         const __m128i up = K == Kind::Sub ? left : Lanes(LoadWord(previous + i) & Keep);
-        // Lanes hold bytes with a zero high byte, so a byte-wise add wraps
-        // modulo 256 and leaves the high bytes zero.
-        const __m128i value = _mm_add_epi8(Lanes(word & Keep), Predict<K>(left, up, upperLeft));
+        const __m128i value = Reconstruct<K>(Lanes(word & Keep), left, up, upperLeft);
         const uint32_t out = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(value, value)));
         const uint32_t stored = out | (word & ~Keep);
         __builtin_memcpy(row + i, &stored, 4);
