@@ -3,10 +3,10 @@
 // Each filter type has its own loop, specialised by the filter unit (bytes per
 // complete pixel) so the compiler knows the stride; the loop for a row is
 // looked up once in a table. Rows of 3- and 4-byte units (8-bit RGB and RGBA,
-// the common case of photos and screenshots), and Up rows of any unit, go
-// through the vector loops of png/vector_filters.h, in their AVX2 build when
-// the processor has it; their results equal the plain byte loops, which the
-// tests hold them to.
+// the common case of photos and screenshots), Sub rows of 1-byte units and Up
+// rows of any unit go through the vector loops of png/vector_filters.h, in
+// their AVX2 build when the processor has it; their results equal the plain
+// byte loops, which the tests hold them to.
 #include <cstdlib>
 
 #include "png/context.h"
@@ -100,8 +100,8 @@ void RunRow(const VectorFilterTable* vectorFilters, uint8_t filterType, uint8_t*
     RowFilter vector = nullptr;
     if (vectorFilters && filterType == 2) {
         vector = vectorFilters->up;
-    } else if (vectorFilters && (unit == 3 || unit == 4)) {
-        vector = vectorFilters->loops[filterType][unit - 3];
+    } else if (vectorFilters && unit <= 4) {
+        vector = vectorFilters->loops[filterType][unit - 1];
     }
     if (vector) {
         vector(row, previous, length);

@@ -10,11 +10,11 @@
 // reconstructed previous row of the pass.
 using RowFilter = void (*)(uint8_t* row, const uint8_t* previous, size_t length);
 
-// The vector loops by filter type (0..4) and unit (index 0 for 3-byte units,
-// 1 for 4-byte units), null where the plain byte loop serves; and the Up loop,
-// which works for every unit.
+// The vector loops by filter type (0..4) and unit (1..4, at index unit - 1),
+// null where the plain byte loop serves; and the Up loop, which works for
+// every unit.
 struct VectorFilterTable {
-    RowFilter loops[5][2];
+    RowFilter loops[5][4];
     RowFilter up;
 };
 

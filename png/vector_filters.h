@@ -1,6 +1,6 @@
 // png/vector_filters.h — the vector loops that undo the Sub, Average and
-// Paeth filters on 3- and 4-byte units (8-bit RGB and RGBA rows), and the Up
-// filter on rows of any unit.
+// Paeth filters on 3- and 4-byte units (8-bit RGB and RGBA rows), Sub also on
+// 1-byte units (palette and grey rows), and the Up filter on rows of any unit.
 //
 // Included by png/filters.cpp (built for the baseline SSE2 machine) and by
 // png/filters_avx2.cpp (built with AVX2, which adds three-operand encodings
@@ -108,6 +108,48 @@ void UndoVector(uint8_t* row, const uint8_t* previous, size_t length) {
     }
 }
 
+// Sub as a running sum over a block of pixels at a time (16 bytes for units
+// 1 and 4, 12 bytes or four pixels for unit 3), by adds of the block shifted
+// by 1, 2, 4, ... pixels. The last pixel of the block before is carried in:
+// for units 1 and 4 it is spread over the block and added after the sums, so
+// only that add and the spreading lie on the chain from block to block; for
+// unit 3, which has no cheap spreading, it is added to the first pixel before
+// the sums, which carry it on.
+template <uint32_t Unit>
+void UndoSubRunningSum(uint8_t* row, const uint8_t*, size_t length) {
+    constexpr size_t Block = Unit == 3 ? 12 : 16;
+    __m128i last = _mm_setzero_si128();  // the previous block, finished
+    size_t i = 0;
+    for (; i + Block <= length; i += Block) {
+        // For unit 3 this reads 4 bytes past the block, which are stored back
+        // unchanged.
+        const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        __m128i sum = raw;
+        if constexpr (Unit == 3) {
+            const __m128i firstPixel = _mm_setr_epi32(0xFFFFFF, 0, 0, 0);
+            sum = _mm_add_epi8(sum, _mm_and_si128(_mm_srli_si128(last, 9), firstPixel));
+        }
+        sum = _mm_add_epi8(sum, _mm_slli_si128(sum, Unit));
+        sum = _mm_add_epi8(sum, _mm_slli_si128(sum, 2 * Unit));
+        if constexpr (Unit == 1) {
+            sum = _mm_add_epi8(sum, _mm_slli_si128(sum, 4));
+            sum = _mm_add_epi8(sum, _mm_slli_si128(sum, 8));
+            // Byte 15 of the block before, in every byte.
+            const __m128i high = _mm_unpackhi_epi8(last, last);
+            sum = _mm_add_epi8(sum, _mm_shuffle_epi32(_mm_shufflehi_epi16(high, 0xFF), 0xFF));
+        } else if constexpr (Unit == 4) {
+            sum = _mm_add_epi8(sum, _mm_shuffle_epi32(last, 0xFF));
+        } else {
+            const __m128i block = _mm_setr_epi32(-1, -1, -1, 0);
+            sum = _mm_or_si128(_mm_and_si128(block, sum), _mm_andnot_si128(block, raw));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), sum);
+        last = sum;
+    }
+    // The rest byte by byte; the first unit of a row has no left neighbour.
+    for (i = i < Unit ? Unit : i; i < length; ++i) row[i] = uint8_t(row[i] + row[i - Unit]);
+}
+
 // Up has no chain from byte to byte: 16 bytes at a time, the rest one by one.
 // It serves every unit.
 void UndoUpVector(uint8_t* row, const uint8_t* previous, size_t length) {
@@ -120,14 +162,14 @@ void UndoUpVector(uint8_t* row, const uint8_t* previous, size_t length) {
     for (; i < length; ++i) row[i] = uint8_t(row[i] + previous[i]);
 }
 
-// The vector loops by filter type (1 Sub, 3 Average, 4 Paeth) and unit.
+// The vector loops by filter type (1 Sub, 3 Average, 4 Paeth) and unit 1 to 4.
 constexpr VectorFilterTable VectorFilters = {
     {
-        {nullptr, nullptr},
-        {UndoVector<Kind::Sub, 3>, UndoVector<Kind::Sub, 4>},
-        {nullptr, nullptr},
-        {UndoVector<Kind::Average, 3>, UndoVector<Kind::Average, 4>},
-        {UndoVector<Kind::Paeth, 3>, UndoVector<Kind::Paeth, 4>},
+        {nullptr, nullptr, nullptr, nullptr},
+        {UndoSubRunningSum<1>, nullptr, UndoSubRunningSum<3>, UndoSubRunningSum<4>},
+        {nullptr, nullptr, nullptr, nullptr},
+        {nullptr, nullptr, UndoVector<Kind::Average, 3>, UndoVector<Kind::Average, 4>},
+        {nullptr, nullptr, UndoVector<Kind::Paeth, 3>, UndoVector<Kind::Paeth, 4>},
     },
     UndoUpVector,
 };
