@@ -49,7 +49,7 @@ inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
 #endif
 }
 
-enum class Kind { Sub, Average, Paeth };
+enum class Kind { Average, Paeth };
 
 // One reconstructed pixel: the filtered bytes `raw` plus the predictor from
 // left (a), up (b) and upper left (c), added byte-wise modulo 256 (lanes hold
@@ -64,9 +64,7 @@ enum class Kind { Sub, Average, Paeth };
 // thresholds (~ reverses the order of 16-bit signed values).
 template <Kind K>
 inline __m128i Reconstruct(__m128i raw, __m128i left, __m128i up, __m128i upperLeft) {
-    if constexpr (K == Kind::Sub) {
-        return _mm_add_epi8(raw, left);
-    } else if constexpr (K == Kind::Average) {
+    if constexpr (K == Kind::Average) {
         return _mm_add_epi8(raw, _mm_srli_epi16(_mm_add_epi16(left, up), 1));
     } else {
         const __m128i flip = _mm_cmpgt_epi16(upperLeft, up);  // d < 0
@@ -98,7 +96,7 @@ void UndoVector(uint8_t* row, const uint8_t* previous, size_t length) {
     for (size_t i = 0; i < length; i += Unit) {
         const uint32_t word = nextWord;
         nextWord = LoadWord(row + i + Unit);
-        const __m128i up = K == Kind::Sub ? left : Lanes(LoadWord(previous + i) & Keep);
+        const __m128i up = Lanes(LoadWord(previous + i) & Keep);
         const __m128i value = Reconstruct<K>(Lanes(word & Keep), left, up, upperLeft);
         const uint32_t out = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(value, value)));
         const uint32_t stored = out | (word & ~Keep);
