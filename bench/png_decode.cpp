@@ -19,16 +19,19 @@
 // reuses warm heap memory and none pays page faults the others do not.
 //
 // After the runs it prints, per set, each file's fastest time per contender,
-// the totals per kind of image and per set, and ours as a ratio of each.
+// the totals per kind of image and per set, and ours as a ratio of spng,
+// stb_image, libpng and the libdeflate floor.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,10 +39,6 @@
 #include "png/pixel_hash.h"
 #include "png/png.h"
 
-#include <malloc.h>
-#include <zlib.h>
-
-#include <algorithm>
 #if defined(ISOBLOCKS_HAVE_LIBDEFLATE)
 #include <libdeflate.h>
 #endif

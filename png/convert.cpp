@@ -214,6 +214,11 @@ RowConverter ChooseConverter(const PngDecodeContext* context, uint32_t columnSte
         __builtin_cpu_supports("avx2")) {
         return context->colourType == ColourRgb ? ConvertRgb8Avx2 : ConvertRgba8Avx2;
     }
+    if (columnStep == 1 && context->bitDepth == 8 &&
+        (context->colourType == ColourPalette || context->colourType == ColourGrey) &&
+        __builtin_cpu_supports("avx2")) {
+        return ConvertIndexed8Avx2;
+    }
 #endif
     return columnStep == 1 ? ChooseFor<true>(context, keyed) : ChooseFor<false>(context, keyed);
 }

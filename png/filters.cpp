@@ -118,8 +118,10 @@ uint8_t PaethPredictor(int left, int up, int upperLeft) {
     const int pa = std::abs(up - upperLeft);
     const int pb = std::abs(left - upperLeft);
     const int pc = std::abs(left + up - 2 * upperLeft);
-    if (pa <= pb && pa <= pc) return uint8_t(left);
-    return uint8_t(pb <= pc ? up : upperLeft);
+    // Both picks as selects rather than branches: on photos the outcome is
+    // close to random, and a mispredicted branch per byte costs more.
+    const int upOrCorner = pb <= pc ? up : upperLeft;
+    return uint8_t((pa <= pb) & (pa <= pc) ? left : upOrCorner);
 }
 
 PngStatus UnfilterRow(uint8_t filterType, uint8_t* row, const uint8_t* previous, size_t length,

@@ -16,9 +16,9 @@
 // 1032 : 1) gives null, so a lying header never causes a giant allocation.
 //
 // Speed: the whole file is held in memory and inflated by one call into a
-// block sized from the header; rows are unfiltered in place and converted by
-// loops chosen once per decode (SSE2, or AVX2 when the processor has it, for
-// 8-bit RGB and RGBA rows).
+// block sized from the header; each row is unfiltered in a small row buffer
+// and converted by loops chosen once per decode (SSE2, or AVX2 when the
+// processor has it).
 //
 // Depends on: libdeflate (zlib decompression, CRC-32), or zlib (uncompress,
 // crc32) when the build sets ISOBLOCKS_INFLATE=zlib; gfx/image.h.
