@@ -121,7 +121,8 @@ uint8_t PaethPredictor(int left, int up, int upperLeft) {
     // Both picks as selects rather than branches: on photos the outcome is
     // close to random, and a mispredicted branch per byte costs more.
     const int upOrCorner = pb <= pc ? up : upperLeft;
-    return uint8_t((pa <= pb) & (pa <= pc) ? left : upOrCorner);
+    const bool leftNearest = (pa <= pb) & (pa <= pc);
+    return uint8_t(leftNearest ? left : upOrCorner);
 }
 
 PngStatus UnfilterRow(uint8_t filterType, uint8_t* row, const uint8_t* previous, size_t length,
