@@ -1,28 +1,47 @@
-// bench/png_decode.cpp — decode time of the project's PNG decoder over the
-// benchmark image set, side by side with the usual libraries when the build
-// found them (ISOBLOCKS_HAVE_LIBPNG, ISOBLOCKS_HAVE_SPNG, ISOBLOCKS_HAVE_STB).
+// bench/png_decode.cpp — decode time of the project's PNG decoder, file by
+// file, side by side with the usual libraries when the build found them
+// (ISOBLOCKS_HAVE_LIBPNG, ISOBLOCKS_HAVE_SPNG, ISOBLOCKS_HAVE_STB) and with two
+// floors: the joined image data inflated alone by libdeflate
+// (ISOBLOCKS_HAVE_LIBDEFLATE) and by zlib, each into a block of the size the
+// decoder uses.
 //
-// Every decoder turns every file of the set, held in memory, into 8-bit RGBA
-// (the others) or 0xAARRGGBB words (ours), allocating and freeing its result
-// each time. Before timing, each decoder's pixels are compared with ours and
-// ours with the set's EXPECTED.txt, so the figures compare the same work.
-// After the runs it prints the total per decoder and ours as a ratio of each.
+// Two sets: the shared benchmark images (ISOBLOCKS_PNGBENCH, or pngbench in
+// the shared test data) and the large images of bench/large_png_set.h, made
+// at start-up. Every decoder turns every file, held in memory, into 8-bit
+// RGBA (the others) or 0xAARRGGBB words (ours), allocating and freeing its
+// result each time. Before timing, each decoder's pixels are compared with
+// ours and ours with the shared set's EXPECTED.txt, so the figures compare the
+// same work.
+//
+// Memory: every contender allocates with malloc and frees as it normally
+// does, but mallopt keeps glibc from mapping large blocks afresh and from
+// giving freed memory back, so after the first repetition every contender
+// reuses warm heap memory and none pays page faults the others do not.
+//
+// After the runs it prints, per set, each file's fastest time per contender,
+// the totals per kind of image and per set, and ours as a ratio of spng,
+// stb_image, libpng and the libdeflate floor.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/large_png_set.h"
 #include "png/pixel_hash.h"
 #include "png/png.h"
 
-#include <zlib.h>
+#if defined(ISOBLOCKS_HAVE_LIBDEFLATE)
+#include <libdeflate.h>
+#endif
 
 #if defined(ISOBLOCKS_HAVE_LIBPNG)
 #include <png.h>
@@ -39,8 +58,12 @@
 namespace {
 
 struct BenchFile {
-    std::string name;
+    std::string set;   // "pngbench" (shared) or "large" (made here)
+    std::string name;  // file name
+    std::string kind;  // colour type, depth when not 8, interlace: "RGB", "palette Adam7"
     std::vector<uint8_t> bytes;
+    std::vector<uint8_t> stream;  // the joined IDAT data, for the floors
+    size_t capacity = 0;          // the decoder's inflate block: E * 1.2 + 12
 };
 
 std::vector<BenchFile> Files;
@@ -48,6 +71,43 @@ std::vector<BenchFile> Files;
 std::string BenchFolder() {
     if (const char* folder = std::getenv("ISOBLOCKS_PNGBENCH")) return folder;
     return std::string(ISOBLOCKS_TESTDATA_DIR) + "/pngbench";
+}
+
+uint32_t Big32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+// Fills kind, stream and capacity from the file's chunks; the expected size E
+// is what zlib inflates the stream to.
+bool Prepare(BenchFile& file) {
+    const std::vector<uint8_t>& b = file.bytes;
+    uint32_t width = 0, height = 0;
+    for (size_t at = 8; at + 12 <= b.size();) {
+        const size_t length = Big32(&b[at]);
+        if (at + 12 + length > b.size()) return false;
+        if (std::memcmp(&b[at + 4], "IHDR", 4) == 0 && length == 13) {
+            width = Big32(&b[at + 8]);
+            height = Big32(&b[at + 12]);
+            static const char* const types[7] = {"grey",       "?", "RGB", "palette",
+                                                 "grey+alpha", "?", "RGBA"};
+            const uint8_t depth = b[at + 16], colourType = b[at + 17];
+            file.kind = colourType < 7 ? types[colourType] : "?";
+            if (depth != 8) file.kind += " " + std::to_string(depth) + "-bit";
+            if (b[at + 20] == 1) file.kind += " Adam7";
+        }
+        if (std::memcmp(&b[at + 4], "IDAT", 4) == 0) {
+            file.stream.insert(file.stream.end(), b.begin() + long(at + 8),
+                               b.begin() + long(at + 8 + length));
+        }
+        at += length + 12;
+    }
+    std::vector<uint8_t> out((size_t(width) * 8 + 8) * height + 64);
+    uLongf expected = uLongf(out.size());
+    if (uncompress(out.data(), &expected, file.stream.data(), uLong(file.stream.size())) != Z_OK) {
+        return false;
+    }
+    file.capacity = (12 * size_t(expected) + 5) / 10 + 12;
+    return true;
 }
 
 bool LoadFiles() {
@@ -60,7 +120,16 @@ bool LoadFiles() {
     for (const auto& path : paths) {
         std::ifstream in(path, std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-        Files.push_back({path.filename().string(), std::move(bytes)});
+        Files.push_back({"pngbench", path.filename().string(), "", std::move(bytes), {}, 0});
+    }
+    for (large_png_set::NamedFile& file : large_png_set::MakeLargeSet()) {
+        Files.push_back({"large", file.name, "", std::move(file.bytes), {}, 0});
+    }
+    for (BenchFile& file : Files) {
+        if (!Prepare(file)) {
+            std::fprintf(stderr, "%s: not a PNG the floors can inflate\n", file.name.c_str());
+            return false;
+        }
     }
     return !Files.empty();
 }
@@ -164,48 +233,30 @@ bool DecodeStb(const BenchFile& file, Rgba* keep) {
 }
 #endif
 
-// --- the floor: zlib's uncompress alone on the joined image data ----------
-struct JoinedStream {
-    std::vector<uint8_t> compressed;
-    size_t inflatedCapacity;
-};
-std::vector<JoinedStream> Streams;
-
-void PrepareStreams() {
-    for (const BenchFile& file : Files) {
-        JoinedStream stream{{}, 0};
-        const std::vector<uint8_t>& b = file.bytes;
-        for (size_t at = 8; at + 12 <= b.size();) {
-            const size_t length = (size_t(b[at]) << 24) | (size_t(b[at + 1]) << 16) |
-                                  (size_t(b[at + 2]) << 8) | b[at + 3];
-            if (std::memcmp(&b[at + 4], "IHDR", 4) == 0) {
-                const size_t width = (size_t(b[at + 8]) << 24) | (size_t(b[at + 9]) << 16) |
-                                     (size_t(b[at + 10]) << 8) | b[at + 11];
-                const size_t height = (size_t(b[at + 12]) << 24) | (size_t(b[at + 13]) << 16) |
-                                      (size_t(b[at + 14]) << 8) | b[at + 15];
-                stream.inflatedCapacity = (width * 8 + 1) * height + 64;  // room for any format
-            }
-            if (std::memcmp(&b[at + 4], "IDAT", 4) == 0) {
-                stream.compressed.insert(stream.compressed.end(), b.begin() + long(at + 8),
-                                         b.begin() + long(at + 8 + length));
-            }
-            at += length + 12;
-        }
-        Streams.push_back(std::move(stream));
-    }
+// --- the floors: the joined image data inflated alone --------------------
+// Each allocates the block the decoder would and frees it again, as ours does.
+bool InflateZlib(const BenchFile& file) {
+    auto* out = static_cast<uint8_t*>(std::malloc(file.capacity));
+    uLongf size = uLongf(file.capacity);
+    const int status = uncompress(out, &size, file.stream.data(), uLong(file.stream.size()));
+    benchmark::DoNotOptimize(out);
+    std::free(out);
+    return status == Z_OK;
 }
 
-void UncompressOnly(benchmark::State& state) {
-    for (auto _ : state) {
-        for (const JoinedStream& stream : Streams) {
-            auto* out = static_cast<uint8_t*>(std::malloc(stream.inflatedCapacity));
-            uLongf size = uLongf(stream.inflatedCapacity);
-            uncompress(out, &size, stream.compressed.data(), uLong(stream.compressed.size()));
-            benchmark::DoNotOptimize(out);
-            std::free(out);
-        }
-    }
+#if defined(ISOBLOCKS_HAVE_LIBDEFLATE)
+bool InflateLibdeflate(const BenchFile& file) {
+    libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+    auto* out = static_cast<uint8_t*>(std::malloc(file.capacity));
+    size_t size = 0;
+    const libdeflate_result result = libdeflate_zlib_decompress(
+        decompressor, file.stream.data(), file.stream.size(), out, file.capacity, &size);
+    benchmark::DoNotOptimize(out);
+    std::free(out);
+    libdeflate_free_decompressor(decompressor);
+    return result == LIBDEFLATE_SUCCESS;
 }
+#endif
 
 // Compares another library's RGBA bytes with our 0xAARRGGBB words.
 bool SamePixels(const BenchFile& file, const Rgba& other) {
@@ -238,9 +289,10 @@ void CheckExactness() {
         DestroyImage(image);
         const auto found = expected.find(file.name);
         std::printf("exactness %-28s ours %s\n", file.name.c_str(),
-                    found == expected.end() ? "(not listed)"
-                    : found->second == got  ? "matches EXPECTED.txt"
-                                            : "DIFFERS from EXPECTED.txt");
+                    file.set != "pngbench"    ? "(made here: compared with the others below)"
+                    : found == expected.end() ? "(not listed)"
+                    : found->second == got    ? "matches EXPECTED.txt"
+                                              : "DIFFERS from EXPECTED.txt");
         auto report = [&](const char* library, bool decoded, const Rgba& pixels) {
             std::printf("exactness %-28s %-8s %s\n", file.name.c_str(), library,
                         !decoded                   ? "FAILED to decode"
@@ -262,83 +314,132 @@ void CheckExactness() {
     }
 }
 
-template <typename Decode>
-void DecodeAll(benchmark::State& state, Decode decode) {
-    for (auto _ : state) {
-        for (const BenchFile& file : Files) decode(file);
-    }
-    size_t bytes = 0;
-    for (const BenchFile& file : Files) bytes += file.bytes.size();
-    state.SetBytesProcessed(int64_t(state.iterations() * bytes));
-}
+// One contender: its name in the output and one decode of one file.
+struct Contender {
+    const char* name;
+    void (*run)(const BenchFile& file);
+};
 
-// Collects each benchmark's time per iteration (one pass over the whole set),
-// the minimum over repetitions, for the summary.
+const Contender Contenders[] = {
+    {"ours", DecodeOurs},
+#if defined(ISOBLOCKS_HAVE_LIBDEFLATE)
+    {"libdeflate-floor", [](const BenchFile& f) { InflateLibdeflate(f); }},
+#endif
+    {"zlib-floor", [](const BenchFile& f) { InflateZlib(f); }},
+#if defined(ISOBLOCKS_HAVE_LIBPNG)
+    {"libpng", [](const BenchFile& f) { DecodeLibpng(f, nullptr); }},
+#endif
+#if defined(ISOBLOCKS_HAVE_SPNG)
+    {"spng", [](const BenchFile& f) { DecodeSpng(f, nullptr); }},
+#endif
+#if defined(ISOBLOCKS_HAVE_STB)
+    {"stb_image", [](const BenchFile& f) { DecodeStb(f, nullptr); }},
+#endif
+};
+constexpr size_t ContenderCount = sizeof(Contenders) / sizeof(Contenders[0]);
+
+// Collects, per benchmark, the CPU time of one decode in its fastest
+// repetition: other processes on a shared machine only ever add to it. Prints
+// nothing per run; main prints the tables.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> seconds;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                // CPU time of the decoding thread, fastest repetition: other
-                // processes on a shared machine only ever add to it.
-                const double time = run.cpu_accumulated_time / double(run.iterations);
-                auto [entry, fresh] = seconds.emplace(run.benchmark_name(), time);
-                if (!fresh && time < entry->second) entry->second = time;
-            }
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+            const double time = run.cpu_accumulated_time / double(run.iterations);
+            auto [entry, fresh] = seconds.emplace(run.run_name.function_name, time);
+            if (!fresh && time < entry->second) entry->second = time;
         }
-        ConsoleReporter::ReportRuns(runs);
     }
 };
+
+std::string BenchmarkName(const Contender& contender, const BenchFile& file) {
+    return std::string(contender.name) + "/" + file.set + "/" + file.name;
+}
+
+void PrintRatio(double ours, double other) {
+    if (other > 0) {
+        std::printf(" %9.2f", ours / other);
+    } else {
+        std::printf(" %9s", "-");
+    }
+}
+
+// One table row: the contenders' times in ms, then ours over spng, stb_image,
+// libpng and the libdeflate floor (the goals are at most 0.35, 0.5, 0.4, 2).
+void PrintRow(const std::string& label, const std::string& kind, const double* times) {
+    std::printf("  %-30s %-12s", label.c_str(), kind.c_str());
+    for (size_t c = 0; c < ContenderCount; ++c) std::printf(" %16.3f", times[c] * 1e3);
+    auto timeOf = [&](const char* name) {
+        for (size_t c = 0; c < ContenderCount; ++c) {
+            if (std::strcmp(Contenders[c].name, name) == 0) return times[c];
+        }
+        return 0.0;
+    };
+    for (const char* other : {"spng", "stb_image", "libpng", "libdeflate-floor"}) {
+        PrintRatio(times[0], timeOf(other));
+    }
+    std::printf("\n");
+}
+
+void PrintTables(const SummaryReporter& reporter) {
+    std::printf(
+        "\nCPU time of one decode in ms (fastest of the repetitions); memory: warm, reused "
+        "heap for every contender (mallopt M_MMAP_MAX 0, M_TRIM_THRESHOLD max).\n");
+    for (const char* set : {"pngbench", "large"}) {
+        std::printf("\nset %s\n  %-30s %-12s", set, "file", "kind");
+        for (const Contender& contender : Contenders) std::printf(" %16s", contender.name);
+        std::printf(" %9s %9s %9s %9s\n", "/spng", "/stb", "/libpng", "/floor");
+        std::map<std::string, std::vector<double>> kinds;
+        std::vector<double> total(ContenderCount, 0.0);
+        for (const BenchFile& file : Files) {
+            if (file.set != set) continue;
+            double times[ContenderCount];
+            std::vector<double>& kindTotal = kinds[file.kind];
+            kindTotal.resize(ContenderCount, 0.0);
+            for (size_t c = 0; c < ContenderCount; ++c) {
+                const auto found = reporter.seconds.find(BenchmarkName(Contenders[c], file));
+                times[c] = found == reporter.seconds.end() ? 0.0 : found->second;
+                kindTotal[c] += times[c];
+                total[c] += times[c];
+            }
+            PrintRow(file.name, file.kind, times);
+        }
+        for (const auto& [kind, times] : kinds) PrintRow("total of kind", kind, times.data());
+        PrintRow("total", "", total.data());
+    }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Freed blocks stay in the heap and large blocks come from it too, so every
+    // contender reuses warm memory (see the banner).
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT32_MAX);
     if (!LoadFiles()) {
         std::fprintf(stderr, "no PNG files in %s\n", BenchFolder().c_str());
         return 1;
     }
     CheckExactness();
 
-    PrepareStreams();
-    benchmark::RegisterBenchmark("floor/zlib-uncompress-only", UncompressOnly)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("decode/ours", [](benchmark::State& s) {
-        DecodeAll(s, DecodeOurs);
-    })->Unit(benchmark::kMillisecond);
-#if defined(ISOBLOCKS_HAVE_LIBPNG)
-    benchmark::RegisterBenchmark("decode/libpng", [](benchmark::State& s) {
-        DecodeAll(s, [](const BenchFile& f) { DecodeLibpng(f, nullptr); });
-    })->Unit(benchmark::kMillisecond);
-#endif
-#if defined(ISOBLOCKS_HAVE_SPNG)
-    benchmark::RegisterBenchmark("decode/spng", [](benchmark::State& s) {
-        DecodeAll(s, [](const BenchFile& f) { DecodeSpng(f, nullptr); });
-    })->Unit(benchmark::kMillisecond);
-#endif
-#if defined(ISOBLOCKS_HAVE_STB)
-    benchmark::RegisterBenchmark("decode/stb_image", [](benchmark::State& s) {
-        DecodeAll(s, [](const BenchFile& f) { DecodeStb(f, nullptr); });
-    })->Unit(benchmark::kMillisecond);
-#endif
+    for (const BenchFile& file : Files) {
+        for (const Contender& contender : Contenders) {
+            benchmark::RegisterBenchmark(BenchmarkName(contender, file).c_str(),
+                                         [&file, run = contender.run](benchmark::State& state) {
+                                             for (auto _ : state) run(file);
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.05)
+                ->Repetitions(5);
+        }
+    }
 
     benchmark::Initialize(&argc, argv);
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-
-    const auto ours = reporter.seconds.find("decode/ours");
-    const auto floor = reporter.seconds.find("floor/zlib-uncompress-only");
-    if (ours == reporter.seconds.end()) return 0;
-    std::printf(
-        "\nTotal decode time of the %zu files (CPU time of one pass over the set, fastest "
-        "repetition):\n",
-        Files.size());
-    std::printf("  %-28s %10s %14s %16s\n", "", "time", "ours / this", "zlib floor / this");
-    for (const auto& [name, time] : reporter.seconds) {
-        std::printf("  %-28s %7.3f ms %14.2f %16.2f\n", name.c_str(), time * 1e3,
-                    ours->second / time,
-                    floor == reporter.seconds.end() ? 0.0 : floor->second / time);
-    }
+    PrintTables(reporter);
     return 0;
 }

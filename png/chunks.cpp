@@ -1,7 +1,5 @@
 // png/chunks.cpp — splitting a PNG file into chunks and reading its header,
 // palette and transparency.
-#include <zlib.h>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -18,42 +16,42 @@ uint16_t ReadBig16(const uint8_t* p) {
     return uint16_t((p[0] << 8) | p[1]);
 }
 
-int AppendChunk(PngDecodeContext* context, const PngChunk& chunk) {
+PngStatus AppendChunk(PngDecodeContext* context, const PngChunk& chunk) {
     if (context->chunkCount == context->chunkCapacity) {
         const uint32_t capacity = context->chunkCapacity ? context->chunkCapacity * 2 : 16;
         auto* grown = static_cast<PngChunk*>(
             std::realloc(context->chunks, size_t(capacity) * sizeof(PngChunk)));
-        if (!grown) return 1;
+        if (!grown) return PngOutOfMemory;
         context->chunks = grown;
         context->chunkCapacity = capacity;
     }
     context->chunks[context->chunkCount++] = chunk;
-    return 0;
+    return PngOk;
 }
 
 // Reads every chunk from offset 8 to the end of the file, checking each CRC.
-int SplitChunks(PngDecodeContext* context) {
+PngStatus SplitChunks(PngDecodeContext* context) {
     const uint8_t* bytes = context->fileBytes;
     const uint64_t length = context->fileLength;
     context->readPosition = 8;
     while (context->readPosition < length) {
         const uint64_t start = context->readPosition;
-        if (length - start < 8) return 1;
+        if (length - start < 8) return PngTruncatedChunk;
         PngChunk chunk;
         chunk.length = ReadBig32(bytes + start);
         chunk.type = ReadBig32(bytes + start + 4);
         // 64-bit sums: a length near 2^32 cannot wrap past the file's end.
-        if (start + uint64_t(chunk.length) + 12 > length) return 1;
+        if (start + uint64_t(chunk.length) + 12 > length) return PngTruncatedChunk;
         chunk.data = bytes + start + 8;
         chunk.storedCrc = ReadBig32(chunk.data + chunk.length);
-        uLong crc = crc32(0, bytes + start + 4, 4);
-        crc = crc32(crc, chunk.data, chunk.length);
-        if (uint32_t(crc) != chunk.storedCrc) return 1;
-        if (AppendChunk(context, chunk)) return 1;
+        const uint32_t crc =
+            ChunkCrc32(ChunkCrc32(0, bytes + start + 4, 4), chunk.data, chunk.length);
+        if (crc != chunk.storedCrc) return PngCrcMismatch;
+        if (const PngStatus status = AppendChunk(context, chunk)) return status;
         context->readPosition = uint32_t(start + chunk.length + 12);
     }
-    if (context->chunkCount < 3) return 1;
-    return context->chunks[context->chunkCount - 1].type == ChunkIEND ? 0 : 1;
+    if (context->chunkCount < 3) return PngTooFewChunks;
+    return context->chunks[context->chunkCount - 1].type == ChunkIEND ? PngOk : PngMissingIend;
 }
 
 bool DepthFitsColourType(uint8_t depth, uint8_t colourType) {
@@ -71,9 +69,10 @@ bool DepthFitsColourType(uint8_t depth, uint8_t colourType) {
     }
 }
 
-int ReadHeader(PngDecodeContext* context) {
+PngStatus ReadHeader(PngDecodeContext* context) {
     const PngChunk& first = context->chunks[0];
-    if (first.type != ChunkIHDR || first.length != 13) return 1;
+    if (first.type != ChunkIHDR) return PngMissingIhdr;
+    if (first.length != 13) return PngBadHeader;
     const uint8_t* d = first.data;
     context->width = ReadBig32(d);
     context->height = ReadBig32(d + 4);
@@ -82,10 +81,10 @@ int ReadHeader(PngDecodeContext* context) {
     context->compressionMethod = d[10];
     context->filterMethod = d[11];
     context->interlaceMethod = d[12];
-    if (context->width == 0 || context->height == 0) return 1;
-    if (context->compressionMethod != 0 || context->filterMethod != 0) return 1;
-    if (context->interlaceMethod > 1) return 1;
-    return DepthFitsColourType(context->bitDepth, context->colourType) ? 0 : 1;
+    if (context->width == 0 || context->height == 0) return PngBadHeader;
+    if (context->compressionMethod != 0 || context->filterMethod != 0) return PngBadHeader;
+    if (context->interlaceMethod > 1) return PngBadHeader;
+    return DepthFitsColourType(context->bitDepth, context->colourType) ? PngOk : PngBadHeader;
 }
 
 uint32_t ComputeFilterUnit(const PngDecodeContext* context) {
@@ -109,54 +108,56 @@ const PngChunk* FindChunk(const PngDecodeContext* context, uint32_t type) {
     return nullptr;
 }
 
-int ReadPalette(PngDecodeContext* context) {
-    if (context->colourType != ColourPalette) return 0;
+PngStatus ReadPalette(PngDecodeContext* context) {
+    if (context->colourType != ColourPalette) return PngOk;
     const PngChunk* plte = FindChunk(context, ChunkPLTE);
-    if (!plte) return 1;
+    if (!plte) return PngBadPalette;
     const uint32_t count = plte->length / 3;  // a remainder is ignored
-    if (count > 256) return 1;
+    if (count > 256) return PngBadPalette;
     std::memcpy(context->palette, plte->data, size_t(count) * 3);
     context->paletteCount = count;
-    return 0;
+    return PngOk;
 }
 
-int ReadTransparency(PngDecodeContext* context) {
+PngStatus ReadTransparency(PngDecodeContext* context) {
     const PngChunk* trns = FindChunk(context, ChunkTRNS);
-    if (!trns) return 0;
+    if (!trns) return PngOk;
     context->transparency = -1;
     switch (context->colourType) {
         case ColourGrey:
-            if (trns->length != 2) return 1;
+            if (trns->length != 2) return PngBadTransparency;
             context->greyKey = ReadBig16(trns->data);
-            return 0;
+            return PngOk;
         case ColourRgb:
-            if (trns->length != 6) return 1;
+            if (trns->length != 6) return PngBadTransparency;
             context->redKey = ReadBig16(trns->data);
             context->greenKey = ReadBig16(trns->data + 2);
             context->blueKey = ReadBig16(trns->data + 4);
-            return 0;
+            return PngOk;
         case ColourPalette:
-            if (trns->length > 256) return 1;
+            if (trns->length > 256) return PngBadTransparency;
             std::memcpy(context->paletteAlpha, trns->data, trns->length);
             std::memset(context->paletteAlpha + trns->length, 255, 256 - trns->length);
-            return 0;
+            return PngOk;
         default:
-            return 1;  // grey with alpha and RGBA carry their own alpha
+            return PngBadTransparency;  // grey with alpha and RGBA carry their own alpha
     }
 }
 
 }  // namespace
 
-int ParsePng(PngDecodeContext* context) {
-    if (context->fileLength < 8 || std::memcmp(context->fileBytes, Signature, 8) != 0) return 1;
-    if (SplitChunks(context)) return 1;
-    if (ReadHeader(context)) return 1;
-    if (InflateImageData(context)) return 1;
+PngStatus ParsePng(PngDecodeContext* context) {
+    if (context->fileLength < 8 || std::memcmp(context->fileBytes, Signature, 8) != 0) {
+        return PngBadSignature;
+    }
+    if (const PngStatus status = SplitChunks(context)) return status;
+    if (const PngStatus status = ReadHeader(context)) return status;
+    if (const PngStatus status = InflateImageData(context)) return status;
     context->filterUnit = ComputeFilterUnit(context);
-    if (ReadPalette(context)) return 1;
-    if (ReadTransparency(context)) return 1;
+    if (const PngStatus status = ReadPalette(context)) return status;
+    if (const PngStatus status = ReadTransparency(context)) return status;
     context->valid = -1;
-    return 0;
+    return PngOk;
 }
 
 void ReleasePngContext(PngDecodeContext* context) {

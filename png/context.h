@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "png/png.h"
+
 // One chunk of the file. The data is not copied: it points into the file bytes.
 struct PngChunk {
     uint32_t length;      // data bytes, read big-endian
@@ -87,13 +89,25 @@ struct PngPass {
 };
 
 // Splits the file into chunks, checks every CRC, reads IHDR, PLTE and tRNS.
-// 0 on success, non-zero on the first fault; the chunk list is left for the
-// caller to release with ReleasePngContext.
-int ParsePng(PngDecodeContext* context);
+// PngOk, or the first fault; the chunk list is left for the caller to release
+// with ReleasePngContext.
+PngStatus ParsePng(PngDecodeContext* context);
 
 // Joins the IDAT data and decompresses it into context->imageData, which must
-// then hold exactly the expected number of bytes. 0 on success.
-int InflateImageData(PngDecodeContext* context);
+// then hold exactly the expected number of bytes.
+PngStatus InflateImageData(PngDecodeContext* context);
+
+// The library under the decoder, chosen by the build (ISOBLOCKS_INFLATE):
+// png/inflate_libdeflate.cpp or png/inflate_zlib.cpp.
+//
+// Inflates one whole zlib stream into out[0, capacity) and sets *produced:
+// PngOk for a complete stream with a good Adler-32, PngWrongDataSize when it
+// holds more than `capacity` bytes, PngInflateFailed for a broken stream,
+// PngOutOfMemory. Both sizes are below 2^32.
+PngStatus InflateZlibStream(const uint8_t* in, size_t inSize, uint8_t* out, size_t capacity,
+                            size_t* produced);
+// The CRC-32 of PNG chunks continued over `length` more bytes (start from 0).
+uint32_t ChunkCrc32(uint32_t crc, const uint8_t* data, size_t length);
 
 // Fills passes[0..count) for the context's header; count is 1 or 7.
 int DescribePasses(const PngDecodeContext* context, PngPass* passes);
@@ -107,9 +121,9 @@ void ReleasePngContext(PngDecodeContext* context);
 // Undoes the filter of one row in place. `row` holds `length` bytes after the
 // filter-type byte; `previous` is the reconstructed previous row of the pass
 // (all zeros for the first row). `unit` is the filter unit in bytes (1..8).
-// Returns 0, or non-zero for a filter type above 4.
-int UnfilterRow(uint8_t filterType, uint8_t* row, const uint8_t* previous, size_t length,
-                uint32_t unit);
+// PngOk, or PngBadFilterType for a filter type above 4.
+PngStatus UnfilterRow(uint8_t filterType, uint8_t* row, const uint8_t* previous, size_t length,
+                      uint32_t unit);
 
 // Converts one reconstructed row of `count` pixels into 0xAARRGGBB words,
 // stored at out[0], out[step], out[2 * step], ... Chosen once per decode.
@@ -118,20 +132,27 @@ using RowConverter = void (*)(const uint8_t* row, uint32_t* out, uint32_t count,
 
 // Lookup data prepared once per decode for the converters.
 struct PngConvertTables {
-    uint32_t indexed[256];  // pixel for each palette index or low-depth grey sample
-    uint16_t greyKey;       // colour keys, full 16-bit values
+    // Pixel for each palette index or low-depth grey sample; the first member,
+    // as png/convert_avx2.cpp reads it through the record's address.
+    uint32_t indexed[256];
+    uint16_t greyKey;  // colour keys, full 16-bit values
     uint16_t redKey, greenKey, blueKey;
     int32_t keyed;  // -1 when the colour key applies
 };
 
-// Picks the converter for the context's colour type and depth and fills the
-// tables; null never happens for a valid context.
-RowConverter ChooseConverter(const PngDecodeContext* context, PngConvertTables* tables);
+// Picks the converter for the context's colour type and depth and for rows
+// whose pixels lie `columnStep` apart, and fills the tables; null never happens
+// for a valid context.
+RowConverter ChooseConverter(const PngDecodeContext* context, uint32_t columnStep,
+                             PngConvertTables* tables);
 
-// AVX2 builds of the contiguous, unkeyed 8-bit RGB and RGBA converters
+// AVX2 builds of the contiguous, unkeyed 8-bit RGB and RGBA converters and
+// of the contiguous 8-bit palette and grey converter
 // (png/convert_avx2.cpp), present when the build defines ISOBLOCKS_PNG_AVX2;
 // ChooseConverter uses them only on a processor with AVX2.
 void ConvertRgb8Avx2(const uint8_t* row, uint32_t* out, uint32_t count, uint32_t step,
                      const PngConvertTables* tables);
 void ConvertRgba8Avx2(const uint8_t* row, uint32_t* out, uint32_t count, uint32_t step,
                       const PngConvertTables* tables);
+void ConvertIndexed8Avx2(const uint8_t* row, uint32_t* out, uint32_t count, uint32_t step,
+                         const PngConvertTables* tables);

@@ -3,8 +3,8 @@
 // One loop per colour type, depth and keying, chosen once per decode, so the
 // hot loops carry no branch on the format. Palette images and grey images of
 // 8 bits or fewer go through one 256-entry table of finished pixels. Every
-// loop comes in a contiguous form (step 1, non-interlaced rows) and a strided
-// form (Adam7 passes).
+// loop comes in a contiguous form (step 1: non-interlaced rows and the last
+// Adam7 pass) and a strided form (the other Adam7 passes).
 #include <cstring>
 
 #include "png/context.h"
@@ -26,7 +26,23 @@ template <bool Contiguous>
 void ConvertIndexed8(const uint8_t* row, uint32_t* out, uint32_t count, uint32_t step,
                      const PngConvertTables* tables) {
     const size_t s = Contiguous ? 1 : step;
-    for (uint32_t k = 0; k < count; ++k) out[k * s] = tables->indexed[row[k]];
+    uint32_t k = 0;
+    if constexpr (Contiguous) {
+        // Charts, diagrams and screenshots hold long runs of one index: a
+        // group of 8 equal indices is one lookup and a fill the compiler
+        // turns into wide stores.
+        for (; k + 8 <= count; k += 8) {
+            uint64_t group;
+            std::memcpy(&group, row + k, 8);
+            if (group == row[k] * 0x0101010101010101ull) {
+                const uint32_t pixel = tables->indexed[row[k]];
+                for (uint32_t j = 0; j < 8; ++j) out[k + j] = pixel;
+            } else {
+                for (uint32_t j = 0; j < 8; ++j) out[k + j] = tables->indexed[row[k + j]];
+            }
+        }
+    }
+    for (; k < count; ++k) out[k * s] = tables->indexed[row[k]];
 }
 
 // Depths 1, 2 and 4: 8 / Depth samples per byte, most significant bits first.
@@ -179,7 +195,8 @@ RowConverter ChooseFor(const PngDecodeContext* context, bool keyed) {
 
 }  // namespace
 
-RowConverter ChooseConverter(const PngDecodeContext* context, PngConvertTables* tables) {
+RowConverter ChooseConverter(const PngDecodeContext* context, uint32_t columnStep,
+                             PngConvertTables* tables) {
     std::memset(tables, 0, sizeof(*tables));
     const bool keyed = context->transparency != 0;
     tables->keyed = keyed ? -1 : 0;
@@ -192,12 +209,16 @@ RowConverter ChooseConverter(const PngDecodeContext* context, PngConvertTables* 
         FillIndexedTable(context, tables);
     }
 #if defined(ISOBLOCKS_PNG_AVX2)
-    if (context->interlaceMethod == 0 && context->bitDepth == 8 && !keyed &&
+    if (columnStep == 1 && context->bitDepth == 8 && !keyed &&
         (context->colourType == ColourRgb || context->colourType == ColourRgba) &&
         __builtin_cpu_supports("avx2")) {
         return context->colourType == ColourRgb ? ConvertRgb8Avx2 : ConvertRgba8Avx2;
     }
+    if (columnStep == 1 && context->bitDepth == 8 &&
+        (context->colourType == ColourPalette || context->colourType == ColourGrey) &&
+        __builtin_cpu_supports("avx2")) {
+        return ConvertIndexed8Avx2;
+    }
 #endif
-    return context->interlaceMethod == 0 ? ChooseFor<true>(context, keyed)
-                                         : ChooseFor<false>(context, keyed);
+    return columnStep == 1 ? ChooseFor<true>(context, keyed) : ChooseFor<false>(context, keyed);
 }

@@ -1,8 +1,9 @@
-// png/convert_avx2.cpp — the 8-bit RGB and RGBA row conversions built for
-// AVX2 processors (this file alone is compiled with -mavx2; png/convert.cpp
-// picks these loops only after checking the processor). A byte shuffle turns
-// 8 pixels per step into 0xAARRGGBB words; the results equal the plain loops.
-// Includes nothing that defines inline functions other files also use.
+// png/convert_avx2.cpp — the 8-bit RGB, RGBA and palette row conversions
+// built for AVX2 processors (this file alone is compiled with -mavx2;
+// png/convert.cpp picks these loops only after checking the processor). A
+// byte shuffle turns 8 pixels per step into 0xAARRGGBB words; palette rows go
+// 32 indices at a time where all 32 are equal. The results equal the plain
+// loops. Includes nothing that defines inline functions other files also use.
 #if defined(__AVX2__)
 #include <immintrin.h>
 
@@ -40,6 +41,31 @@ void ConvertRgb8Avx2(const uint8_t* row, uint32_t* out, uint32_t count, uint32_t
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), pixels);
     }
     for (; k < count; ++k) StoreRgbPixel(row + 3 * size_t(k), out + k);
+}
+
+// Contiguous rows only (step 1): 8-bit palette indices, and 8-bit grey
+// samples, through the table of finished pixels.
+void ConvertIndexed8Avx2(const uint8_t* row, uint32_t* out, uint32_t count, uint32_t,
+                         const PngConvertTables* tables) {
+    // The table of finished pixels is the first member of PngConvertTables, a
+    // standard-layout record, so the record's address is the table's. (This
+    // file does not include png/context.h, which brings in inline functions.)
+    const auto* indexed = reinterpret_cast<const uint32_t*>(tables);
+    uint32_t k = 0;
+    for (; k + 32 <= count; k += 32) {
+        const __m256i indices = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + k));
+        const __m256i first = _mm256_set1_epi8(char(row[k]));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(indices, first)) == -1) {
+            // A run of one index (charts, diagrams, screenshots): one lookup.
+            const __m256i pixel = _mm256_set1_epi32(int(indexed[row[k]]));
+            for (uint32_t j = 0; j < 32; j += 8) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + j), pixel);
+            }
+        } else {
+            for (uint32_t j = 0; j < 32; ++j) out[k + j] = indexed[row[k + j]];
+        }
+    }
+    for (; k < count; ++k) out[k] = indexed[row[k]];
 }
 
 // Contiguous rows only (step 1).

@@ -8,35 +8,78 @@
 
 namespace {
 
-// Reconstructs and converts every row of every pass into `result`. The rows
-// are undone in place in the decompressed data, which belongs to this call.
-// 0 on success, non-zero for a filter type above 4.
-int ReconstructImage(PngDecodeContext* context, ImageBuffer* result) {
+// The result block: header, then height rows of pitch bytes. Not zero-filled
+// as a whole, since the pass loop writes every pixel (the Adam7 passes together
+// cover each one); only the header and each row's padding are cleared here.
+// That spares a write over the whole block before the pixels are written.
+ImageBuffer* AllocateResult(uint32_t width, uint32_t height) {
+    // ParsePng bounded width * 4 rounded to 32 bytes by the 32-bit pitch, and
+    // height * pitch by PngMaxResultBytes.
+    const uint32_t pitch = uint32_t((uint64_t(width) * 4 + 31) / 32 * 32);
+    auto* image = static_cast<ImageBuffer*>(
+        std::malloc(sizeof(ImageBuffer) + size_t(height) * size_t(pitch)));
+    if (!image) return nullptr;
+    std::memset(image, 0, sizeof(ImageBuffer));
+    image->type = ImageType;
+    image->bytesPerPixel = 4;
+    image->width = width;
+    image->height = height;
+    image->pitch = pitch;
+    const size_t padding = pitch - size_t(width) * 4;
+    if (padding > 0) {
+        for (uint32_t y = 0; y < height; ++y) {
+            std::memset(ImageRow(image, int(y)) + size_t(width) * 4, 0, padding);
+        }
+    }
+    return image;
+}
+
+// Reconstructs and converts every row of every pass into `result`.
+//
+// Each row is copied out of the inflated data into one of two small row
+// buffers, used in turn, and undone there against the other: the inflated
+// block is only ever read, so none of it is written back to memory, and the
+// rows being worked on stay in the cache. A row of filter type 0 needs no
+// undoing and is converted where it lies.
+PngStatus ReconstructImage(PngDecodeContext* context, ImageBuffer* result) {
     PngPass passes[7];
     const int passCount = DescribePasses(context, passes);
     PngConvertTables tables;
-    const RowConverter convert = ChooseConverter(context, &tables);
 
-    // The first row of each pass is filtered against a row of zeros.
+    // A row of zeros (what the first row of each pass is filtered against)
+    // and the two row buffers, each with room for the vector loops' reads of
+    // up to 4 bytes past its end.
     uint64_t longest = 0;
     for (int p = 0; p < passCount; ++p) {
         if (passes[p].rowLength > longest) longest = passes[p].rowLength;
     }
-    auto* zeros = static_cast<uint8_t*>(std::calloc(1, size_t(longest)));
-    if (!zeros) return 1;
+    const size_t stride = size_t(longest) + 16;
+    auto* buffers = static_cast<uint8_t*>(std::calloc(3, stride));
+    if (!buffers) return PngOutOfMemory;
+    const uint8_t* zeros = buffers;
 
-    uint8_t* data = context->imageData;
+    const uint8_t* data = context->imageData;
     for (int p = 0; p < passCount; ++p) {
         const PngPass& pass = passes[p];
         if (pass.columns == 0) continue;  // such a pass carries no bytes
         const size_t length = size_t(pass.rowLength - 1);
+        const RowConverter convert = ChooseConverter(context, pass.columnStep, &tables);
         const uint8_t* previous = zeros;
+        uint8_t* spare = buffers + stride;
         uint32_t y = pass.startRow;
         for (uint32_t r = 0; r < pass.rows; ++r, y += pass.rowStep) {
-            uint8_t* row = data + 1;
-            if (UnfilterRow(data[0], row, previous, length, context->filterUnit)) {
-                std::free(zeros);
-                return 1;
+            const uint8_t filterType = data[0];
+            const uint8_t* row = data + 1;
+            if (filterType != 0) {
+                std::memcpy(spare, row, length);
+                if (const PngStatus status =
+                        UnfilterRow(filterType, spare, previous, length, context->filterUnit)) {
+                    std::free(buffers);
+                    return status;
+                }
+                row = spare;
+                // The next row goes to whichever buffer this row is not in.
+                spare = spare == buffers + stride ? buffers + 2 * stride : buffers + stride;
             }
             convert(row, ImageRow32(result, int(y)) + pass.startColumn, pass.columns,
                     pass.columnStep, &tables);
@@ -44,53 +87,109 @@ int ReconstructImage(PngDecodeContext* context, ImageBuffer* result) {
             data += pass.rowLength;
         }
     }
-    std::free(zeros);
-    return 0;
+    std::free(buffers);
+    return PngOk;
 }
 
 }  // namespace
 
-ImageBuffer* DecodePngMemory(const uint8_t* bytes, size_t length) {
-    if (!bytes || length < 49) return nullptr;
-    if (length > UINT32_MAX) return nullptr;  // offsets in the file are 32-bit
+const char* PngStatusName(PngStatus status) {
+    switch (status) {
+        case PngOk:
+            return "ok";
+        case PngUnreadable:
+            return "unreadable";
+        case PngTooShort:
+            return "too-short";
+        case PngBadSignature:
+            return "bad-signature";
+        case PngTruncatedChunk:
+            return "truncated-chunk";
+        case PngCrcMismatch:
+            return "crc-mismatch";
+        case PngTooFewChunks:
+            return "too-few-chunks";
+        case PngMissingIhdr:
+            return "missing-ihdr";
+        case PngMissingIdat:
+            return "missing-idat";
+        case PngMissingIend:
+            return "missing-iend";
+        case PngBadHeader:
+            return "bad-header";
+        case PngBadPalette:
+            return "bad-palette";
+        case PngBadTransparency:
+            return "bad-transparency";
+        case PngTooLarge:
+            return "too-large";
+        case PngInflateFailed:
+            return "inflate-failed";
+        case PngWrongDataSize:
+            return "wrong-data-size";
+        case PngBadFilterType:
+            return "bad-filter-type";
+        case PngOutOfMemory:
+            return "out-of-memory";
+    }
+    return "unknown";
+}
+
+PngStatus DecodePngWithStatus(const uint8_t* bytes, size_t length, ImageBuffer** result) {
+    *result = nullptr;
+    if (!bytes || length < 49) return PngTooShort;
+    if (length > UINT32_MAX) return PngTooLarge;  // offsets in the file are 32-bit
 
     PngDecodeContext context;
     std::memset(&context, 0, sizeof(context));
     context.fileBytes = bytes;
     context.fileLength = uint32_t(length);
-    if (ParsePng(&context)) {
-        ReleasePngContext(&context);
-        return nullptr;
-    }
-    // The parse bounded width * 4 rounded to 32 bytes by the 32-bit pitch.
-    const uint32_t pitch = uint32_t((uint64_t(context.width) * 4 + 31) / 32 * 32);
-    ImageBuffer* result = AllocateImageBlock(context.width, context.height, 4, pitch);
-    if (!result || ReconstructImage(&context, result)) {
-        DestroyImage(result);
-        result = nullptr;
+    PngStatus status = ParsePng(&context);
+    if (status == PngOk) {
+        ImageBuffer* image = AllocateResult(context.width, context.height);
+        status = image ? ReconstructImage(&context, image) : PngOutOfMemory;
+        if (status == PngOk) {
+            *result = image;
+        } else {
+            DestroyImage(image);
+        }
     }
     ReleasePngContext(&context);
+    return status;
+}
+
+ImageBuffer* DecodePngMemory(const uint8_t* bytes, size_t length) {
+    ImageBuffer* result = nullptr;
+    DecodePngWithStatus(bytes, length, &result);
     return result;
 }
 
-ImageBuffer* LoadPngImage(const std::string& path) {
+PngStatus LoadPngWithStatus(const std::string& path, ImageBuffer** result) {
+    *result = nullptr;
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return nullptr;
+    if (!file) return PngUnreadable;
     long size = -1;
     if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
     // Lengths beyond 32 bits cannot be decoded; a directory reports such a size.
     if (size <= 0 || uint64_t(size) > UINT32_MAX || std::fseek(file, 0, SEEK_SET) != 0) {
         std::fclose(file);
-        return nullptr;
+        return PngUnreadable;
     }
     auto* bytes = static_cast<uint8_t*>(std::calloc(1, size_t(size)));
     if (!bytes) {
         std::fclose(file);
-        return nullptr;
+        return PngOutOfMemory;
     }
     const size_t got = std::fread(bytes, 1, size_t(size), file);
     std::fclose(file);
-    ImageBuffer* result = got == size_t(size) ? DecodePngMemory(bytes, got) : nullptr;
+    const PngStatus status =
+        got == size_t(size) ? DecodePngWithStatus(bytes, got, result) : PngUnreadable;
     std::free(bytes);
+    return status;
+}
+
+ImageBuffer* LoadPngImage(const std::string& path) {
+    ImageBuffer* result = nullptr;
+    LoadPngWithStatus(path, &result);
     return result;
 }

@@ -3,9 +3,10 @@
 // Each filter type has its own loop, specialised by the filter unit (bytes per
 // complete pixel) so the compiler knows the stride; the loop for a row is
 // looked up once in a table. Rows of 3- and 4-byte units (8-bit RGB and RGBA,
-// the common case of photos and screenshots) go through the vector loops of
-// png/vector_filters.h, in their AVX2 build when the processor has it; their
-// results equal the plain byte loops, which the tests hold them to.
+// the common case of photos and screenshots), Sub rows of 1-byte units and Up
+// rows of any unit go through the vector loops of png/vector_filters.h, in
+// their AVX2 build when the processor has it; their results equal the plain
+// byte loops, which the tests hold them to.
 #include <cstdlib>
 
 #include "png/context.h"
@@ -13,8 +14,6 @@
 
 #if defined(__SSE2__)
 #include "png/vector_filters.h"
-#else
-using RowFilter = void (*)(uint8_t* row, const uint8_t* previous, size_t length);
 #endif
 
 namespace {
@@ -80,6 +79,37 @@ const RowFilter PlainFilters[5][6] = {
     ISOBLOCKS_PER_UNIT(UndoPaeth),
 };
 
+#if defined(__SSE2__)
+const VectorFilterTable BaselineVectorFilters = VectorFilters;
+#else
+const VectorFilterTable BaselineVectorFilters = {};  // plain loops only
+#endif
+
+// The vector loops for this processor, chosen on first use.
+const VectorFilterTable* ChooseVectorFilters() {
+#if defined(ISOBLOCKS_PNG_AVX2)
+    if (__builtin_cpu_supports("avx2")) return Avx2VectorFilters();
+#endif
+    return &BaselineVectorFilters;
+}
+
+// Runs the row through the given vector table, or the plain loop where the
+// table has none.
+void RunRow(const VectorFilterTable* vectorFilters, uint8_t filterType, uint8_t* row,
+            const uint8_t* previous, size_t length, uint32_t unit) {
+    RowFilter vector = nullptr;
+    if (vectorFilters && filterType == 2) {
+        vector = vectorFilters->up;
+    } else if (vectorFilters && unit <= 4) {
+        vector = vectorFilters->loops[filterType][unit - 1];
+    }
+    if (vector) {
+        vector(row, previous, length);
+    } else {
+        PlainFilters[filterType][UnitIndex(unit)](row, previous, length);
+    }
+}
+
 }  // namespace
 
 // Left when its distance is no greater than both others, else up when its
@@ -88,60 +118,30 @@ uint8_t PaethPredictor(int left, int up, int upperLeft) {
     const int pa = std::abs(up - upperLeft);
     const int pb = std::abs(left - upperLeft);
     const int pc = std::abs(left + up - 2 * upperLeft);
-    if (pa <= pb && pa <= pc) return uint8_t(left);
-    return uint8_t(pb <= pc ? up : upperLeft);
+    // Both picks as selects rather than branches: on photos the outcome is
+    // close to random, and a mispredicted branch per byte costs more.
+    const int upOrCorner = pb <= pc ? up : upperLeft;
+    const bool leftNearest = (pa <= pb) & (pa <= pc);
+    return uint8_t(leftNearest ? left : upOrCorner);
 }
 
-namespace {
-
-#if defined(__SSE2__)
-const RowFilter BaselineVectorFilters[5][2] = ISOBLOCKS_VECTOR_FILTERS;
-#else
-const RowFilter BaselineVectorFilters[5][2] = {};  // plain loops only
-#endif
-
-// The vector loops for this processor, chosen on first use.
-const RowFilter (*ChooseVectorFilters())[2] {
-#if defined(ISOBLOCKS_PNG_AVX2)
-    if (__builtin_cpu_supports("avx2")) return Avx2VectorFilters();
-#endif
-    return BaselineVectorFilters;
-}
-
-}  // namespace
-
-namespace {
-
-// Runs the row through the given vector table, or the plain loop where the
-// table has none.
-void RunRow(const RowFilter (*vectorFilters)[2], uint8_t filterType, uint8_t* row,
-            const uint8_t* previous, size_t length, uint32_t unit) {
-    if (vectorFilters && (unit == 3 || unit == 4) && vectorFilters[filterType][unit - 3]) {
-        vectorFilters[filterType][unit - 3](row, previous, length);
-    } else {
-        PlainFilters[filterType][UnitIndex(unit)](row, previous, length);
-    }
-}
-
-}  // namespace
-
-int UnfilterRow(uint8_t filterType, uint8_t* row, const uint8_t* previous, size_t length,
-                uint32_t unit) {
-    static const RowFilter(*const vectorFilters)[2] = ChooseVectorFilters();
-    if (filterType > 4) return 1;
+PngStatus UnfilterRow(uint8_t filterType, uint8_t* row, const uint8_t* previous, size_t length,
+                      uint32_t unit) {
+    static const VectorFilterTable* const vectorFilters = ChooseVectorFilters();
+    if (filterType > 4) return PngBadFilterType;
     RunRow(vectorFilters, filterType, row, previous, length, unit);
-    return 0;
+    return PngOk;
 }
 
 int UnfilterRowVariant(int variant, uint8_t filterType, uint8_t* row, const uint8_t* previous,
                        size_t length, uint32_t unit) {
     if (filterType > 4) return 1;
-    const RowFilter(*vectorFilters)[2] = nullptr;
+    const VectorFilterTable* vectorFilters = nullptr;
     switch (variant) {
         case FilterPlain:
             break;
         case FilterBaseline:
-            vectorFilters = BaselineVectorFilters;
+            vectorFilters = &BaselineVectorFilters;
             break;
         case FilterAvx2:
 #if defined(ISOBLOCKS_PNG_AVX2)

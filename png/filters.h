@@ -6,6 +6,22 @@
 #include <cstddef>
 #include <cstdint>
 
+// One row loop: undoes a filter over `length` bytes of `row` against the
+// reconstructed previous row of the pass.
+using RowFilter = void (*)(uint8_t* row, const uint8_t* previous, size_t length);
+
+// The vector loops by filter type (0..4) and unit (1..4, at index unit - 1),
+// null where the plain byte loop serves; and the Up loop, which works for
+// every unit.
+struct VectorFilterTable {
+    RowFilter loops[5][4];
+    RowFilter up;
+};
+
+// The AVX2 build of the vector loops (png/filters_avx2.cpp), present when the
+// build defines ISOBLOCKS_PNG_AVX2; use it only on a processor with AVX2.
+const VectorFilterTable* Avx2VectorFilters();
+
 // The Paeth predictor over left, up and upper left.
 uint8_t PaethPredictor(int left, int up, int upperLeft);
 

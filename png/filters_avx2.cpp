@@ -4,8 +4,7 @@
 #if defined(__AVX2__)
 #include "png/vector_filters.h"
 
-const RowFilter (*Avx2VectorFilters())[2] {
-    static const RowFilter filters[5][2] = ISOBLOCKS_VECTOR_FILTERS;
-    return filters;
+const VectorFilterTable* Avx2VectorFilters() {
+    return &VectorFilters;
 }
 #endif

@@ -1,7 +1,5 @@
 // png/inflate.cpp — row sizes, the expected data size and the one-call
 // decompression of the joined image data.
-#include <zlib.h>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -76,53 +74,70 @@ uint64_t ExpectedDataSize(const PngDecodeContext* context) {
     return total > UINT32_MAX ? UINT64_MAX : total;
 }
 
-int InflateImageData(PngDecodeContext* context) {
+PngStatus InflateImageData(PngDecodeContext* context) {
     uint64_t joinedSize = 0;
+    uint32_t idatCount = 0;
+    const PngChunk* lastIdat = nullptr;
     for (uint32_t i = 0; i < context->chunkCount; ++i) {
-        if (context->chunks[i].type == ChunkIDAT) joinedSize += context->chunks[i].length;
+        if (context->chunks[i].type != ChunkIDAT) continue;
+        joinedSize += context->chunks[i].length;
+        lastIdat = &context->chunks[i];
+        ++idatCount;
     }
-    if (joinedSize == 0) return 1;
+    if (joinedSize == 0) return PngMissingIdat;
 
     // The result block is bounded before anything is allocated: width * 4
     // rounded up to 32 must fit the 32-bit pitch field, and height * pitch the
     // decoder's result limit.
     const uint64_t pitch = (uint64_t(context->width) * 4 + 31) / 32 * 32;
-    if (pitch > UINT32_MAX || pitch * context->height > PngMaxResultBytes) return 1;
+    if (pitch > UINT32_MAX || pitch * context->height > PngMaxResultBytes) return PngTooLarge;
 
     const uint64_t expected = ExpectedDataSize(context);
-    if (expected == UINT64_MAX) return 1;
-    // A stream this short can never inflate to E bytes, so uncompress would
+    if (expected == UINT64_MAX) return PngTooLarge;
+    // A stream this short can never inflate to E bytes, so inflating would
     // fail anyway; refusing here avoids allocating for a header that lies.
-    if (expected > joinedSize * DeflateMaxRatio + DeflateRatioSlack) return 1;
+    if (expected > joinedSize * DeflateMaxRatio + DeflateRatioSlack) return PngWrongDataSize;
 
     // Capacity E * 1.2 + 12 rounded to the nearest integer: 6E/5 is never
     // exactly halfway, so (12E + 5) / 10 rounds it. E < 2^32 keeps this in range.
+    // The bytes beyond E are not only room for a stream that runs long: the
+    // vector filter loops read up to 4 bytes past the last row (see
+    // png/vector_filters.h), so the capacity may never shrink to E.
     const uint64_t capacity = (12 * expected + 5) / 10 + 12;
 
-    auto* joined = static_cast<uint8_t*>(std::malloc(size_t(joinedSize)));
-    if (!joined) return 1;
-    size_t offset = 0;
-    for (uint32_t i = 0; i < context->chunkCount; ++i) {
-        const PngChunk& chunk = context->chunks[i];
-        if (chunk.type != ChunkIDAT) continue;
-        std::memcpy(joined + offset, chunk.data, chunk.length);
-        offset += chunk.length;
+    // A single IDAT chunk is inflated where it lies in the file; several are
+    // joined into one block first, as the library wants the whole stream.
+    const uint8_t* stream = lastIdat->data;
+    uint8_t* joined = nullptr;
+    if (idatCount > 1) {
+        joined = static_cast<uint8_t*>(std::malloc(size_t(joinedSize)));
+        if (!joined) return PngOutOfMemory;
+        size_t offset = 0;
+        for (uint32_t i = 0; i < context->chunkCount; ++i) {
+            const PngChunk& chunk = context->chunks[i];
+            if (chunk.type != ChunkIDAT) continue;
+            std::memcpy(joined + offset, chunk.data, chunk.length);
+            offset += chunk.length;
+        }
+        stream = joined;
     }
 
-    // Not zero-filled: only the E bytes uncompress writes are ever read.
+    // Not zero-filled: only the E bytes the stream fills are ever used.
     auto* output = static_cast<uint8_t*>(std::malloc(size_t(capacity)));
     if (!output) {
         std::free(joined);
-        return 1;
+        return PngOutOfMemory;
     }
-    uLongf produced = uLongf(capacity);
-    const int status = uncompress(output, &produced, joined, uLong(joinedSize));
+    size_t produced = 0;
+    PngStatus status =
+        InflateZlibStream(stream, size_t(joinedSize), output, size_t(capacity), &produced);
     std::free(joined);
-    if (status != Z_OK || produced != expected) {
+    if (status == PngOk && produced != expected) status = PngWrongDataSize;
+    if (status != PngOk) {
         std::free(output);
-        return 1;
+        return status;
     }
     context->imageData = output;
     context->imageDataSize = uint32_t(expected);
-    return 0;
+    return PngOk;
 }

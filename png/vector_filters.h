@@ -1,5 +1,6 @@
 // png/vector_filters.h — the vector loops that undo the Sub, Average and
-// Paeth filters on 3- and 4-byte units (8-bit RGB and RGBA rows).
+// Paeth filters on 3- and 4-byte units (8-bit RGB and RGBA rows), Sub also on
+// 1-byte units (palette and grey rows), and the Up filter on rows of any unit.
 //
 // Included by png/filters.cpp (built for the baseline SSE2 machine) and by
 // png/filters_avx2.cpp (built with AVX2, which adds three-operand encodings
@@ -17,7 +18,7 @@
 #endif
 #include <immintrin.h>
 
-using RowFilter = void (*)(uint8_t* row, const uint8_t* previous, size_t length);
+#include "png/filters.h"
 
 namespace {
 
@@ -48,9 +49,11 @@ inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
 #endif
 }
 
-enum class Kind { Sub, Average, Paeth };
+enum class Kind { Average, Paeth };
 
-// The predictor of one pixel from left (a), up (b) and upper left (c).
+// One reconstructed pixel: the filtered bytes `raw` plus the predictor from
+// left (a), up (b) and upper left (c), added byte-wise modulo 256 (lanes hold
+// bytes with a zero high byte, so the high bytes stay zero).
 //
 // Paeth: everything that depends only on b and c is worked out first; what
 // remains on the chain from one pixel to the next is three comparisons of a
@@ -60,11 +63,9 @@ enum class Kind { Sub, Average, Paeth };
 // comparison flips, which is expressed by comparing x = ~a with complemented
 // thresholds (~ reverses the order of 16-bit signed values).
 template <Kind K>
-inline __m128i Predict(__m128i left, __m128i up, __m128i upperLeft) {
-    if constexpr (K == Kind::Sub) {
-        return left;
-    } else if constexpr (K == Kind::Average) {
-        return _mm_srli_epi16(_mm_add_epi16(left, up), 1);
+inline __m128i Reconstruct(__m128i raw, __m128i left, __m128i up, __m128i upperLeft) {
+    if constexpr (K == Kind::Average) {
+        return _mm_add_epi8(raw, _mm_srli_epi16(_mm_add_epi16(left, up), 1));
     } else {
         const __m128i flip = _mm_cmpgt_epi16(upperLeft, up);  // d < 0
         const __m128i threeCorner = _mm_add_epi16(upperLeft, _mm_add_epi16(upperLeft, upperLeft));
@@ -80,7 +81,10 @@ inline __m128i Predict(__m128i left, __m128i up, __m128i upperLeft) {
         const __m128i notLeft =
             _mm_and_si128(_mm_cmpgt_epi16(leftBound, x), _mm_cmpgt_epi16(x, farBound));
         const __m128i notUp = _mm_cmpgt_epi16(upBound, x);
-        return Select(notLeft, left, Select(notUp, up, upperLeft));
+        // The three candidate sums are formed before the choice, so the
+        // addition is not on the chain after it.
+        return Select(notLeft, _mm_add_epi8(raw, left),
+                      Select(notUp, _mm_add_epi8(raw, up), _mm_add_epi8(raw, upperLeft)));
     }
 }
 
@@ -92,10 +96,8 @@ void UndoVector(uint8_t* row, const uint8_t* previous, size_t length) {
     for (size_t i = 0; i < length; i += Unit) {
         const uint32_t word = nextWord;
         nextWord = LoadWord(row + i + Unit);
-        const __m128i up = K == Kind::Sub ? left : Lanes(LoadWord(previous + i) & Keep);
-        // Lanes hold bytes with a zero high byte, so a byte-wise add wraps
-        // modulo 256 and leaves the high bytes zero.
-        const __m128i value = _mm_add_epi8(Lanes(word & Keep), Predict<K>(left, up, upperLeft));
+        const __m128i up = Lanes(LoadWord(previous + i) & Keep);
+        const __m128i value = Reconstruct<K>(Lanes(word & Keep), left, up, upperLeft);
         const uint32_t out = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(value, value)));
         const uint32_t stored = out | (word & ~Keep);
         __builtin_memcpy(row + i, &stored, 4);
@@ -104,17 +106,70 @@ void UndoVector(uint8_t* row, const uint8_t* previous, size_t length) {
     }
 }
 
-// The table of vector loops by filter type (1 Sub, 3 Average, 4 Paeth) and
-// unit (index 0 for 3 bytes, 1 for 4 bytes); null for the other types.
-#define ISOBLOCKS_VECTOR_FILTERS                                                              \
-    {                                                                                         \
-        {nullptr, nullptr}, {UndoVector<Kind::Sub, 3>, UndoVector<Kind::Sub, 4>},             \
-            {nullptr, nullptr}, {UndoVector<Kind::Average, 3>, UndoVector<Kind::Average, 4>}, \
-            {UndoVector<Kind::Paeth, 3>, UndoVector<Kind::Paeth, 4>},                         \
+// Sub as a running sum over a block of pixels at a time (16 bytes for units
+// 1 and 4, 12 bytes or four pixels for unit 3), by adds of the block shifted
+// by 1, 2, 4, ... pixels. The last pixel of the block before is carried in:
+// for units 1 and 4 it is spread over the block and added after the sums, so
+// only that add and the spreading lie on the chain from block to block; for
+// unit 3, which has no cheap spreading, it is added to the first pixel before
+// the sums, which carry it on.
+template <uint32_t Unit>
+void UndoSubRunningSum(uint8_t* row, const uint8_t*, size_t length) {
+    constexpr size_t Block = Unit == 3 ? 12 : 16;
+    __m128i last = _mm_setzero_si128();  // the previous block, finished
+    size_t i = 0;
+    for (; i + Block <= length; i += Block) {
+        // For unit 3 this reads 4 bytes past the block, which are stored back
+        // unchanged.
+        const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        __m128i sum = raw;
+        if constexpr (Unit == 3) {
+            const __m128i firstPixel = _mm_setr_epi32(0xFFFFFF, 0, 0, 0);
+            sum = _mm_add_epi8(sum, _mm_and_si128(_mm_srli_si128(last, 9), firstPixel));
+        }
+        sum = _mm_add_epi8(sum, _mm_slli_si128(sum, Unit));
+        sum = _mm_add_epi8(sum, _mm_slli_si128(sum, 2 * Unit));
+        if constexpr (Unit == 1) {
+            sum = _mm_add_epi8(sum, _mm_slli_si128(sum, 4));
+            sum = _mm_add_epi8(sum, _mm_slli_si128(sum, 8));
+            // Byte 15 of the block before, in every byte.
+            const __m128i high = _mm_unpackhi_epi8(last, last);
+            sum = _mm_add_epi8(sum, _mm_shuffle_epi32(_mm_shufflehi_epi16(high, 0xFF), 0xFF));
+        } else if constexpr (Unit == 4) {
+            sum = _mm_add_epi8(sum, _mm_shuffle_epi32(last, 0xFF));
+        } else {
+            const __m128i block = _mm_setr_epi32(-1, -1, -1, 0);
+            sum = _mm_or_si128(_mm_and_si128(block, sum), _mm_andnot_si128(block, raw));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), sum);
+        last = sum;
     }
+    // The rest byte by byte; the first unit of a row has no left neighbour.
+    for (i = i < Unit ? Unit : i; i < length; ++i) row[i] = uint8_t(row[i] + row[i - Unit]);
+}
+
+// Up has no chain from byte to byte: 16 bytes at a time, the rest one by one.
+// It serves every unit.
+void UndoUpVector(uint8_t* row, const uint8_t* previous, size_t length) {
+    size_t i = 0;
+    for (; i + 16 <= length; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(previous + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_add_epi8(a, b));
+    }
+    for (; i < length; ++i) row[i] = uint8_t(row[i] + previous[i]);
+}
+
+// The vector loops by filter type (1 Sub, 3 Average, 4 Paeth) and unit 1 to 4.
+constexpr VectorFilterTable VectorFilters = {
+    {
+        {nullptr, nullptr, nullptr, nullptr},
+        {UndoSubRunningSum<1>, nullptr, UndoSubRunningSum<3>, UndoSubRunningSum<4>},
+        {nullptr, nullptr, nullptr, nullptr},
+        {nullptr, nullptr, UndoVector<Kind::Average, 3>, UndoVector<Kind::Average, 4>},
+        {nullptr, nullptr, UndoVector<Kind::Paeth, 3>, UndoVector<Kind::Paeth, 4>},
+    },
+    UndoUpVector,
+};
 
 }  // namespace
-
-// The AVX2 build of the table (png/filters_avx2.cpp), present when the build
-// defines ISOBLOCKS_PNG_AVX2; call it only on a processor with AVX2.
-const RowFilter (*Avx2VectorFilters())[2];

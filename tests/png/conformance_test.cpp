@@ -1,7 +1,7 @@
 // Conformance: every file of the shared PNG suite and of the benchmark set
 // decodes to the width, height and pixel hash listed in its EXPECTED.txt (or
-// to null where the list says null), and every file of the must-fail folder
-// decodes to null.
+// to null where the list says null, for the reason the list names), and every
+// file of the must-fail folder decodes to null.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// EXPECTED.txt: "FILE W H HASH" or "FILE null reason".
+// EXPECTED.txt: "FILE W H HASH" or "FILE null REASON".
 std::map<std::string, std::string> ReadExpected(const fs::path& list) {
     std::map<std::string, std::string> expected;
     std::ifstream in(list);
@@ -26,13 +26,31 @@ std::map<std::string, std::string> ReadExpected(const fs::path& list) {
         std::string name, first, height, hash;
         if (!(fields >> name >> first)) continue;
         if (first == "null") {
-            expected[name] = "null";
+            std::string reason;
+            fields >> reason;
+            expected[name] = "null " + reason;
         } else {
             fields >> height >> hash;
             expected[name] = first + " " + height + " " + hash;
         }
     }
     return expected;
+}
+
+// The lists name reasons in their own short words; each maps to ours.
+std::string ListedReason(PngStatus status) {
+    switch (status) {
+        case PngBadSignature:
+            return "sig";
+        case PngCrcMismatch:
+            return "crc";
+        case PngBadHeader:
+            return "depth";
+        case PngMissingIdat:
+            return "no-idat";
+        default:
+            return PngStatusName(status);
+    }
 }
 
 void CheckFolderAgainstList(const fs::path& folder) {
@@ -44,8 +62,11 @@ void CheckFolderAgainstList(const fs::path& folder) {
         const std::string name = entry.path().filename().string();
         const auto listed = expected.find(name);
         ASSERT_NE(listed, expected.end()) << name << " is not listed in EXPECTED.txt";
-        ImageBuffer* image = LoadPngImage(entry.path().string());
-        EXPECT_EQ(DescribeDecodedImage(image), listed->second) << name;
+        ImageBuffer* image = nullptr;
+        const PngStatus status = LoadPngWithStatus(entry.path().string(), &image);
+        const std::string got =
+            image ? DescribeDecodedImage(image) : "null " + ListedReason(status);
+        EXPECT_EQ(got, listed->second) << name;
         DestroyImage(image);
         ++checked;
     }

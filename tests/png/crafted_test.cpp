@@ -72,6 +72,7 @@ TEST(PngStructure, UnknownChunksAndTheirCrcs) {
                              Chunk("IDAT", Deflate(SmallRgbRows)), Chunk("IEND", {})});
     badText[8 + 25 + 8] ^= 1;  // first data byte of tEXt
     EXPECT_EQ(Decode(badText), nullptr);
+    EXPECT_EQ(DecodePngWithStatus(badText.data(), badText.size(), &image), PngCrcMismatch);
 }
 
 TEST(PngStructure, MissingOrShortInputGivesNull) {
@@ -79,11 +80,18 @@ TEST(PngStructure, MissingOrShortInputGivesNull) {
     EXPECT_EQ(DecodePngMemory(nullptr, file.size()), nullptr);
     EXPECT_EQ(DecodePngMemory(file.data(), 0), nullptr);
     EXPECT_EQ(DecodePngMemory(file.data(), 48), nullptr);
+    ImageBuffer* image = nullptr;
+    EXPECT_EQ(DecodePngWithStatus(nullptr, file.size(), &image), PngTooShort);
+    EXPECT_EQ(DecodePngWithStatus(file.data(), 48, &image), PngTooShort);
+    EXPECT_EQ(DecodePngWithStatus(file.data(), file.size(), &image), PngOk);
+    ExpectSmallRgb(image);
+    DestroyImage(image);
 }
 
 // Each row of the failure list, as a change to the small valid file.
 struct FailureCase {
     const char* name;
+    PngStatus reason;
     std::function<Bytes()> build;
 };
 
@@ -92,175 +100,184 @@ Bytes WithIhdr(const Bytes& ihdr, const Bytes& rows = SmallRgbRows) {
 }
 
 const std::vector<FailureCase> FailureCases = {
-    {"trailing byte after IEND",
+    {"trailing byte after IEND", PngTruncatedChunk,
      [] {
          Bytes f = SmallRgb();
          f.push_back(0);
          return f;
      }},
-    {"wrong signature",
+    {"wrong signature", PngBadSignature,
      [] {
          Bytes f = SmallRgb();
          f[1] = 'Q';
          return f;
      }},
-    {"truncated last chunk",
+    {"truncated last chunk", PngTruncatedChunk,
      [] {
          Bytes f = SmallRgb();
          f.pop_back();
          return f;
      }},
-    {"chunk length beyond the file",
+    {"chunk length beyond the file", PngTruncatedChunk,
      [] {
          Bytes f = SmallRgb();
          f[8] = 0xFF;  // IHDR length 0xFF00000D
          return f;
      }},
-    {"CRC error in IEND",
+    {"CRC error in IEND", PngCrcMismatch,
      [] {
          Bytes f = SmallRgb();
          f.back() ^= 0x80;
          return f;
      }},
-    {"fewer than 3 chunks",
+    {"fewer than 3 chunks", PngTooFewChunks,
      [] {
          return PngFile({Chunk("IHDR", SmallRgbIhdr()), Chunk("IEND", Bytes(40, 0))});
      }},
-    {"last chunk not IEND",
+    {"last chunk not IEND", PngMissingIend,
      [] {
          return PngFile({Chunk("IHDR", SmallRgbIhdr()), Chunk("IDAT", Deflate(SmallRgbRows)),
                          Chunk("IEND", {}), Chunk("tEXt", {'a', 0})});
      }},
-    {"IHDR not first",
+    {"IHDR not first", PngMissingIhdr,
      [] {
          return PngFile({Chunk("tEXt", {'a', 0}), Chunk("IHDR", SmallRgbIhdr()),
                          Chunk("IDAT", Deflate(SmallRgbRows)), Chunk("IEND", {})});
      }},
-    {"IHDR missing",
+    {"IHDR missing", PngMissingIhdr,
      [] {
          return PngFile({Chunk("IDAT", Deflate(SmallRgbRows)), Chunk("tEXt", Bytes(20, 'x')),
                          Chunk("IEND", {})});
      }},
-    {"IHDR 14 bytes",
+    {"IHDR 14 bytes", PngBadHeader,
      [] {
          Bytes ihdr = SmallRgbIhdr();
          ihdr.push_back(0);
          return WithIhdr(ihdr);
      }},
-    {"width 0", [] { return WithIhdr(IhdrData(0, 2, 8, 2)); }},
-    {"height 0", [] { return WithIhdr(IhdrData(2, 0, 8, 2)); }},
-    {"colour type 1", [] { return WithIhdr(IhdrData(2, 2, 8, 1)); }},
-    {"colour type 5", [] { return WithIhdr(IhdrData(2, 2, 8, 5)); }},
-    {"colour type 7", [] { return WithIhdr(IhdrData(2, 2, 8, 7)); }},
-    {"RGB depth 4", [] { return WithIhdr(IhdrData(2, 2, 4, 2)); }},
-    {"palette depth 16", [] { return WithIhdr(IhdrData(2, 2, 16, 3)); }},
-    {"grey depth 3", [] { return WithIhdr(IhdrData(2, 2, 3, 0)); }},
-    {"grey-alpha depth 4", [] { return WithIhdr(IhdrData(2, 2, 4, 4)); }},
-    {"compression method 1",
+    {"width 0", PngBadHeader, [] { return WithIhdr(IhdrData(0, 2, 8, 2)); }},
+    {"height 0", PngBadHeader, [] { return WithIhdr(IhdrData(2, 0, 8, 2)); }},
+    {"colour type 1", PngBadHeader, [] { return WithIhdr(IhdrData(2, 2, 8, 1)); }},
+    {"colour type 5", PngBadHeader, [] { return WithIhdr(IhdrData(2, 2, 8, 5)); }},
+    {"colour type 7", PngBadHeader, [] { return WithIhdr(IhdrData(2, 2, 8, 7)); }},
+    {"RGB depth 4", PngBadHeader, [] { return WithIhdr(IhdrData(2, 2, 4, 2)); }},
+    {"palette depth 16", PngBadHeader, [] { return WithIhdr(IhdrData(2, 2, 16, 3)); }},
+    {"grey depth 3", PngBadHeader, [] { return WithIhdr(IhdrData(2, 2, 3, 0)); }},
+    {"grey-alpha depth 4", PngBadHeader, [] { return WithIhdr(IhdrData(2, 2, 4, 4)); }},
+    {"compression method 1", PngBadHeader,
      [] {
          Bytes ihdr = SmallRgbIhdr();
          ihdr[10] = 1;
          return WithIhdr(ihdr);
      }},
-    {"filter method 1",
+    {"filter method 1", PngBadHeader,
      [] {
          Bytes ihdr = SmallRgbIhdr();
          ihdr[11] = 1;
          return WithIhdr(ihdr);
      }},
-    {"interlace method 2", [] { return WithIhdr(IhdrData(2, 2, 8, 2, 2)); }},
-    {"no IDAT",
+    {"interlace method 2", PngBadHeader, [] { return WithIhdr(IhdrData(2, 2, 8, 2, 2)); }},
+    {"no IDAT", PngMissingIdat,
      [] {
          return PngFile(
              {Chunk("IHDR", SmallRgbIhdr()), Chunk("tEXt", Bytes(30, 'x')), Chunk("IEND", {})});
      }},
-    {"empty IDAT",
+    {"empty IDAT", PngMissingIdat,
      [] {
          return PngFile({Chunk("IHDR", SmallRgbIhdr()), Chunk("IDAT", {}),
                          Chunk("tEXt", Bytes(30, 'x')), Chunk("IEND", {})});
      }},
-    {"IDAT not a zlib stream",
+    {"IDAT not a zlib stream", PngInflateFailed,
      [] {
          return PngFile(
              {Chunk("IHDR", SmallRgbIhdr()), Chunk("IDAT", Bytes(20, 0x55)), Chunk("IEND", {})});
      }},
-    {"IDAT stream cut short",
+    {"IDAT stream cut short", PngInflateFailed,
      [] {
          Bytes stream = Deflate(SmallRgbRows);
          stream.resize(stream.size() - 5);
          return PngFile(
              {Chunk("IHDR", SmallRgbIhdr()), Chunk("IDAT", stream), Chunk("IEND", Bytes(8, 0))});
      }},
-    {"stream one byte longer than expected",
+    {"stream one byte longer than expected", PngWrongDataSize,
      [] {
          Bytes rows = SmallRgbRows;
          rows.push_back(0);
          return WithIhdr(SmallRgbIhdr(), rows);
      }},
-    {"stream one byte shorter than expected",
+    {"stream one byte shorter than expected", PngWrongDataSize,
      [] {
          Bytes rows = SmallRgbRows;
          rows.pop_back();
          return WithIhdr(SmallRgbIhdr(), rows);
      }},
-    {"stream 30% longer than expected (beyond the output block)",
+    {"stream 30% longer than expected (beyond the output block)", PngWrongDataSize,
      [] { return WithIhdr(IhdrData(2, 2, 8, 2), Bytes(SmallRgbRows.size() * 13 / 10 + 20, 0)); }},
-    {"filter type 5",
+    {"filter type 5", PngBadFilterType,
      [] {
          Bytes rows = SmallRgbRows;
          rows[7] = 5;
          return WithIhdr(SmallRgbIhdr(), rows);
      }},
-    {"palette image without PLTE",
+    {"palette image without PLTE", PngBadPalette,
      [] {
          return WithIhdr(IhdrData(2, 2, 8, 3), {0, 0, 0, 0, 0, 0});
      }},
-    {"PLTE of 257 entries",
+    {"PLTE of 257 entries", PngBadPalette,
      [] {
          return SimplePng(IhdrData(2, 2, 8, 3), {0, 0, 0, 0, 0, 0},
                           {Chunk("PLTE", Bytes(257 * 3, 9))});
      }},
-    {"tRNS in an RGBA image",
+    {"tRNS in an RGBA image", PngBadTransparency,
      [] {
          return SimplePng(IhdrData(1, 1, 8, 6), {0, 1, 2, 3, 4},
                           {Chunk("tRNS", {0, 0, 0, 0, 0, 0})});
      }},
-    {"tRNS in a grey-alpha image",
+    {"tRNS in a grey-alpha image", PngBadTransparency,
      [] {
          return SimplePng(IhdrData(1, 1, 8, 4), {0, 1, 2}, {Chunk("tRNS", {0, 0})});
      }},
-    {"grey tRNS of 3 bytes",
+    {"grey tRNS of 3 bytes", PngBadTransparency,
      [] {
          return SimplePng(IhdrData(1, 1, 8, 0), {0, 1}, {Chunk("tRNS", {0, 0, 0})});
      }},
-    {"RGB tRNS of 4 bytes",
+    {"RGB tRNS of 4 bytes", PngBadTransparency,
      [] {
          return SimplePng(SmallRgbIhdr(), SmallRgbRows, {Chunk("tRNS", {0, 0, 0, 0})});
      }},
-    {"palette tRNS of 257 entries",
+    {"palette tRNS of 257 entries", PngBadTransparency,
      [] {
          return SimplePng(IhdrData(2, 2, 8, 3), {0, 0, 0, 0, 0, 0},
                           {Chunk("PLTE", Bytes(6, 1)), Chunk("tRNS", Bytes(257, 0))});
      }},
-    {"header claims 100000 x 100000 with a tiny stream",
+    {"header claims more than a 16-byte stream can inflate to", PngWrongDataSize,
+     [] { return WithIhdr(IhdrData(10000, 10000, 8, 2), Bytes(16, 0)); }},
+    {"header claims 100000 x 100000 with a tiny stream", PngTooLarge,
      [] { return WithIhdr(IhdrData(100000, 100000, 8, 6), Bytes(16, 0)); }},
-    {"header claims 2^31 x 2^31 at 16-bit RGBA",
+    {"header claims 2^31 x 2^31 at 16-bit RGBA", PngTooLarge,
      [] { return WithIhdr(IhdrData(0x80000000u, 0x80000000u, 16, 6), Bytes(16, 0)); }},
-    {"header claims 0xFFFFFFFF x 1 (pitch does not fit 32 bits)",
+    {"header claims 0xFFFFFFFF x 1 (pitch does not fit 32 bits)", PngTooLarge,
      [] { return WithIhdr(IhdrData(0xFFFFFFFFu, 1, 1, 0, 1), Bytes(16, 0)); }},
 };
 
-TEST(PngFailures, EachFaultGivesNull) {
+TEST(PngFailures, EachFaultGivesNullAndNamesItsReason) {
     for (const FailureCase& c : FailureCases) {
         const Bytes file = c.build();
         ImageBuffer* image = Decode(file);
         EXPECT_EQ(image, nullptr) << c.name;
         DestroyImage(image);
+        image = reinterpret_cast<ImageBuffer*>(1);  // must be set to null
+        const PngStatus reason = DecodePngWithStatus(file.data(), file.size(), &image);
+        EXPECT_STREQ(PngStatusName(reason), PngStatusName(c.reason)) << c.name;
+        EXPECT_EQ(image, nullptr) << c.name;
     }
 }
 
 TEST(PngFailures, LoadingMissingOrEmptyFileGivesNull) {
     EXPECT_EQ(LoadPngImage(std::string(ISOBLOCKS_BINARY_DIR) + "/no-such-file.png"), nullptr);
+    ImageBuffer* image = nullptr;
+    EXPECT_EQ(LoadPngWithStatus(std::string(ISOBLOCKS_BINARY_DIR) + "/no-such-file.png", &image),
+              PngUnreadable);
     const std::string empty = std::string(ISOBLOCKS_BINARY_DIR) + "/empty-test-file.png";
     std::FILE* file = std::fopen(empty.c_str(), "wb");
     ASSERT_NE(file, nullptr);
