@@ -67,7 +67,7 @@ TEST_F(ScreenTest, LockTwiceThenOneUnlockLeavesItFree) {
     std::atomic<bool> done{false};
     std::thread other([&] {
         const bool took = BeginScreenOperation();
-        EndScreenOperation(took, 1, 0);
+        EndScreenOperationUnchanged(took);
         done = took;
     });
     other.join();
