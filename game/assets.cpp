@@ -135,12 +135,13 @@ void ComposeBackground() {
 
     LockScreen();
     // Each cell is stamped after its farther neighbours (a + 1, b) and
-    // (a, b - 1), so where tiles overlap the nearer one ends on top.
-    for (int32_t b = -1; b <= 21; ++b) {
-        for (int32_t a = 21; a >= -1; --a) {
+    // (a, b - 1), so where tiles overlap the nearer one ends on top. The ring
+    // lies at -1 and PlayfieldSide on each axis.
+    for (int32_t b = -1; b <= PlayfieldSide; ++b) {
+        for (int32_t a = PlayfieldSide; a >= -1; --a) {
             const SpriteFrame& tile = TileSprites[BoardCell(a, b)];
-            StampSprite(ProjectX(a, 6, b), ProjectY(a, 6, b), tile.image, tile.depthImage,
-                        ProjectDepth(a, 6, b), 6);
+            StampSprite(ProjectX(a, SettledHeight, b), ProjectY(a, SettledHeight, b), tile.image,
+                        tile.depthImage, ProjectDepth(a, SettledHeight, b), SettledHeight);
         }
     }
     PutImage(nullptr, 0, 0, art, PutMasked);

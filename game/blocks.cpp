@@ -20,9 +20,10 @@ int32_t RotateKeyLatch;
 
 namespace {
 
+// A block enters with its grid centred on the playfield.
+constexpr int32_t EntryOrigin = (PlayfieldSide - BlockGrid) / 2;
 constexpr double EntryHeight = -250.0;      // pixels; 256 above the settled place
 constexpr int32_t ReleaseHeight = -6;       // rounded height at which the oldest block is released
-constexpr int32_t LandingHeight = 6;        // rounded height at which it lands
 constexpr int32_t DroppedSpeedFactor = 20;  // a dropped or released block sinks this much faster
 constexpr double EmptyBoardWait = 1.0;      // seconds; longest wait for a block on an empty board
 constexpr double SlideXRate = 100.0;        // pixels per second
@@ -97,17 +98,18 @@ void MakeNextBlock() {
     for (int32_t r = 0; r < BlockGrid; ++r)
         for (int32_t c = 0; c < BlockGrid; ++c)
             NextBlock.cells[r][c] = ShapeTable[shape][r][c] != 0 ? colour : 0;
+    constexpr int32_t Last = BlockGrid - 1;
     if (std::floor(NextRandom() * 2) != 0)
         for (int32_t r = 0; r < BlockGrid; ++r)
-            for (int32_t c = 0; c < 3; ++c)
-                std::swap(NextBlock.cells[r][c], NextBlock.cells[r][6 - c]);
+            for (int32_t c = 0; c < BlockGrid / 2; ++c)
+                std::swap(NextBlock.cells[r][c], NextBlock.cells[r][Last - c]);
     if (std::floor(NextRandom() * 2) != 0)
-        for (int32_t r = 0; r < 3; ++r)
+        for (int32_t r = 0; r < BlockGrid / 2; ++r)
             for (int32_t c = 0; c < BlockGrid; ++c)
-                std::swap(NextBlock.cells[r][c], NextBlock.cells[6 - r][c]);
+                std::swap(NextBlock.cells[r][c], NextBlock.cells[Last - r][c]);
     NextBlock.dropped = 0;
-    NextBlock.x = 7;
-    NextBlock.y = 7;
+    NextBlock.x = EntryOrigin;
+    NextBlock.y = EntryOrigin;
     NextBlock.height = EntryHeight;
     NextBlock.slideX = 0;
     NextBlock.slideY = 0;
@@ -146,7 +148,7 @@ void UpdateBlocks() {
         oldest.dropped = -1;
         CheckGameOver(oldest);
     }
-    if (RoundedHeight(oldest) >= LandingHeight) {
+    if (RoundedHeight(oldest) >= SettledHeight) {
         Land(oldest);
         FallingBlocks.erase(FallingBlocks.begin());
     }
@@ -192,5 +194,5 @@ void RotateCurrentBlock() {
     int32_t old[BlockGrid][BlockGrid];
     std::copy(&block->cells[0][0], &block->cells[0][0] + BlockGrid * BlockGrid, &old[0][0]);
     for (int32_t r = 0; r < BlockGrid; ++r)
-        for (int32_t c = 0; c < BlockGrid; ++c) block->cells[r][c] = old[c][6 - r];
+        for (int32_t c = 0; c < BlockGrid; ++c) block->cells[r][c] = old[c][BlockGrid - 1 - r];
 }

@@ -11,10 +11,14 @@
 #include <cstdint>
 #include <vector>
 
-constexpr int32_t BoardSide = 23;      // cells per board row, ring included
-constexpr int32_t PlayfieldSide = 21;  // cells per playfield row
-constexpr int32_t BlockGrid = 7;       // a block's cells form a 7 x 7 grid
-constexpr int32_t ShapeCount = 7;      // shapes in the table; the game picks 0..5
+constexpr int32_t PlayfieldSide = 21;             // cells per playfield row
+constexpr int32_t BoardSide = PlayfieldSide + 2;  // cells per board row, ring included
+constexpr int32_t BlockGrid = 7;                  // a block's cells form a 7 x 7 grid
+constexpr int32_t ShapeCount = 7;                 // shapes in the table; the game picks 0..5
+
+// Vertical drawing offset of a settled cell, in pixels; a falling block lands
+// when its rounded height reaches it, so it lies exactly where its cells settle.
+constexpr int32_t SettledHeight = 6;
 
 using CellCode = int8_t;
 
@@ -26,7 +30,7 @@ struct FallingBlock {
     int32_t y;                            // second board coordinate of the grid's origin
     int32_t dropped;                      // -1 once dropped or released, else 0
     int32_t cells[BlockGrid][BlockGrid];  // 0 or the colour code; cells[r][c] covers (x + r, y + c)
-    double height;  // vertical drawing offset in pixels; -250 on entry, lands at 6
+    double height;  // vertical drawing offset in pixels; -250 on entry, lands at SettledHeight
     double slideX;  // horizontal slide offset in pixels, decaying to 0
     double slideY;  // vertical slide offset in pixels, decaying to 0
 };

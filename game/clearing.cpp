@@ -72,7 +72,9 @@ void ClearLines() {
             const uint32_t colour = CellColours[BoardCell(a, b)];
             BoardCell(a, b) = 0;
             ScoreTable[PlayerEntry].score += mark;
-            SpawnParticles(ProjectX(a, 6, b) + 12, 0, ProjectY(a, 6, b) + 17, 5.0, -15.0, 2,
-                           int32_t(colour), BurstCount);
+            // From 12 pixels right of and 17 below the cell's settled place.
+            SpawnParticles(ProjectX(a, SettledHeight, b) + 12, 0,
+                           ProjectY(a, SettledHeight, b) + 17, 5.0, -15.0, 2, int32_t(colour),
+                           BurstCount);
         }
 }

@@ -32,7 +32,7 @@ void RegisterExitHandlers() {
 
 void InitProgram() {
     SeedRandom(ClockSeconds());
-    InitDepthEngine(640, 480);
+    InitDepthEngine(ScreenWidth, ScreenHeight);
     LoadGameSprites();  // ends the program with a message when the sprites cannot be loaded
     ComposeBackground();
     ReadShapeTable();

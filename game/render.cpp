@@ -36,13 +36,13 @@ void StepOutlinePulse() {
 }
 
 void DrawSettledCells() {
-    for (int32_t b = 20; b >= 0; --b) {
-        for (int32_t a = 0; a <= 20; ++a) {
+    for (int32_t b = PlayfieldSide - 1; b >= 0; --b) {
+        for (int32_t a = 0; a < PlayfieldSide; ++a) {
             const int32_t code = BoardCell(a, b);
             if (code <= 0) continue;
             const SpriteFrame& tile = TileSprites[code];
-            DrawSprite(ProjectX(a, 6, b), ProjectY(a, 6, b), tile.image, tile.depthImage,
-                       ProjectDepth(a, 6, b), 6);
+            DrawSprite(ProjectX(a, SettledHeight, b), ProjectY(a, SettledHeight, b), tile.image,
+                       tile.depthImage, ProjectDepth(a, SettledHeight, b), SettledHeight);
         }
     }
 }
@@ -66,8 +66,8 @@ void DrawFallingBlocks() {
         if (current) DrawCurrentOutline();
         const FallingBlock& block = FallingBlocks[k];
         const int32_t height = RoundedHeight(block);
-        for (int32_t rc = 6; rc >= 0; --rc) {
-            for (int32_t r = 6; r >= 0; --r) {
+        for (int32_t rc = BlockGrid - 1; rc >= 0; --rc) {
+            for (int32_t r = BlockGrid - 1; r >= 0; --r) {
                 const int32_t code = block.cells[r][rc];
                 if (code <= 0) continue;
                 const CellPlace place = PlaceOf(block, r, rc, height);
@@ -87,8 +87,8 @@ void DrawFallingBlocks() {
 void CastBlockShadows() {
     for (const FallingBlock& block : FallingBlocks) {
         const int32_t height = RoundedHeight(block);
-        for (int32_t rc = 0; rc <= 6; ++rc) {
-            for (int32_t r = 0; r <= 6; ++r) {
+        for (int32_t rc = 0; rc < BlockGrid; ++rc) {
+            for (int32_t r = 0; r < BlockGrid; ++r) {
                 const int32_t code = block.cells[r][rc];
                 if (code <= 0) continue;
                 const CellPlace place = PlaceOf(block, r, rc, height);
@@ -128,21 +128,23 @@ void DrawCurrentOutline() {
     const auto filled = [&](int32_t r, int32_t rc) { return block.cells[r][rc] > 0; };
     const auto drawEdge = [](int32_t index, const CellPlace& place) {
         const SpriteFrame& edge = OutlineFrames[index];
-        DrawSprite(place.x, place.y, edge.image, edge.depthImage, place.depth, 6);
+        DrawSprite(place.x, place.y, edge.image, edge.depthImage, place.depth, SettledHeight);
     };
-    for (int32_t rc = 0; rc <= 6; ++rc) {
-        for (int32_t r = 0; r <= 6; ++r) {
+    // The outline lies on the floor, 11 pixels below a settled cell, whatever
+    // the block's own height.
+    constexpr int32_t OutlineHeight = SettledHeight + 11;
+    constexpr int32_t Last = BlockGrid - 1;
+    for (int32_t rc = 0; rc < BlockGrid; ++rc) {
+        for (int32_t r = 0; r < BlockGrid; ++r) {
             if (!filled(r, rc)) continue;
-            // Height 17 puts the outline on the floor, 11 pixels below a
-            // settled cell, whatever the block's own height.
-            CellPlace place = PlaceOf(block, r, rc, 17);
+            CellPlace place = PlaceOf(block, r, rc, OutlineHeight);
             place.x -= 1;
             place.y -= 1;
             place.depth -= 1;
             if (r == 0 || !filled(r - 1, rc)) drawEdge(2, place);
-            if (r == 6 || !filled(r + 1, rc)) drawEdge(1, place);
+            if (r == Last || !filled(r + 1, rc)) drawEdge(1, place);
             if (rc == 0 || !filled(r, rc - 1)) drawEdge(0, place);
-            if (rc == 6 || !filled(r, rc + 1)) drawEdge(3, place);
+            if (rc == Last || !filled(r, rc + 1)) drawEdge(3, place);
         }
     }
 }

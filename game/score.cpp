@@ -16,9 +16,8 @@ void (*GameOverShown)();
 
 namespace {
 
-constexpr double RowSpacing = 18.0;  // pixels between two table rows
-constexpr double SlideRate = 18.0;   // pixels per second
-constexpr int GameOverPollMs = 10;   // pause between two polls of Esc while the message shows
+constexpr double SlideRate = 18.0;  // pixels per second
+constexpr int GameOverPollMs = 10;  // pause between two polls of Esc while the message shows
 
 struct DefaultEntry {
     const char* name;
@@ -69,8 +68,9 @@ void UpdateScoreTable() {
     } else {
         std::swap(ScoreTable[p - 1].name, ScoreTable[p].name);
         std::swap(ScoreTable[p - 1].score, ScoreTable[p].score);
-        ScoreTable[p - 1].slide = RowSpacing;  // the player's row starts at its old place below
-        ScoreTable[p].slide = -RowSpacing;     // the passed row starts at its old place above
+        // Both rows start at their old places and slide into their new ones.
+        ScoreTable[p - 1].slide = ScoreRowSpacing;  // the player's row, from below
+        ScoreTable[p].slide = -ScoreRowSpacing;     // the passed row, from above
     }
     PlayerEntry = p - 1;
 }

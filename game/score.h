@@ -1,5 +1,9 @@
 // game/score.h — the score table and the end of the game.
 //
+// Points are counted by ClearLines (game/clearing.cpp), which adds them to the
+// player's entry; the table is drawn by DrawDisplays (game/displays.cpp). This
+// module lets the player's entry climb and ends the game.
+//
 // Depends on: game/board.h, game/assets.h (HudFont), gfx/text.h, gfx/platform.h.
 #pragma once
 
@@ -8,7 +12,8 @@
 
 #include "game/board.h"
 
-constexpr int32_t ScoreEntryCount = 6;  // five table rows and the player's starting slot
+constexpr int32_t ScoreEntryCount = 6;   // five table rows and the player's starting slot
+constexpr int32_t ScoreRowSpacing = 18;  // pixels between two rows of the table, drawn or sliding
 
 struct ScoreEntry {
     std::string name;  // the name shown in the row

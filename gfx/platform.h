@@ -101,3 +101,13 @@ bool BeginScreenOperation();
 // Marks rows firstRow..lastRow changed (already clipped to the page) and
 // releases the lock if BeginScreenOperation took it.
 void EndScreenOperation(bool tookLock, int firstRow, int lastRow);
+// Releases the lock if BeginScreenOperation took it, marking no row changed:
+// for operations that read the page or touch only the key states.
+void EndScreenOperationUnchanged(bool tookLock);
+
+// ---------------------------------------------------------------------------
+// Between the two files of the shared half only.
+
+// Puts PrintLine's text cursor back at the top-left (gfx/console.cpp); called
+// by OpenScreen (gfx/screen.cpp).
+void ConsoleReset();

@@ -90,13 +90,13 @@ void SetHeadlessActive(bool active) {
 std::vector<uint32_t> HeadlessWindowPixels() {
     const bool took = BeginScreenOperation();
     std::vector<uint32_t> copy = WindowPixels;
-    EndScreenOperation(took, 1, 0);
+    EndScreenOperationUnchanged(took);
     return copy;
 }
 
 long HeadlessPresentCount() {
     const bool took = BeginScreenOperation();
     const long count = PresentCount;
-    EndScreenOperation(took, 1, 0);
+    EndScreenOperationUnchanged(took);
     return count;
 }

@@ -18,8 +18,6 @@
 #include "gfx/backend.h"
 #include "gfx/platform.h"
 
-void ConsoleReset();  // gfx/console.cpp: cursor back to the top-left
-
 namespace {
 
 alignas(64) uint32_t Page[ScreenWidth * ScreenHeight];  // the ScreenPage
@@ -175,11 +173,15 @@ void EndScreenOperation(bool tookLock, int firstRow, int lastRow) {
     if (tookLock) ScreenLock.unlock();
 }
 
+void EndScreenOperationUnchanged(bool tookLock) {
+    if (tookLock) ScreenLock.unlock();
+}
+
 int KeyHeld(int scancode) {
     if (scancode < 0 || scancode > 127) return 0;
     const bool took = BeginScreenOperation();
     const bool down = KeyStates[scancode] != 0;
-    EndScreenOperation(took, 1, 0);
+    EndScreenOperationUnchanged(took);
     return down ? -1 : 0;
 }
 
@@ -188,7 +190,7 @@ void WaitForKey() {
         const bool took = BeginScreenOperation();
         const bool pressed = KeyPressedFlag;
         KeyPressedFlag = false;
-        EndScreenOperation(took, 1, 0);
+        EndScreenOperationUnchanged(took);
         if (pressed) return;
         SleepMilliseconds(50);
     }
@@ -228,17 +230,17 @@ void ScreenRefreshKeysNow() {
         BackendReadKeys(KeyStates);
     else
         ScreenActivationChanged();
-    EndScreenOperation(took, 1, 0);
+    EndScreenOperationUnchanged(took);
 }
 
 void ScreenQueueKeyPressNow() {
     const bool took = BeginScreenOperation();
     KeyPressedFlag = true;
-    EndScreenOperation(took, 1, 0);
+    EndScreenOperationUnchanged(took);
 }
 
 void ScreenPresentNow() {
     const bool took = BeginScreenOperation();
     PresentChangedRows();
-    EndScreenOperation(took, 1, 0);
+    EndScreenOperationUnchanged(took);
 }

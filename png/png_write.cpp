@@ -85,6 +85,6 @@ int WritePngScreen(const std::string& path) {
     const bool tookLock = BeginScreenOperation();
     std::vector<uint8_t> bytes =
         EncodePngRgb(ScreenPixels(), ScreenWidth, ScreenHeight, ScreenWidth);
-    EndScreenOperation(tookLock, 1, 0);
+    EndScreenOperationUnchanged(tookLock);
     return WriteFileBytes(path, bytes);
 }

@@ -45,6 +45,11 @@ inline int32_t PixelStride(const ImageBuffer* image) {
     return int32_t(image->pitch / 4);
 }
 
+// The depth pixel's halves have internal linkage: the AVX2 kernel file, built
+// with AVX2 throughout, uses them, and its copies must never be linked into
+// the other files (sprite/CMakeLists.txt).
+namespace {
+
 // Low and high 16-bit halves of a depth pixel, read as signed values.
 inline int16_t DepthHalf(uint32_t pixel) {
     return int16_t(uint16_t(pixel));
@@ -55,5 +60,7 @@ inline int16_t HeightHalf(uint32_t pixel) {
 inline uint32_t MakeDepthPixel(int32_t height, int32_t depth) {
     return (uint32_t(uint16_t(height)) << 16) | uint16_t(depth);
 }
+
+}  // namespace
 
 constexpr uint32_t TransparentPixel = OpaqueMask;  // 0xFFFF00FF: a sprite pixel never drawn

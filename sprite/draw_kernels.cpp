@@ -9,32 +9,15 @@ namespace {
 
 // --- one pixel ---------------------------------------------------------------
 
-void DrawScalar(const SpriteWalk& walk, DrawValues v) {
-    ForEachRow(walk,
-               [v](const uint32_t* f, const uint32_t* m, uint32_t* b, uint32_t* s, int32_t n) {
-                   for (int32_t i = 0; i < n; ++i) DrawPixel(f[i], m[i], b[i], s[i], v);
-               });
-}
-
-void OverlayScalar(const SpriteWalk& walk, DrawValues v) {
-    ForEachRow(walk,
-               [v](const uint32_t* f, const uint32_t* m, uint32_t* b, uint32_t* s, int32_t n) {
-                   for (int32_t i = 0; i < n; ++i) OverlayPixel(f[i], m[i], b[i], s[i], v);
-               });
-}
-
-void StampScalar(const SpriteWalk& walk, DrawValues v) {
-    ForEachRow(walk,
-               [v](const uint32_t* f, const uint32_t* m, uint32_t* b, uint32_t* s, int32_t n) {
-                   for (int32_t i = 0; i < n; ++i) StampPixel(f[i], m[i], b[i], s[i], v);
-               });
+template <DrawMode M>
+void ScalarWalk(const SpriteWalk& walk, DrawValues v) {
+    ForEachRow(walk, [v](const uint32_t* f, const uint32_t* m, uint32_t* b, uint32_t* s,
+                         int32_t n) { ScalarPixels<M>(f, m, b, s, 0, n, v); });
 }
 
 #if defined(__SSE2__)
 
 // --- four pixels (SSE2) --------------------------------------------------------
-
-using Mode = DrawMode;
 
 inline __m128i Load(const uint32_t* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -47,7 +30,7 @@ inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
     return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
 }
 
-template <Mode M>
+template <DrawMode M>
 void Sse2Row(const uint32_t* frame, const uint32_t* depthImage, uint32_t* buffer, uint32_t* screen,
              int32_t n, DrawValues v) {
     const __m128i key = _mm_set1_epi32(int32_t(TransparentPixel));
@@ -63,23 +46,23 @@ void Sse2Row(const uint32_t* frame, const uint32_t* depthImage, uint32_t* buffer
         const __m128i c = _mm_add_epi16(_mm_xor_si128(Load(depthImage + i), highHalves), addend);
         const __m128i b = Load(buffer + i);
         __m128i skip = _mm_cmpeq_epi32(s, key);
-        if constexpr (M != Mode::Stamp) {
+        if constexpr (M != DrawMode::Stamp) {
             // Fails where the stored depth is greater (signed), widened to 32 bits.
             const __m128i greater = _mm_cmpgt_epi16(b, c);
             skip = _mm_or_si128(skip, _mm_srai_epi32(_mm_slli_epi32(greater, 16), 16));
         }
         Store(screen + i, Select(skip, Load(screen + i), s));
-        if constexpr (M == Mode::Draw) {
+        if constexpr (M == DrawMode::Draw) {
             const __m128i lower = _mm_min_epi16(c, b);
             Store(buffer + i, Select(skip, b, Select(lowHalves, c, lower)));
-        } else if constexpr (M == Mode::Stamp) {
+        } else if constexpr (M == DrawMode::Stamp) {
             Store(buffer + i, Select(skip, b, c));
         }
     }
-    for (; i < n; ++i) ModePixel<M>(frame[i], depthImage[i], buffer[i], screen[i], v);
+    ScalarPixels<M>(frame, depthImage, buffer, screen, i, n, v);
 }
 
-template <Mode M>
+template <DrawMode M>
 void Sse2Walk(const SpriteWalk& walk, DrawValues v) {
     ForEachRow(walk, [v](const uint32_t* f, const uint32_t* m, uint32_t* b, uint32_t* s,
                          int32_t n) { Sse2Row<M>(f, m, b, s, n, v); });
@@ -90,14 +73,15 @@ void Sse2Walk(const SpriteWalk& walk, DrawValues v) {
 }  // namespace
 
 const DrawKernels& ScalarDrawKernels() {
-    static const DrawKernels kernels{DrawScalar, OverlayScalar, StampScalar};
+    static const DrawKernels kernels{ScalarWalk<DrawMode::Draw>, ScalarWalk<DrawMode::Overlay>,
+                                     ScalarWalk<DrawMode::Stamp>};
     return kernels;
 }
 
 const DrawKernels& Sse2DrawKernels() {
 #if defined(__SSE2__)
-    static const DrawKernels kernels{Sse2Walk<Mode::Draw>, Sse2Walk<Mode::Overlay>,
-                                     Sse2Walk<Mode::Stamp>};
+    static const DrawKernels kernels{Sse2Walk<DrawMode::Draw>, Sse2Walk<DrawMode::Overlay>,
+                                     Sse2Walk<DrawMode::Stamp>};
 #else
     static const DrawKernels kernels{nullptr, nullptr, nullptr};
 #endif

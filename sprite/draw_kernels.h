@@ -8,7 +8,6 @@
 // rules below.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 
 #include "sprite/depth_surface.h"
@@ -38,11 +37,19 @@ struct DrawKernels {
     DrawKernel stamp;    // StampSprite: untested, overwrites depth and level
 };
 
+// The three draws, for loops written once for all of them.
+enum class DrawMode { Draw, Overlay, Stamp };
+
 const DrawKernels& ScalarDrawKernels();
 const DrawKernels& Sse2DrawKernels();  // null members where the build has no SSE2
 const DrawKernels& Avx2DrawKernels();  // null members where the build has no AVX2
 
-// --- the one-pixel rules, shared by every build ------------------------------
+// --- the one-pixel rules and the row walk, shared by every build -----------
+//
+// Everything below has internal linkage, so each kernel file compiles its own
+// copy with its own instruction set: the AVX2 file's copy can never stand in
+// for the others' at link time (see sprite/CMakeLists.txt).
+namespace {
 
 // Candidate DepthBuffer pixel for DepthImage pixel m: depth half m.depth +
 // depth, height half level - m.height (16-bit).
@@ -54,7 +61,10 @@ inline void DrawPixel(uint32_t s, uint32_t m, uint32_t& b, uint32_t& screen, Dra
     if (s == TransparentPixel) return;
     const uint32_t c = CandidatePixel(m, v);
     if (DepthHalf(c) < DepthHalf(b)) return;
-    b = MakeDepthPixel(std::min(HeightHalf(c), HeightHalf(b)), DepthHalf(c));
+    // The smaller level, written out: std::min would be a template instance
+    // that the AVX2 file shares with the others.
+    const int16_t level = HeightHalf(c) < HeightHalf(b) ? HeightHalf(c) : HeightHalf(b);
+    b = MakeDepthPixel(level, DepthHalf(c));
     screen = s;
 }
 
@@ -70,15 +80,21 @@ inline void StampPixel(uint32_t s, uint32_t m, uint32_t& b, uint32_t& screen, Dr
     screen = s;
 }
 
-// The three draws, for loops written once for all of them.
-enum class DrawMode { Draw, Overlay, Stamp };
-
-// One pixel in the given mode; the vector loops use it for a row's tail.
+// One pixel in the given mode.
 template <DrawMode M>
 inline void ModePixel(uint32_t s, uint32_t m, uint32_t& b, uint32_t& screen, DrawValues v) {
     if constexpr (M == DrawMode::Draw) DrawPixel(s, m, b, screen, v);
     if constexpr (M == DrawMode::Overlay) OverlayPixel(s, m, b, screen, v);
     if constexpr (M == DrawMode::Stamp) StampPixel(s, m, b, screen, v);
+}
+
+// Pixels from..n - 1 of a row, one at a time: the whole row in the scalar
+// kernels, the tail of a row in the vector ones.
+template <DrawMode M>
+inline void ScalarPixels(const uint32_t* frame, const uint32_t* depthImage, uint32_t* buffer,
+                         uint32_t* screen, int32_t from, int32_t n, DrawValues v) {
+    for (int32_t i = from; i < n; ++i)
+        ModePixel<M>(frame[i], depthImage[i], buffer[i], screen[i], v);
 }
 
 // Walks the rows, handing each row's pointers and length to row(...).
@@ -96,3 +112,5 @@ inline void ForEachRow(const SpriteWalk& walk, Row row) {
         screen += walk.screenStride;
     }
 }
+
+}  // namespace

@@ -1,28 +1,22 @@
-// Row loops of the sprite draws, eight pixels at a time with AVX2. Built for
-// AVX2 function by function, and chosen at run time only on processors that
-// have it (sprite/depth_draw.cpp).
+// Row loops of the sprite draws, eight pixels at a time with AVX2. This file
+// alone is compiled with -mavx2 (sprite/CMakeLists.txt); sprite/depth_draw.cpp
+// chooses these loops only on processors that have AVX2.
 #include "sprite/draw_kernels.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__AVX2__)
 #include <immintrin.h>
-#define ISOBLOCKS_AVX2 __attribute__((target("avx2")))
-#endif
-
-#if defined(ISOBLOCKS_AVX2)
 
 namespace {
 
-using Mode = DrawMode;
-
 // a where the sign bit of mask's 32-bit lane is set, else b.
-ISOBLOCKS_AVX2 inline __m256i Select(__m256i mask, __m256i a, __m256i b) {
+inline __m256i Select(__m256i mask, __m256i a, __m256i b) {
     return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(b), _mm256_castsi256_ps(a),
                                                 _mm256_castsi256_ps(mask)));
 }
 
-template <Mode M>
-ISOBLOCKS_AVX2 void Avx2Row(const uint32_t* frame, const uint32_t* depthImage, uint32_t* buffer,
-                            uint32_t* screen, int32_t n, DrawValues v) {
+template <DrawMode M>
+void Avx2Row(const uint32_t* frame, const uint32_t* depthImage, uint32_t* buffer, uint32_t* screen,
+             int32_t n, DrawValues v) {
     const __m256i key = _mm256_set1_epi32(int32_t(TransparentPixel));
     const __m256i highHalves = _mm256_set1_epi32(int32_t(0xFFFF0000u));
     // level - h == (level + 1) + ~h, so one xor and one add make the candidate.
@@ -39,46 +33,39 @@ ISOBLOCKS_AVX2 void Avx2Row(const uint32_t* frame, const uint32_t* depthImage, u
         // nothing else): set for the key pixel, and where the stored depth is
         // greater (signed), the depth lane's compare result shifted up to it.
         __m256i skip = _mm256_cmpeq_epi32(s, key);
-        if constexpr (M != Mode::Stamp) {
+        if constexpr (M != DrawMode::Stamp) {
             skip = _mm256_or_si256(skip, _mm256_slli_epi32(_mm256_cmpgt_epi16(b, c), 16));
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(screen + i), Select(skip, o, s));
-        if constexpr (M == Mode::Draw) {
+        if constexpr (M == DrawMode::Draw) {
             // Depth from c (even 16-bit lanes), the signed minimum level above it.
             const __m256i merged = _mm256_blend_epi16(_mm256_min_epi16(c, b), c, 0x55);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(buffer + i), Select(skip, b, merged));
-        } else if constexpr (M == Mode::Stamp) {
+        } else if constexpr (M == DrawMode::Stamp) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(buffer + i), Select(skip, b, c));
         }
     }
-    for (; i < n; ++i) ModePixel<M>(frame[i], depthImage[i], buffer[i], screen[i], v);
+    ScalarPixels<M>(frame, depthImage, buffer, screen, i, n, v);
 }
 
-template <Mode M>
-ISOBLOCKS_AVX2 void Avx2Walk(const SpriteWalk& walk, DrawValues v) {
-    const uint32_t* frame = walk.frame;
-    const uint32_t* depthImage = walk.depthImage;
-    uint32_t* buffer = walk.buffer;
-    uint32_t* screen = walk.screen;
-    for (int32_t r = 0; r < walk.rows; ++r) {
-        Avx2Row<M>(frame, depthImage, buffer, screen, walk.columns, v);
-        frame += walk.frameStride;
-        depthImage += walk.depthImageStride;
-        buffer += walk.bufferStride;
-        screen += walk.screenStride;
-    }
+template <DrawMode M>
+void Avx2Walk(const SpriteWalk& walk, DrawValues v) {
+    ForEachRow(walk, [v](const uint32_t* f, const uint32_t* m, uint32_t* b, uint32_t* s,
+                         int32_t n) { Avx2Row<M>(f, m, b, s, n, v); });
 }
 
 }  // namespace
 
 const DrawKernels& Avx2DrawKernels() {
-    static const DrawKernels kernels{Avx2Walk<Mode::Draw>, Avx2Walk<Mode::Overlay>,
-                                     Avx2Walk<Mode::Stamp>};
+    static const DrawKernels kernels{Avx2Walk<DrawMode::Draw>, Avx2Walk<DrawMode::Overlay>,
+                                     Avx2Walk<DrawMode::Stamp>};
     return kernels;
 }
 
 #else
 
+// Built without AVX2 (a processor family or compiler the build gives no
+// -mavx2): no kernels, so the draws never pick this build.
 const DrawKernels& Avx2DrawKernels() {
     static const DrawKernels kernels{nullptr, nullptr, nullptr};
     return kernels;

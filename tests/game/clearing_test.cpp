@@ -1,5 +1,7 @@
 // Full lines, single-colour groups, the order in which marks are written, the
 // points and the bursts.
+#include <string>
+
 #include "game/clearing.h"
 #include "rules_fixture.h"
 
@@ -61,30 +63,35 @@ TEST_F(ClearingTest, CrossingMixedLinesCountTheSharedCellOnce) {
     EXPECT_EQ(CountFilled(), 0);
 }
 
-TEST_F(ClearingTest, LaterScanOverwritesEarlierMarks) {
-    struct Case {
-        const char* name;
-        int32_t rowBColour, rowAColour;  // 0: mixed
-        int32_t crossingMark, score;
-    };
-    // Line b = 3 is scanned first, line a = 4 second; they cross at (4, 3). The
-    // mixed line alternates colours 1 and 2, so the group is the other line only.
-    const Case cases[] = {
-        {"mixed line writes 100 over a group's 200", 3, 0, 100, 20 * 200 + 21 * 100},
-        {"group writes 200 over a mixed line's 100", 0, 4, 200, 20 * 100 + 21 * 200},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        FillRowB(3, c.rowBColour);
-        FillRowA(4, c.rowAColour);
-        // The crossing cell carries the colour of the single-coloured line.
-        BoardCell(4, 3) = CellCode(c.rowBColour ? c.rowBColour : c.rowAColour);
-        ClearLines();
-        EXPECT_EQ(ClearMarks[4 * 21 + 3], c.crossingMark) << c.name;
-        EXPECT_EQ(Score(), c.score) << c.name;
-        EXPECT_EQ(CountFilled(), 0) << c.name;
-    }
+// Line b = 3 is scanned first, line a = 4 second; they cross at (4, 3). The
+// mixed line alternates colours 1 and 2, so the group is the other line only.
+struct CrossingCase {
+    const char* name;                // the case's test name: letters and digits
+    int32_t rowBColour, rowAColour;  // 0: mixed
+    int32_t crossingMark, score;
+};
+
+class CrossingLinesTest : public ClearingTest,
+                          public ::testing::WithParamInterface<CrossingCase> {};
+
+TEST_P(CrossingLinesTest, LaterScanOverwritesEarlierMarks) {
+    const CrossingCase& c = GetParam();
+    FillRowB(3, c.rowBColour);
+    FillRowA(4, c.rowAColour);
+    // The crossing cell carries the colour of the single-coloured line.
+    BoardCell(4, 3) = CellCode(c.rowBColour ? c.rowBColour : c.rowAColour);
+    ClearLines();
+    EXPECT_EQ(ClearMarks[4 * 21 + 3], c.crossingMark);
+    EXPECT_EQ(Score(), c.score);
+    EXPECT_EQ(CountFilled(), 0);
 }
+
+const CrossingCase CrossingCases[] = {
+    {"MixedLineWrites100OverGroups200", 3, 0, 100, 20 * 200 + 21 * 100},
+    {"GroupWrites200OverMixedLines100", 0, 4, 200, 20 * 100 + 21 * 200},
+};
+INSTANTIATE_TEST_SUITE_P(ClearingTest, CrossingLinesTest, ::testing::ValuesIn(CrossingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ClearingTest, GroupReachingSeveralLinesIsMarkedOnceAcrossFills) {
     // Two single-colour lines joined by a column of the same colour: the second
@@ -107,7 +114,7 @@ TEST_F(ClearingTest, IncompleteLinesAndTheRingAreLeftAlone) {
     EXPECT_EQ(Score(), 0);
     EXPECT_EQ(LiveParticles(), 0);
     std::fill(std::begin(Board), std::end(Board), CellCode(0));
-    WriteRing();
+    WriteBorderRing();
     ClearLines();
     EXPECT_EQ(Score(), 0);
 }

@@ -37,11 +37,6 @@ inline void HoldOnly(std::initializer_list<int> keys) {
     for (int key : keys) SetHeadlessKey(key, true);
 }
 
-// The ring codes as the start-up writes them.
-inline void WriteRing() {
-    WriteBorderRing();
-}
-
 // The five-cell bar of shape 0 along grid row 3.
 inline FallingBlock MakeBar(int32_t x, int32_t y, double height = -250.0) {
     return MakeBlock(x, y, {{3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}}, 2, height);
@@ -69,7 +64,7 @@ protected:
         EnsureScreenOpen();
         ReleaseAllKeys();
         std::fill(std::begin(Board), std::end(Board), CellCode(0));
-        WriteRing();
+        WriteBorderRing();
         ReadShapeTable();
         FillAngleTables();
         std::fill(std::begin(Particles), std::end(Particles), Particle{});

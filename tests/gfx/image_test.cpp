@@ -5,13 +5,13 @@
 
 #include "gfx/image.h"
 #include "gfx/platform.h"
-#include "support/headless_screen.h"
+#include "support/headless_page.h"
 
 namespace {
 
 class ImageTest : public ::testing::Test {
 protected:
-    void SetUp() override { EnsureScreenOpen(); }
+    void SetUp() override { EnsurePageOpen(); }
 };
 
 // Screen pixel (x, y).

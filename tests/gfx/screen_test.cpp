@@ -9,14 +9,14 @@
 #include "gfx/backend.h"
 #include "gfx/headless.h"
 #include "gfx/platform.h"
-#include "support/headless_screen.h"
+#include "support/headless_page.h"
 
 namespace {
 
 class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        EnsureScreenOpen();
+        EnsurePageOpen();
         SetHeadlessActive(true);
         for (int key = 0; key < 128; ++key) SetHeadlessKey(key, false);
         ScreenPresentNow();
@@ -67,7 +67,7 @@ TEST_F(ScreenTest, LockTwiceThenOneUnlockLeavesItFree) {
     std::atomic<bool> done{false};
     std::thread other([&] {
         const bool took = BeginScreenOperation();
-        EndScreenOperation(took, 1, 0);
+        EndScreenOperationUnchanged(took);
         done = took;
     });
     other.join();
@@ -154,7 +154,7 @@ TEST_F(ScreenTest, PrintLineScrollsAtTheBottom) {
 // The Presenter never shows a frame half drawn: the game thread paints whole
 // frames of one colour under the lock while the Presenter copies rows.
 TEST(ScreenThreads, PresenterNeverShowsAPartlyDrawnFrame) {
-    EnsureScreenOpen();
+    EnsurePageOpen();
     std::atomic<bool> stop{false};
     std::thread game([&] {
         uint32_t colour = 0xFF000000;

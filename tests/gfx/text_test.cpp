@@ -10,7 +10,7 @@
 #include "gfx/image.h"
 #include "gfx/platform.h"
 #include "gfx/text.h"
-#include "support/headless_screen.h"
+#include "support/headless_page.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ const auto* const ScreenCloser = ::testing::AddGlobalTestEnvironment(new CloseSc
 class DrawTextTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        EnsureScreenOpen();
+        EnsurePageOpen();
         ASSERT_TRUE(ScreenIsOpen());
         target = CreateImage(64, 20, 0xFF000000u, 32);
         ASSERT_NE(target, nullptr);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "png/png.h"
-#include "tests/png/png_writer.h"
+#include "png_writer.h"
 
 namespace {
 

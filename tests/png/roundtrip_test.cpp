@@ -11,7 +11,7 @@
 #include "png/context.h"
 #include "png/filters.h"
 #include "png/png.h"
-#include "tests/png/png_writer.h"
+#include "png_writer.h"
 
 namespace {
 

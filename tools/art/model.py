@@ -70,7 +70,7 @@ def load_sprite(folder, name):
         for c in range(cols + 1):
             x0, y0 = c * (fw + 1), r * (fh + 1)
             cell = [words[(y0 + y) * sw + x0 + x] for y in range(fh) for x in range(fw)]
-            if all(p == MASK32 for p in cell):
+            if all(word == MASK32 for word in cell):
                 continue
             m = r * 25 + c
             depth = [255] * (fw * fh)
@@ -89,9 +89,9 @@ def load_sprite(folder, name):
                 elif kw in ("SINGLEIMAGE", "IMAGESHEET"):
                     vals, (bw, bh) = bmp_values(os.path.join(folder, nm + ".bmp"))
                     bx, by = (0, 0) if kw == "SINGLEIMAGE" else (x0, y0)
-                    mw, mh = (bw, bh) if kw == "SINGLEIMAGE" else (fw, fh)
-                    for y in range(min(mh, fh)):
-                        for x in range(min(mw, fw)):
+                    map_w, map_h = (bw, bh) if kw == "SINGLEIMAGE" else (fw, fh)
+                    for y in range(min(map_h, fh)):
+                        for x in range(min(map_w, fw)):
                             v = vals[(bx + x, by + y)]
                             half[y * fw + x] = s16(0xF81F if v == 255 else v)
             shadow_image = None
@@ -128,32 +128,32 @@ class Scene:
             return
         for row in range(max(-y, 0), min(f.h, H - y)):
             for col in range(max(-x, 0), min(f.w, W - x)):
-                s = f.pixels[row * f.w + col]
-                if s != MASK32:
-                    yield (y + row) * W + x + col, s, f.depth[row * f.w + col], f.height[row * f.w + col]
+                pixel = f.pixels[row * f.w + col]
+                if pixel != MASK32:
+                    yield (y + row) * W + x + col, pixel, f.depth[row * f.w + col], f.height[row * f.w + col]
 
     def stamp(self, x, y, f, depth, height):
         depth = max(depth, 0)
-        for i, s, md, mh in self._each(x, y, f):
-            self.depth[i] = s16(md + depth)
-            self.level[i] = s16(height + HEIGHT_BIAS - mh)
-            self.screen[i] = s
+        for i, pixel, pixel_depth, pixel_height in self._each(x, y, f):
+            self.depth[i] = s16(pixel_depth + depth)
+            self.level[i] = s16(height + HEIGHT_BIAS - pixel_height)
+            self.screen[i] = pixel
 
     def draw(self, x, y, f, depth, height, overlay=False):
-        for i, s, md, mh in self._each(x, y, f):
-            d = s16(md + depth)
+        for i, pixel, pixel_depth, pixel_height in self._each(x, y, f):
+            d = s16(pixel_depth + depth)
             if d < self.depth[i]:
                 continue
             if not overlay:
-                self.level[i] = min(s16(height + HEIGHT_BIAS - mh), self.level[i])
+                self.level[i] = min(s16(height + HEIGHT_BIAS - pixel_height), self.level[i])
                 self.depth[i] = d
-            self.screen[i] = s
+            self.screen[i] = pixel
 
     def cast_shadow(self, x, y, depth, height, shadow):
         w, h, words = shadow
         if x >= W or x + w <= 0 or y >= H:
             return set()
-        t = s16(height + HEIGHT_BIAS)
+        lowest_level = s16(height + HEIGHT_BIAS)
         darkened = set()
         for i in range(h):
             for j in range(max(-x, 0), min(w, W - x)):
@@ -167,9 +167,9 @@ class Scene:
                 while r < H:
                     k = r * W + x + j
                     if self.depth[k] == s16(depth + i):
-                        if self.level[k] >= t:
-                            p = self.screen[k]
-                            self.screen[k] = (p >> 1) & 0x7F7F7F
+                        if self.level[k] >= lowest_level:
+                            below = self.screen[k]
+                            self.screen[k] = (below >> 1) & 0x7F7F7F
                             darkened.add(k)
                             flag = True
                     elif flag:
@@ -185,9 +185,9 @@ class Scene:
                 continue
             for col in range(w):
                 tx = x + col
-                s = words[row * w + col]
-                if 0 <= tx < W and (s & 0xFFFFFF) != 0xFF00FF:
-                    self.screen[ty * W + tx] = s & 0xFFFFFF
+                pixel = words[row * w + col]
+                if 0 <= tx < W and (pixel & 0xFFFFFF) != 0xFF00FF:
+                    self.screen[ty * W + tx] = pixel & 0xFFFFFF
 
     def plot(self, x, y, depth, colour):
         if 0 <= x < W and 0 <= y < H and depth >= (self.depth[y * W + x] & 0xFFFF):
@@ -195,15 +195,15 @@ class Scene:
 
     def image(self):
         img = Image.new("RGB", (W, H))
-        img.putdata([rgb(p) for p in self.screen])
+        img.putdata([rgb(pixel) for pixel in self.screen])
         return img
 
 
-def blend(d, s):
-    a = s >> 24
-    out = d & 0xFF000000
+def blend(dest, source):
+    a = source >> 24
+    out = dest & 0xFF000000
     for shift in (0, 8, 16):
-        sc, dc = (s >> shift) & 255, (d >> shift) & 255
+        sc, dc = (source >> shift) & 255, (dest >> shift) & 255
         out |= (dc + (((sc - dc) * a) >> 8)) << shift
     return out
 
