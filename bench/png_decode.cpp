@@ -35,7 +35,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/large_png_set.h"
+#include "large_png_set.h"
 #include "png/pixel_hash.h"
 #include "png/png.h"
 
