@@ -78,6 +78,10 @@ int32_t LoadSprites(const std::string& directory);
 // LoadSprites right after the record was appended and named.
 void ReadSpriteInfo(int32_t index);
 
+// Reads information text held in memory into the record of the sprite at
+// index, line for line as ReadSpriteInfo reads a file.
+void ReadSpriteInfoText(int32_t index, std::string_view text);
+
 // Cuts the sheet into the frames, DepthImages and shadows of the sprite at
 // index. Called by LoadSprites once the sheet is loaded; the caller keeps the sheet.
 void CutSpriteSheet(int32_t index, ImageBuffer* sheet);

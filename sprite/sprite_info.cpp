@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <istream>
 #include <limits>
+#include <sstream>
 
 #include "gfx/platform.h"
 #include "sprite/bitmaps.h"
@@ -15,10 +17,10 @@ namespace {
 // so a file without line breaks cannot make the reader hold all of it.
 constexpr size_t LineLimit = 4096;
 
-// Lines of a text file ending at CR, LF or CR LF; past the end, empty lines.
+// Lines of a text ending at CR, LF or CR LF; past the end, empty lines.
 class LineReader {
 public:
-    explicit LineReader(std::ifstream& in) : in_(in) {}
+    explicit LineReader(std::istream& in) : in_(in) {}
 
     std::string Next() {
         std::string line;
@@ -36,7 +38,7 @@ public:
     }
 
 private:
-    std::ifstream& in_;
+    std::istream& in_;
 };
 
 bool IsBlank(char ch) {
@@ -100,20 +102,8 @@ std::string ReadFileName(const std::string& line) {
     return {};
 }
 
-}  // namespace
-
-void ReadSpriteInfo(int32_t index) {
-    if (index < 0 || size_t(index) >= SpriteRegistry.size()) return;
-    SpriteSet& sprite = SpriteRegistry[size_t(index)];
-    // The file the directory listing found: file names are case-sensitive here,
-    // so the upper-cased sprite name would not find it.
-    const std::string file =
-        sprite.infoFileName.empty() ? sprite.name + ".spr" : sprite.infoFileName;
-    std::ifstream in(SpriteDirectory + file, std::ios::binary);
-    if (!in) {
-        PrintLine("Error opening sprite info file.");
-        return;
-    }
+// Fills the record from the lines of an information file.
+void ParseSpriteInfo(std::istream& in, SpriteSet& sprite) {
     LineReader lines(in);
 
     lines.Next();
@@ -153,4 +143,27 @@ void ReadSpriteInfo(int32_t index) {
         sprite.shadowSource = SourceCode(shadow);
         sprite.shadowImageName = ReadFileName(lines.Next());
     }
+}
+
+}  // namespace
+
+void ReadSpriteInfo(int32_t index) {
+    if (index < 0 || size_t(index) >= SpriteRegistry.size()) return;
+    SpriteSet& sprite = SpriteRegistry[size_t(index)];
+    // The file the directory listing found: file names are case-sensitive here,
+    // so the upper-cased sprite name would not find it.
+    const std::string file =
+        sprite.infoFileName.empty() ? sprite.name + ".spr" : sprite.infoFileName;
+    std::ifstream in(SpriteDirectory + file, std::ios::binary);
+    if (!in) {
+        PrintLine("Error opening sprite info file.");
+        return;
+    }
+    ParseSpriteInfo(in, sprite);
+}
+
+void ReadSpriteInfoText(int32_t index, std::string_view text) {
+    if (index < 0 || size_t(index) >= SpriteRegistry.size()) return;
+    std::istringstream in{std::string(text)};
+    ParseSpriteInfo(in, SpriteRegistry[size_t(index)]);
 }
