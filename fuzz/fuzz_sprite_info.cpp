@@ -13,7 +13,7 @@
 namespace {
 
 bool KeptName(const std::string& name) {
-    return name.empty() || IsPlainFileName(name);
+    return name.empty() || IsNameInsideDirectory(name);
 }
 
 }  // namespace

@@ -14,9 +14,10 @@
 //   name], ignored, depth keyword [+ bitmap name], ignored, shadow keyword
 //   [+ PNG name]. Keywords: NONE, AUTO, SINGLEIMAGE, IMAGESHEET, in any case,
 //   spaces around them ignored; numbers are decimal, rounded half to even.
-// File names in an information file are plain names inside the sprite
-// directory: one holding '/', '\' or "..", or an empty one, is refused with
-// "Error: " + the line, and the sprite loads without that file.
+// File names in an information file are relative to the sprite directory
+// (subfolders allowed); one that could reach outside it (absolute, or with a
+// ".." component) is refused with "Error: " + the line, and the sprite loads
+// without that file, as with an empty name.
 //
 // Depends on: sprite/depth.h, sprite/bitmaps.h, png/png.h, gfx/image.h, gfx/platform.h.
 #pragma once

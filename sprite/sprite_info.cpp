@@ -41,14 +41,12 @@ private:
     std::istream& in_;
 };
 
-bool IsBlank(char ch) {
-    return ch == ' ' || ch == '\t';
-}
-
+// Spaces only: a tab or any other character is part of a keyword, name or
+// number line's text.
 std::string Trim(const std::string& text) {
     size_t first = 0, last = text.size();
-    while (first < last && IsBlank(text[first])) ++first;
-    while (last > first && IsBlank(text[last - 1])) --last;
+    while (first < last && text[first] == ' ') ++first;
+    while (last > first && text[last - 1] == ' ') --last;
     return text.substr(first, last - first);
 }
 
@@ -67,12 +65,12 @@ int32_t SourceCode(const std::string& keyword) {
     return -1;
 }
 
-// A decimal number after leading blanks ([sign] digits [. digits]), rounded
+// A decimal number after leading spaces ([sign] digits [. digits]), rounded
 // to the nearest integer with halves to even and kept within int32; 0 when the
 // line does not start with one.
 int32_t ReadNumber(const std::string& line) {
     size_t at = 0;
-    while (at < line.size() && IsBlank(line[at])) ++at;
+    while (at < line.size() && line[at] == ' ') ++at;
     const size_t start = at;
     if (at < line.size() && (line[at] == '+' || line[at] == '-')) ++at;
     size_t digits = 0;
@@ -93,11 +91,12 @@ int32_t ReadNumber(const std::string& line) {
     return int32_t(rounded);
 }
 
-// A file name line: trimmed, and kept only when it names a plain file inside
-// the sprite directory; otherwise the engine's error line and an empty name.
+// A file name line, trimmed. A name that could reach outside the sprite
+// directory is refused with the engine's error line; an empty name names no
+// file and says nothing.
 std::string ReadFileName(const std::string& line) {
     std::string name = Trim(line);
-    if (IsPlainFileName(name)) return name;
+    if (name.empty() || IsNameInsideDirectory(name)) return name;
     PrintLine("Error: " + line);
     return {};
 }
