@@ -6,9 +6,10 @@
 // folder (an empty .spr part writes no file). LoadSprites registers the
 // folder; then every frame of every sprite is fetched by name and drawn with
 // the engine's draws, stamps, overlays and shadow casts, at places across the
-// screen and over its edges.
+// screen and over its edges, and with arguments at the int32 limits.
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "fuzz/input_parts.h"
 #include "gfx/platform.h"
@@ -47,6 +48,12 @@ void DrawFrame(const std::string& name, int32_t m) {
         CastShadow(x, y - 40, depth, height, frame.shadowImage);
         CastShadow(-x, 479 - y, depth, -height, frame.shadowImage);
     }
+    // Arguments at the int32 limits: whatever they draw, no sum may overflow.
+    const int32_t extreme =
+        m % 2 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
+    DrawSprite(x, y, frame.image, frame.depthImage, depth, extreme);
+    StampSprite(extreme, extreme, frame.image, frame.depthImage, extreme, extreme);
+    if (frame.shadowImage) CastShadow(x, extreme, extreme, extreme, frame.shadowImage);
 }
 
 }  // namespace
