@@ -10,9 +10,10 @@
 // after another read the file once. A sheet's cell size is that of the sprite
 // whose call read the file; a later sprite naming the same file is cut with it.
 //
-// Failure rule: a name that could reach outside the directory, a file that cannot be
-// read or decoded, a frame outside 0..624 or a cell not wholly inside its sheet
-// gives null, so the frame goes without that map or shadow. Nothing is printed.
+// Failure rule: a name that could reach outside the directory, a file that
+// cannot be read or decoded, a frame outside 0..624 or a cell not wholly inside
+// its sheet gives null, so the frame goes without that map or shadow. Nothing
+// is printed.
 //
 // Depends on: sprite/registry.h (SpriteRegistry, SpriteDirectory), gfx/bmp.h,
 // png/png.h, gfx/image.h.
