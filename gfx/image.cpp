@@ -42,7 +42,8 @@ ImageBuffer* CreateImage(int32_t width, int32_t height, std::optional<uint32_t> 
                          int32_t bitsPerPixel) {
     if (width <= 0 || height <= 0 || !ScreenIsOpen()) return nullptr;
     if (bitsPerPixel == 0) bitsPerPixel = 32;
-    const int32_t bytesPerPixel = (bitsPerPixel + 7) / 8;
+    // Wide enough that no depth argument overflows on its way to bytes.
+    const int64_t bytesPerPixel = (int64_t(bitsPerPixel) + 7) / 8;
     if (bitsPerPixel < 0 || (bytesPerPixel != 1 && bytesPerPixel != 2 && bytesPerPixel != 4)) {
         return nullptr;
     }

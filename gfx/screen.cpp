@@ -205,6 +205,9 @@ void AddExitHandler(void (*handler)()) {
 }
 
 void EndProgram(int code) {
+    // A failure between LockScreen and UnlockScreen ends the program with the
+    // lock held; the Presenter needs it to deliver the key a handler waits for.
+    if (ProgramHoldsLock()) UnlockScreen(1, 0);
     // Handlers may register others or end the program again; take each one off first.
     while (!ExitHandlers.empty()) {
         void (*handler)() = ExitHandlers.back();

@@ -1,6 +1,7 @@
 // Depth bitmaps and shadow sheets, each reader with a one-file cache.
 #include "sprite/bitmaps.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -107,9 +108,15 @@ ImageBuffer* MapFromIndices(const ImageBuffer* indices, int32_t x0, int32_t y0, 
 
 }  // namespace
 
-bool IsPlainFileName(std::string_view name) {
-    return !name.empty() && name.find_first_of("/\\") == std::string_view::npos &&
-           name.find("..") == std::string_view::npos;
+bool IsNameInsideDirectory(std::string_view name) {
+    if (name.empty() || name.front() == '/') return false;
+    // Components between slashes; a backslash is an ordinary character here.
+    for (size_t start = 0; start <= name.size();) {
+        const size_t end = std::min(name.find('/', start), name.size());
+        if (name.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 bool ReadBitmapHeader(const std::string& path, uint8_t* buffer) {
@@ -122,7 +129,7 @@ bool ReadBitmapHeader(const std::string& path, uint8_t* buffer) {
 }
 
 ImageBuffer* LoadDepthBitmap(const std::string& name) {
-    if (!IsPlainFileName(name)) return nullptr;
+    if (!IsNameInsideDirectory(name)) return nullptr;
     FillCache(DepthBitmapCache, SpriteDirectory + name + ".bmp", -1, ReadIndexBitmap);
     const ImageBuffer* bitmap = DepthBitmapCache.image;
     if (!bitmap) return nullptr;
@@ -130,7 +137,7 @@ ImageBuffer* LoadDepthBitmap(const std::string& name) {
 }
 
 ImageBuffer* CutDepthBitmap(const std::string& name, int32_t spriteIndex, int32_t frame) {
-    if (!IsPlainFileName(name)) return nullptr;
+    if (!IsNameInsideDirectory(name)) return nullptr;
     FillCache(BitmapSheetCache, SpriteDirectory + name + ".bmp", spriteIndex, ReadIndexBitmap);
     int32_t x0 = 0, y0 = 0;
     if (!FindCell(BitmapSheetCache, frame, &x0, &y0)) return nullptr;
@@ -139,7 +146,7 @@ ImageBuffer* CutDepthBitmap(const std::string& name, int32_t spriteIndex, int32_
 }
 
 ImageBuffer* CutShadowImage(const std::string& name, int32_t spriteIndex, int32_t frame) {
-    if (!IsPlainFileName(name)) return nullptr;
+    if (!IsNameInsideDirectory(name)) return nullptr;
     FillCache(ShadowSheetCache, SpriteDirectory + name + ".png", spriteIndex, LoadPngImage);
     int32_t x0 = 0, y0 = 0;
     if (!FindCell(ShadowSheetCache, frame, &x0, &y0)) return nullptr;

@@ -4,15 +4,16 @@
 // Depth bitmaps are 8-bit palette BMP files whose indices are values (255: no
 // value); the readers turn them into 16-bit maps holding the value, or
 // DepthMarker where the index is 255. Shadow sheets are PNG files. A name is a
-// plain file name without extension inside SpriteDirectory.
+// file name without extension relative to SpriteDirectory.
 //
 // Each reader keeps the last file it read, so the frames of a sheet cut one
 // after another read the file once. A sheet's cell size is that of the sprite
 // whose call read the file; a later sprite naming the same file is cut with it.
 //
-// Failure rule: a name that is not a plain file name, a file that cannot be
-// read or decoded, a frame outside 0..624 or a cell not wholly inside its sheet
-// gives null, so the frame goes without that map or shadow. Nothing is printed.
+// Failure rule: a name that could reach outside the directory, a file that
+// cannot be read or decoded, a frame outside 0..624 or a cell not wholly inside
+// its sheet gives null, so the frame goes without that map or shadow. Nothing
+// is printed.
 //
 // Depends on: sprite/registry.h (SpriteRegistry, SpriteDirectory), gfx/bmp.h,
 // png/png.h, gfx/image.h.
@@ -46,6 +47,7 @@ bool ReadBitmapHeader(const std::string& path, uint8_t* buffer);
 // Releases the three caches' images and forgets their files.
 void FreeBitmapCaches();
 
-// True for a non-empty name without '/', '\' or "..": a file inside the
-// sprite directory.
-bool IsPlainFileName(std::string_view name);
+// True for a non-empty name that stays inside the sprite directory: not
+// absolute (no leading '/') and no ".." component. Subfolders are fine, and a
+// backslash is an ordinary character.
+bool IsNameInsideDirectory(std::string_view name);

@@ -80,7 +80,7 @@ void FillDepthRamp(int32_t start) {
     for (int32_t r = 0; r < rows; ++r) {
         uint32_t* row = ImageRow32(DepthBuffer, r);
         // Kept to 16 bits so that a ramp past 65535 cannot spill into the height half.
-        const uint32_t value = uint16_t(start + r);
+        const uint32_t value = uint16_t(uint32_t(start) + uint32_t(r));
         for (int32_t x = 0; x < stride; ++x) row[x] = (row[x] & 0xFFFF0000u) | value;
     }
 }

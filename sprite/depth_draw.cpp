@@ -107,7 +107,7 @@ void DrawSprite(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffe
                 int32_t depth, int32_t height) {
     SpriteWalk walk;
     if (!StartSpriteWalk(x, y, image, depthImage, depth, &walk)) return;
-    KernelsOf(Active).draw(walk, DrawValues{uint16_t(depth), uint16_t(height + HeightBias)});
+    KernelsOf(Active).draw(walk, DrawValues{uint16_t(depth), HeightLevel(height)});
 }
 
 void DrawSpriteOverlay(int32_t x, int32_t y, const ImageBuffer* image,
@@ -122,8 +122,7 @@ void StampSprite(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuff
     SpriteWalk walk;
     if (!StartSpriteWalk(x, y, image, depthImage, depth, &walk)) return;
     // A scene built back to front starts at depth 0 at the farthest.
-    KernelsOf(Active).stamp(
-        walk, DrawValues{uint16_t(std::max(depth, 0)), uint16_t(height + HeightBias)});
+    KernelsOf(Active).stamp(walk, DrawValues{uint16_t(std::max(depth, 0)), HeightLevel(height)});
 }
 
 void PlotPixel(int32_t x, int32_t y, int32_t depth, uint32_t colour) {

@@ -13,6 +13,7 @@
 
 #include "gfx/image.h"
 #include "gfx/platform.h"
+#include "sprite/depth.h"
 #include "sprite/engine.h"
 
 struct DepthSurface {
@@ -59,6 +60,12 @@ inline int16_t HeightHalf(uint32_t pixel) {
 }
 inline uint32_t MakeDepthPixel(int32_t height, int32_t depth) {
     return (uint32_t(uint16_t(height)) << 16) | uint16_t(depth);
+}
+
+// The height level height + HeightBias as a 16-bit value, wrapping like every
+// half, for any height.
+inline uint16_t HeightLevel(int32_t height) {
+    return uint16_t(uint32_t(height) + uint32_t(HeightBias));
 }
 
 }  // namespace

@@ -29,18 +29,21 @@ bool HasInfoExtension(const std::string& name) {
 
 // The information files of a directory: ordinary files only (no directories,
 // no hidden files), sorted by name so that every run registers in one order.
+// A directory that cannot be read to its end (unreadable, or removed while it
+// is read) lists nothing: a part of the sprites is no usable set. Only the
+// error-code forms are used, so nothing throws.
 std::vector<std::string> ListInfoFiles(const std::string& directory) {
     std::vector<std::string> names;
     std::error_code error;
-    std::filesystem::directory_iterator entries(directory.empty() ? "." : directory, error);
-    if (error) return names;
-    for (const auto& entry : entries) {
-        const std::string name = entry.path().filename().string();
+    std::filesystem::directory_iterator entry(directory.empty() ? "." : directory, error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
         if (name.empty() || name[0] == '.' || !HasInfoExtension(name)) continue;
         std::error_code kindError;
-        if (!entry.is_regular_file(kindError) || kindError) continue;
+        if (!entry->is_regular_file(kindError) || kindError) continue;
         names.push_back(name);
     }
+    if (error) return {};
     std::sort(names.begin(), names.end());
     return names;
 }

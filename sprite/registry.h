@@ -14,9 +14,10 @@
 //   name], ignored, depth keyword [+ bitmap name], ignored, shadow keyword
 //   [+ PNG name]. Keywords: NONE, AUTO, SINGLEIMAGE, IMAGESHEET, in any case,
 //   spaces around them ignored; numbers are decimal, rounded half to even.
-// File names in an information file are plain names inside the sprite
-// directory: one holding '/', '\' or "..", or an empty one, is refused with
-// "Error: " + the line, and the sprite loads without that file.
+// File names in an information file are relative to the sprite directory
+// (subfolders allowed); one that could reach outside it (absolute, or with a
+// ".." component) is refused with "Error: " + the line, and the sprite loads
+// without that file, as with an empty name.
 //
 // Depends on: sprite/depth.h, sprite/bitmaps.h, png/png.h, gfx/image.h, gfx/platform.h.
 #pragma once
@@ -77,6 +78,10 @@ int32_t LoadSprites(const std::string& directory);
 // Reads the information file of the sprite at index into its record. Called by
 // LoadSprites right after the record was appended and named.
 void ReadSpriteInfo(int32_t index);
+
+// Reads information text held in memory into the record of the sprite at
+// index, line for line as ReadSpriteInfo reads a file.
+void ReadSpriteInfoText(int32_t index, std::string_view text);
 
 // Cuts the sheet into the frames, DepthImages and shadows of the sprite at
 // index. Called by LoadSprites once the sheet is loaded; the caller keeps the sheet.

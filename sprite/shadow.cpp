@@ -184,7 +184,7 @@ void CastShadow(int32_t x, int32_t y, int32_t depth, int32_t height,
     cast.col0 = std::max(-x, 0);
     cast.col1 = int32_t(std::min<int64_t>(w, int64_t(cast.surface.width) - x));
     cast.depth16 = uint16_t(depth);
-    cast.level = int16_t(uint16_t(height + HeightBias));
+    cast.level = int16_t(HeightLevel(height));
 
     if (int32_t(shadowImage->height) > SharedWalkRows) {
         CastPixelByPixel(cast);

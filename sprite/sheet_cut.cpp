@@ -11,10 +11,11 @@
 namespace {
 
 // Last row or column index of a sheet side: side / (cell + 1) - 1, rounded
-// half to even, so a sheet reads the same with or without a closing separator
-// line; kept within the 25 cells a sheet has room for.
+// half to even after the subtraction (so 1.5 gives 2 and 2.5 gives 2), so a
+// sheet reads the same with or without a closing separator line; kept within
+// the 25 cells a sheet has room for.
 int32_t LastCellIndex(uint32_t side, int32_t cell) {
-    const double last = std::nearbyint(double(side) / (double(cell) + 1.0)) - 1.0;
+    const double last = std::nearbyint(double(side) / (double(cell) + 1.0) - 1.0);
     return int32_t(std::min(last, double(SheetCells - 1)));
 }
 

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <istream>
 #include <limits>
+#include <sstream>
 
 #include "gfx/platform.h"
 #include "sprite/bitmaps.h"
@@ -15,10 +17,10 @@ namespace {
 // so a file without line breaks cannot make the reader hold all of it.
 constexpr size_t LineLimit = 4096;
 
-// Lines of a text file ending at CR, LF or CR LF; past the end, empty lines.
+// Lines of a text ending at CR, LF or CR LF; past the end, empty lines.
 class LineReader {
 public:
-    explicit LineReader(std::ifstream& in) : in_(in) {}
+    explicit LineReader(std::istream& in) : in_(in) {}
 
     std::string Next() {
         std::string line;
@@ -36,17 +38,15 @@ public:
     }
 
 private:
-    std::ifstream& in_;
+    std::istream& in_;
 };
 
-bool IsBlank(char ch) {
-    return ch == ' ' || ch == '\t';
-}
-
+// Spaces only: a tab or any other character is part of a keyword, name or
+// number line's text.
 std::string Trim(const std::string& text) {
     size_t first = 0, last = text.size();
-    while (first < last && IsBlank(text[first])) ++first;
-    while (last > first && IsBlank(text[last - 1])) --last;
+    while (first < last && text[first] == ' ') ++first;
+    while (last > first && text[last - 1] == ' ') --last;
     return text.substr(first, last - first);
 }
 
@@ -65,12 +65,12 @@ int32_t SourceCode(const std::string& keyword) {
     return -1;
 }
 
-// A decimal number after leading blanks ([sign] digits [. digits]), rounded
+// A decimal number after leading spaces ([sign] digits [. digits]), rounded
 // to the nearest integer with halves to even and kept within int32; 0 when the
 // line does not start with one.
 int32_t ReadNumber(const std::string& line) {
     size_t at = 0;
-    while (at < line.size() && IsBlank(line[at])) ++at;
+    while (at < line.size() && line[at] == ' ') ++at;
     const size_t start = at;
     if (at < line.size() && (line[at] == '+' || line[at] == '-')) ++at;
     size_t digits = 0;
@@ -91,29 +91,18 @@ int32_t ReadNumber(const std::string& line) {
     return int32_t(rounded);
 }
 
-// A file name line: trimmed, and kept only when it names a plain file inside
-// the sprite directory; otherwise the engine's error line and an empty name.
+// A file name line, trimmed. A name that could reach outside the sprite
+// directory is refused with the engine's error line; an empty name names no
+// file and says nothing.
 std::string ReadFileName(const std::string& line) {
     std::string name = Trim(line);
-    if (IsPlainFileName(name)) return name;
+    if (name.empty() || IsNameInsideDirectory(name)) return name;
     PrintLine("Error: " + line);
     return {};
 }
 
-}  // namespace
-
-void ReadSpriteInfo(int32_t index) {
-    if (index < 0 || size_t(index) >= SpriteRegistry.size()) return;
-    SpriteSet& sprite = SpriteRegistry[size_t(index)];
-    // The file the directory listing found: file names are case-sensitive here,
-    // so the upper-cased sprite name would not find it.
-    const std::string file =
-        sprite.infoFileName.empty() ? sprite.name + ".spr" : sprite.infoFileName;
-    std::ifstream in(SpriteDirectory + file, std::ios::binary);
-    if (!in) {
-        PrintLine("Error opening sprite info file.");
-        return;
-    }
+// Fills the record from the lines of an information file.
+void ParseSpriteInfo(std::istream& in, SpriteSet& sprite) {
     LineReader lines(in);
 
     lines.Next();
@@ -153,4 +142,27 @@ void ReadSpriteInfo(int32_t index) {
         sprite.shadowSource = SourceCode(shadow);
         sprite.shadowImageName = ReadFileName(lines.Next());
     }
+}
+
+}  // namespace
+
+void ReadSpriteInfo(int32_t index) {
+    if (index < 0 || size_t(index) >= SpriteRegistry.size()) return;
+    SpriteSet& sprite = SpriteRegistry[size_t(index)];
+    // The file the directory listing found: file names are case-sensitive here,
+    // so the upper-cased sprite name would not find it.
+    const std::string file =
+        sprite.infoFileName.empty() ? sprite.name + ".spr" : sprite.infoFileName;
+    std::ifstream in(SpriteDirectory + file, std::ios::binary);
+    if (!in) {
+        PrintLine("Error opening sprite info file.");
+        return;
+    }
+    ParseSpriteInfo(in, sprite);
+}
+
+void ReadSpriteInfoText(int32_t index, std::string_view text) {
+    if (index < 0 || size_t(index) >= SpriteRegistry.size()) return;
+    std::istringstream in{std::string(text)};
+    ParseSpriteInfo(in, SpriteRegistry[size_t(index)]);
 }

@@ -1,6 +1,8 @@
 // Image creation, copies and pixel reads.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstring>
 
 #include "gfx/image.h"
@@ -64,6 +66,9 @@ TEST_F(ImageTest, CreateImageRefusesBadArguments) {
     EXPECT_EQ(CreateImage(0, 5, 0, 0), nullptr);
     EXPECT_EQ(CreateImage(5, -1, 0, 0), nullptr);
     EXPECT_EQ(CreateImage(100000, 100000, 0, 32), nullptr);  // beyond the block limit
+    // Absurd depths are refused without overflowing on the way to bytes per pixel.
+    EXPECT_EQ(CreateImage(5, 5, 0, std::numeric_limits<int32_t>::max()), nullptr);
+    EXPECT_EQ(CreateImage(5, 5, 0, std::numeric_limits<int32_t>::min()), nullptr);
 }
 
 TEST_F(ImageTest, PutImageClipsAtEveryEdge) {

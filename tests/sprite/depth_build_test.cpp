@@ -2,6 +2,8 @@
 // halves, the DepthBuffer ramp and height reset, and recolouring.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "sprite/depth.h"
 #include "sprite/engine.h"
 #include "sprite_test_support.h"
@@ -93,6 +95,13 @@ TEST_F(BuildTest, DepthRampResetAndRestore) {
     // A ramp past 16 bits stays in the depth half.
     FillDepthRamp(65530);
     EXPECT_EQ(DepthAt(0, 10), DepthPixel(HeightBias, 4));
+
+    // Starts near the int32 limit wrap the same way.
+    FillDepthRamp(std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(DepthAt(0, 0), DepthPixel(HeightBias, 0xFFFF));
+    EXPECT_EQ(DepthAt(0, 1), DepthPixel(HeightBias, 0));
+    EXPECT_EQ(DepthAt(0, 479), DepthPixel(HeightBias, 478));
+    FillDepthRamp(65530);
 
     // The saved copy the game restores every frame.
     OwnedImage saved = MakeImage32(640, 480, 0);

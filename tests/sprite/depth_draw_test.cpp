@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 
 #include "sprite/depth.h"
@@ -219,6 +220,28 @@ TEST_F(DrawTest, PixelRules) {
                 EXPECT_EQ(ScreenAt(20 + at, 30), c.drawn ? c.sprite : Background);
                 EXPECT_EQ(DepthAt(20 + at, 30), c.after);
             }
+        }
+    }
+}
+
+// The height level is height + HeightBias kept to 16 bits, for any height:
+// int32 extremes wrap like every other value.
+TEST_F(DrawTest, HeightLevelsWrapAtSixteenBits) {
+    struct Case {
+        int32_t height;
+        int16_t level;
+    };
+    const Case cases[] = {{std::numeric_limits<int32_t>::max(), 14999},
+                          {std::numeric_limits<int32_t>::min(), 15000},
+                          {std::numeric_limits<int32_t>::max() - 14999, 0}};
+    OwnedImage image = MakeImage32(1, 1, 0xFF123456);
+    OwnedImage depth = MakeImage32(1, 1, DepthPixel(0, 0));
+    for (const Draw kind : {Draw::Sprite, Draw::Stamp}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.height) + (kind == Draw::Stamp ? " stamp" : " draw"));
+            ClearScene(Background, DepthPixel(0x7FFF, 0));
+            DrawWith(kind, 7, 9, image.get(), depth.get(), 40, c.height);
+            EXPECT_EQ(DepthAt(7, 9), DepthPixel(c.level, 40));
         }
     }
 }

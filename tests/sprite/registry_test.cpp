@@ -154,6 +154,44 @@ TEST_F(RegistryTest, ColumnsOfASheet) {
     }
 }
 
+// The last index is side / (cell + 1) - 1 rounded half to even: with one-pixel
+// cells, sheets of 3, 5, 7 and 9 pixels end at 0.5, 1.5, 2.5 and 3.5, so they
+// hold 1, 3, 3 and 5 cells, across and down alike.
+TEST_F(RegistryTest, LastCellIndexRoundsHalfToEven) {
+    struct Case {
+        int side;
+        int cells;
+    };
+    for (const Case& c : {Case{3, 1}, Case{5, 3}, Case{7, 3}, Case{9, 5}}) {
+        for (const bool across : {true, false}) {
+            SCOPED_TRACE(std::to_string(c.side) + (across ? " across" : " down"));
+            FreeSprites();
+            SpriteSet& sprite = SpriteRegistry.emplace_back();
+            sprite.name = "DOTS";
+            sprite.frameWidth = 1;
+            sprite.frameHeight = 1;
+            // The other side is 2 pixels: one cell either way.
+            OwnedImage sheet = MakeImage32(across ? c.side : 2, across ? 2 : c.side, 0xFF000000u);
+            CutSpriteSheet(0, sheet.get());
+            for (int k = 0; k < SheetCells; ++k) {
+                const int m = across ? k : k * SheetCells;
+                EXPECT_EQ(SpriteRegistry[0].frames[m] != nullptr, k < c.cells) << "cell " << k;
+            }
+        }
+    }
+}
+
+// A name may lead into a subfolder of the sprite directory.
+TEST_F(RegistryTest, SheetInASubfolder) {
+    std::filesystem::create_directory(dir.path() / "art");
+    WritePng(dir.path() / "art" / "a..b.png", 4, 4, std::vector<uint32_t>(16, 0xFF102030u));
+    WriteText(dir.path() / "sub.spr", Info("art/a..b", "4", "4"));
+    ASSERT_EQ(Load(), 1);
+    const SpriteFrame f = Frame("sub", 0);
+    ASSERT_NE(f.image, nullptr);
+    EXPECT_EQ(At32(f.image, 3, 3), 0xFF102030u);
+}
+
 TEST_F(RegistryTest, FrameNumbersEmptyCellsAndPixels) {
     // 5 columns x 3 rows of 3 x 2 cells without a closing separator.
     WriteSheet(dir.path() / "grid.png", 5, 3, 3, 2, false, [](int r, int c, int x, int y) {
@@ -261,8 +299,8 @@ TEST_F(RegistryTest, FailuresOfOneSprite) {
          "Error: frame size 4 x -3 of sprite ONE cannot be cut\n"},
         {"cells larger than the sheet", Info("s", "400", "400"), 1, ""},
         {"huge cells", Info("s", "2000000000", "2000000000"), 1, ""},
-        {"empty info file (sheet and height lines empty)", "", 0,
-         "Error: \nError: \nError loading png file\n"},
+        {"empty info file (an empty sheet name is silent, the height line is not)", "", 0,
+         "Error: \nError loading png file\n"},
         {"sheet outside the directory", Info("../s", "4", "4"), 0,
          "Error: ../s\nError loading png file\n"},
         {"sheet that does not decode", Info("broken", "4", "4"), 0, "Error loading png file\n"},

@@ -2,6 +2,7 @@
 // walk against a plain per-pixel walk on random scenes.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 #include "sprite/depth.h"
@@ -94,6 +95,27 @@ TEST_F(ShadowTest, ColumnScans) {
         for (const int row : c.darkened) want[row * 640 + 100] = Darker;
         EXPECT_EQ(ScreenCopy(), want);
         EXPECT_EQ(DepthCopy(), depthBefore);
+    }
+}
+
+// The lowest level darkened is height + HeightBias kept to 16 bits, also for
+// heights at the int32 limits (the maximum wraps to 14999, the minimum to 15000).
+TEST_F(ShadowTest, CasterLevelWrapsAtSixteenBits) {
+    struct Case {
+        int32_t height;
+        int darkenedLevel, passedLevel;
+    };
+    const Case cases[] = {{std::numeric_limits<int32_t>::max(), 14999, 14998},
+                          {std::numeric_limits<int32_t>::min(), 15000, 14999}};
+    OwnedImage shadow = MakeImage32(1, 1, 0xFF000000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        ClearScene(Grey, DepthPixel(20000, 5));
+        DepthAt(100, 20) = DepthPixel(c.passedLevel, 300);
+        DepthAt(100, 21) = DepthPixel(c.darkenedLevel, 300);
+        CastShadow(100, 10, 300, c.height, shadow.get());
+        EXPECT_EQ(ScreenAt(100, 20), Grey);
+        EXPECT_EQ(ScreenAt(100, 21), Darker);
     }
 }
 

@@ -58,7 +58,7 @@ TEST_F(InfoTest, NumbersRoundHalfToEven) {
     const Case cases[] = {
         {"32.5", 32}, {"33.5", 34}, {"   7", 7}, {"-2.5", -2}, {"12px", 12},
         {"abc", 0},   {"", 0},      {".5", 0},   {"1.5", 2},   {"99999999999", 2147483647},
-        {"+4.49", 4}, {"- 3", 0}};
+        {"+4.49", 4}, {"- 3", 0},   {"\t32", 0}, {" \t32", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         std::string printed;
@@ -128,6 +128,16 @@ TEST_F(InfoTest, Keywords) {
          "one",
          ""},
         {"height image sheet", {"IMAGESHEET", "hs", "", "NONE"}, 3, 0, 0, 0, "hs", "", "", ""},
+        {"a tab is not a space around a keyword",
+         {"\tAUTO", "", "AUTO\t", "", "\tSINGLEIMAGE", "shade"},
+         0,
+         0,
+         0,
+         0,
+         "",
+         "",
+         "",
+         "Error: \tAUTO\n"},
         {"file ends early", {"AUTO"}, 1, 0, 0, 0, "", "", "", ""},
     };
     for (const Case& c : cases) {
@@ -165,19 +175,44 @@ TEST_F(InfoTest, LineEndings) {
     }
 }
 
+// Only a name that could reach outside the sprite directory is refused, with
+// the engine's error line; an empty name is no file and prints nothing.
 TEST_F(InfoTest, FileNamesMustStayInTheDirectory) {
-    for (const std::string bad : {"../up", "sub/name", "sub\\name", "", "   ", "a..b"}) {
-        SCOPED_TRACE(bad);
+    struct Case {
+        std::string line;
+        std::string kept;  // the name stored; empty when refused or empty
+        bool refused;
+    };
+    const Case cases[] = {
+        {"../up", "", true},
+        {"/etc/passwd", "", true},
+        {"a/../b", "", true},
+        {"sub/..", "", true},
+        {"..", "", true},
+        {" .. ", "", true},
+        {"a..b", "a..b", false},
+        {"a..b.png", "a..b.png", false},
+        {"sub/name", "sub/name", false},
+        {"./here", "./here", false},
+        {"sub\\name", "sub\\name", false},
+        {"..\\up", "..\\up", false},
+        {"\tname ", "\tname", false},
+        {"", "", false},
+        {"   ", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
         std::string printed;
-        const SpriteSet& s = Read(Lines({"", bad, "", "8", "", "8", "", "0", "", "SINGLEIMAGE", bad,
-                                         "", "IMAGESHEET", bad, "", "IMAGESHEET", bad}),
-                                  &printed);
-        EXPECT_EQ(s.sheetName, "");
-        EXPECT_EQ(s.heightImageName, "");
-        EXPECT_EQ(s.depthImageName, "");
-        EXPECT_EQ(s.shadowImageName, "");
+        const SpriteSet& s =
+            Read(Lines({"", c.line, "", "8", "", "8", "", "0", "", "SINGLEIMAGE", c.line, "",
+                        "IMAGESHEET", c.line, "", "IMAGESHEET", c.line}),
+                 &printed);
+        EXPECT_EQ(s.sheetName, c.kept);
+        EXPECT_EQ(s.heightImageName, c.kept);
+        EXPECT_EQ(s.depthImageName, c.kept);
+        EXPECT_EQ(s.shadowImageName, c.kept);
         EXPECT_EQ(s.depthSource, SourceImageSheet);  // the keywords still count
-        const std::string line = "Error: " + bad + "\n";
+        const std::string line = c.refused ? "Error: " + c.line + "\n" : "";
         EXPECT_EQ(printed, line + line + line + line);
     }
 }
