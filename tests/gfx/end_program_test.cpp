@@ -12,7 +12,7 @@
 
 #include "gfx/headless.h"
 #include "gfx/platform.h"
-#include "support/headless_screen.h"
+#include "support/headless_page.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ void WaitForKeyAtExit() {
 
 void EndWhileHoldingTheLock() {
     alarm(10);
-    EnsureScreenOpen();
+    EnsurePageOpen();
     AddExitHandler(WaitForKeyAtExit);
     // The key comes from another thread, as the window's events do; it needs
     // the screen lock to queue the press.
