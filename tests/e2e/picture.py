@@ -4,6 +4,10 @@
   picture.py same A B X Y W H       exit 0 when the two pictures have the same
                                     colours in the rectangle, else print the
                                     number of differing pixels and exit 1
+  picture.py difference A B X Y W H  print the mean absolute difference of the
+                                    colour channels (0-255) in the rectangle
+  picture.py mean A X Y W H         print the mean of the colour channels (0-255)
+                                    in the rectangle
   picture.py blocks A X Y W H       print "COUNT CENTRE_X PROFILE" of the bright,
                                     saturated pixels (block colours) in the
                                     rectangle: how many, the mean x, and a
@@ -12,7 +16,7 @@
                                     pixels (text) in the rectangle
 """
 import sys
-from PIL import Image
+from PIL import Image, ImageStat
 
 
 def load(path):
@@ -31,6 +35,18 @@ def same(a, b, box):
     if differing:
         print(differing)
         return 1
+    return 0
+
+
+def difference(a, b, box):
+    pa = load(a).crop(box).tobytes()
+    pb = load(b).crop(box).tobytes()
+    print("%.2f" % (sum(abs(x - y) for x, y in zip(pa, pb)) / len(pa)))
+    return 0
+
+
+def mean(a, box):
+    print("%.2f" % (sum(ImageStat.Stat(load(a).crop(box)).mean) / 3))
     return 0
 
 
@@ -66,6 +82,10 @@ def light(a, box):
 def main(argv):
     if len(argv) >= 8 and argv[1] == "same":
         return same(argv[2], argv[3], rectangle(argv[4:8]))
+    if len(argv) >= 8 and argv[1] == "difference":
+        return difference(argv[2], argv[3], rectangle(argv[4:8]))
+    if len(argv) >= 7 and argv[1] == "mean":
+        return mean(argv[2], rectangle(argv[3:7]))
     if len(argv) >= 7 and argv[1] == "blocks":
         return blocks(argv[2], rectangle(argv[3:7]))
     if len(argv) >= 7 and argv[1] == "light":
