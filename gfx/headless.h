@@ -20,7 +20,7 @@ void SetHeadlessKey(int scancode, bool down);
 
 // A key that goes down and up again before the Presenter's next refresh of the
 // key states (a zero-length tap): the game sees it down from that refresh until
-// the one after. Also queues a key press.
+// a refresh after it has asked about the key. Also queues a key press.
 void TapHeadlessKey(int scancode);
 
 // Queues a close request: TakeCloseRequest answers -1 once, and a pending

@@ -76,7 +76,6 @@ void SetHeadlessKey(int scancode, bool down) {
         SimulatedKeys[scancode] = down ? 1 : 0;
     }
     if (!ScreenIsOpen()) return;
-    if (down) ScreenKeyWentDownNow(scancode);
     ScreenRefreshKeysNow();
     if (down) ScreenQueueKeyPressNow();
 }

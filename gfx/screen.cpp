@@ -26,6 +26,8 @@ alignas(64) uint32_t Page[ScreenWidth * ScreenHeight];  // the ScreenPage
 bool ChangedRows[ScreenHeight];                         // rows to copy to the window
 uint8_t KeyStates[128];                                 // 1 while the key is down
 uint8_t KeysWentDown[128];  // 1 for a key that went down since the last key refresh
+uint8_t TapsShown[128];     // refreshes a published key-down still stays published
+bool KeysRead[128];         // KeyHeld asked about the key since the last key refresh
 bool KeyPressedFlag;        // a key press or close request is queued
 bool CloseFlag;             // a close request is queued
 
@@ -43,6 +45,10 @@ std::thread Presenter;
 std::vector<void (*)()> ExitHandlers;
 
 constexpr int PresentPeriodMs = 10;
+// A key-down stays published until the game has asked about that key, and at
+// most this many refreshes: a tap is seen by a game frame longer than the
+// refresh period, yet no stale tap is found later.
+constexpr uint8_t TapRefreshes = 10;
 
 bool ProgramHoldsLock() {
     return ProgramLockOwner.load() == std::this_thread::get_id();
@@ -62,15 +68,24 @@ void TakeLockForPresenter() {
 }
 
 // Publishes the keys the window reports down, plus every key that went down
-// since the last refresh even if it is up again by now. Lock held.
+// since the last refresh even if it is up again by now; such a key-down stays
+// published until the game has asked about the key. Lock held.
 void RefreshKeyStates() {
     if (BackendWindowActive()) {
         BackendReadKeys(KeyStates);
-        for (int key = 0; key < 128; ++key) KeyStates[key] |= KeysWentDown[key];
+        for (int key = 0; key < 128; ++key) {
+            if (KeysWentDown[key])
+                TapsShown[key] = TapRefreshes;
+            else if (TapsShown[key] && (KeysRead[key] || --TapsShown[key] == 0))
+                TapsShown[key] = 0;
+            if (TapsShown[key]) KeyStates[key] = 1;
+        }
     } else {
         std::fill(std::begin(KeyStates), std::end(KeyStates), uint8_t(0));
+        std::fill(std::begin(TapsShown), std::end(TapsShown), uint8_t(0));
     }
     std::fill(std::begin(KeysWentDown), std::end(KeysWentDown), uint8_t(0));
+    std::fill(std::begin(KeysRead), std::end(KeysRead), false);
 }
 
 // Copies the span of changed rows to the window and clears the flags. Lock held.
@@ -131,6 +146,7 @@ int OpenScreen(int width, int height, int bits, int pages, bool /*windowed*/) {
     std::fill(std::begin(ChangedRows), std::end(ChangedRows), true);
     std::fill(std::begin(KeyStates), std::end(KeyStates), uint8_t(0));
     std::fill(std::begin(KeysWentDown), std::end(KeysWentDown), uint8_t(0));
+    std::fill(std::begin(TapsShown), std::end(TapsShown), uint8_t(0));
     KeyPressedFlag = false;
     CloseFlag = false;
     ConsoleReset();
@@ -219,6 +235,7 @@ int KeyHeld(int scancode) {
     if (scancode < 0 || scancode > 127) return 0;
     const bool took = BeginScreenOperation();
     const bool down = KeyStates[scancode] != 0;
+    KeysRead[scancode] = true;
     EndScreenOperation(took, 1, 0);
     return down ? -1 : 0;
 }
@@ -273,6 +290,7 @@ std::string ProgramDirectory() {
 void ScreenActivationChanged() {
     std::fill(std::begin(KeyStates), std::end(KeyStates), uint8_t(0));
     std::fill(std::begin(KeysWentDown), std::end(KeysWentDown), uint8_t(0));
+    std::fill(std::begin(TapsShown), std::end(TapsShown), uint8_t(0));
 }
 
 void ScreenKeyWentDown(int scancode) {

@@ -9,8 +9,9 @@ python=/usr/bin/python3
 
 # The parts of the first frame that do not depend on the random block or the
 # frame rate (x y w h on the 640 x 480 page): the high-score panel, the speed
-# lines, and the board's left and right corners with the background around them.
-regions=("480 10 160 170" "0 415 220 50" "0 180 140 300" "500 200 140 280")
+# lines, and the board's left and right corners with the background around
+# them (above the frame-rate line, which changes after the first second).
+regions=("480 10 160 170" "0 415 220 50" "0 180 140 210" "500 200 140 280")
 
 # compare SHOT EXPECTED SCALE OFFSET_X TOLERANCE: each region, mapped into the
 # window and shrunk by two window pixels on every side (smooth scaling mixes in
@@ -41,14 +42,15 @@ convert "$WORK/headless.png" -filter point -resize 200% "$WORK/expected-1280x960
 compare "$WORK/1280x960.png" "$WORK/expected-1280x960.png" 2 0 0
 
 # Other sizes: smooth scaling to the largest picture that fits, centred. The
-# tolerance of 6 allows for the two bilinear filters' rounding and sample
-# positions; a misplaced, unscaled or nearest-pixel picture differs by 15 or more.
+# window and ImageMagick both filter bilinearly and differ only in rounding
+# (about 0.2 on average here); the tolerance of 0.75 still fails a picture
+# scaled with nearest pixels (1 to 7) or placed one pixel off (0.9 to 10).
 xdotool windowsize "$WINDOW" 1000 700
 expect_size 1000 700
 import -window "$WINDOW" "$WORK/1000x700.png"
 convert "$WORK/headless.png" -filter triangle -resize '933x700!' \
   -background black -gravity northwest -extent 1000x700-33+0 "$WORK/expected-1000x700.png"
-compare "$WORK/1000x700.png" "$WORK/expected-1000x700.png" "$(awk 'BEGIN { print 700 / 480 }')" 33 6
+compare "$WORK/1000x700.png" "$WORK/expected-1000x700.png" "$(awk 'BEGIN { print 700 / 480 }')" 33 0.75
 for bar in "0 0 33 700" "966 0 34 700"; do
   # shellcheck disable=SC2086
   level=$(mean "$WORK/1000x700.png" $bar)

@@ -100,8 +100,8 @@ TEST_F(ScreenTest, DeactivationClearsKeysUntilActiveAgain) {
 }
 
 // A key that went down and up between two refreshes of the key states: the
-// program holds the lock, so the two refreshes below are the only ones.
-TEST_F(ScreenTest, ATapCountsAsHeldFromTheNextRefreshToTheOneAfter) {
+// program holds the lock, so the refreshes below are the only ones.
+TEST_F(ScreenTest, ATapCountsAsHeldFromTheNextRefreshUntilTheGameHasAskedAboutIt) {
     for (int key : {KeyEscape, KeySpace, KeyAlt}) {
         LockScreen();
         TapHeadlessKey(key);
@@ -109,19 +109,27 @@ TEST_F(ScreenTest, ATapCountsAsHeldFromTheNextRefreshToTheOneAfter) {
         ScreenRefreshKeysNow();
         EXPECT_EQ(KeyHeld(key), -1) << key << ": the refresh after the tap publishes it";
         ScreenRefreshKeysNow();
-        EXPECT_EQ(KeyHeld(key), 0) << key << ": up from the refresh after that";
+        EXPECT_EQ(KeyHeld(key), 0) << key << ": asked about, so up from the next refresh";
         UnlockScreen(1, 0);
     }
-    // A key held across refreshes stays down; a tap on an inactive window is not kept.
+    // A game frame as long as ten refreshes (a tenth of a second) still finds
+    // the tap; a later one does not.
     LockScreen();
+    TapHeadlessKey(KeyEscape);
+    for (int refresh = 0; refresh < 10; ++refresh) ScreenRefreshKeysNow();
+    EXPECT_EQ(KeyHeld(KeyEscape), -1);
+    TapHeadlessKey(KeySpace);
+    for (int refresh = 0; refresh < 11; ++refresh) ScreenRefreshKeysNow();
+    EXPECT_EQ(KeyHeld(KeySpace), 0);
+    // A key held across refreshes stays down; a tap on an inactive window is not kept.
     SetHeadlessKey(KeyUp, true);
     ScreenRefreshKeysNow();
     ScreenRefreshKeysNow();
     EXPECT_EQ(KeyHeld(KeyUp), -1);
     SetHeadlessActive(false);
-    TapHeadlessKey(KeySpace);
+    TapHeadlessKey(KeyAlt);
     SetHeadlessActive(true);
-    EXPECT_EQ(KeyHeld(KeySpace), 0);
+    EXPECT_EQ(KeyHeld(KeyAlt), 0);
     UnlockScreen(1, 0);
 }
 
@@ -270,9 +278,11 @@ double IntervalPercentile(const std::vector<double>& times, double share) {
 // whole frames under the lock as fast as it can, reading keys between frames
 // as the game does: the 99th percentile of the intervals stays within 25 ms.
 // A plain 10 ms sleeper on a third thread measures what the machine's load
-// alone does to a thread's wake-ups; on a machine so busy that it misses 25 ms
-// itself, the Presenter may miss by as much as that plus 10 ms, still far
-// below the 100 ms and more of a lock that goes to the game thread every time.
+// alone does to a thread's wake-ups. The Presenter wakes twice per refresh (at
+// its time, then when the lock comes free), so on a machine so busy that the
+// sleeper itself misses 25 ms, the Presenter may miss by up to twice as much,
+// still well below the 100 ms and more of a lock that goes to the game thread
+// every time.
 TEST(ScreenThreads, PresenterKeepsItsPaceUnderAnUncappedDrawingLoop) {
     EnsureScreenOpen();
     std::atomic<bool> stop{false};
@@ -313,7 +323,7 @@ TEST(ScreenThreads, PresenterKeepsItsPaceUnderAnUncappedDrawingLoop) {
         "ms), a plain sleeper's p99 %.1f ms\n",
         times.size(), frames, presenter * 1e3, IntervalPercentile(times, 0.5) * 1e3, sleeper * 1e3);
     EXPECT_GT(frames, long(times.size())) << "the drawing loop was not uncapped";
-    EXPECT_LE(presenter, std::max(0.025, sleeper + 0.010));
+    EXPECT_LE(presenter, std::max(0.025, 2 * sleeper));
 }
 
 }  // namespace
