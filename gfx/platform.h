@@ -65,7 +65,8 @@ void UnlockScreen(int firstRow, int lastRow);
 // -1 while the key with this scancode is down, 0 if not or when the scancode is
 // outside 0..127. A key that went down and up again between two refreshes of
 // the key states still counts as down from the next refresh until the game
-// has asked about it (at most about 100 ms), so a quick tap is never lost.
+// has asked about it (or, asking about other keys, has let about 100 ms
+// pass), so a quick tap is never lost.
 // Reads under the screen lock.
 int KeyHeld(int scancode);
 

@@ -45,9 +45,10 @@ std::thread Presenter;
 std::vector<void (*)()> ExitHandlers;
 
 constexpr int PresentPeriodMs = 10;
-// A key-down stays published until the game has asked about that key, and at
-// most this many refreshes: a tap is seen by a game frame longer than the
-// refresh period, yet no stale tap is found later.
+// A key-down stays published until the game has asked about that key, or has
+// asked about other keys during this many refreshes: a tap is seen by a game
+// frame longer than the refresh period, or by a game thread the system keeps
+// waiting, yet a tap the game was not looking for is not found much later.
 constexpr uint8_t TapRefreshes = 10;
 
 bool ProgramHoldsLock() {
@@ -69,14 +70,16 @@ void TakeLockForPresenter() {
 
 // Publishes the keys the window reports down, plus every key that went down
 // since the last refresh even if it is up again by now; such a key-down stays
-// published until the game has asked about the key. Lock held.
+// published until the game has asked about the key (see TapRefreshes). Lock held.
 void RefreshKeyStates() {
     if (BackendWindowActive()) {
         BackendReadKeys(KeyStates);
+        const bool gameAsked =
+            std::find(std::begin(KeysRead), std::end(KeysRead), true) != std::end(KeysRead);
         for (int key = 0; key < 128; ++key) {
             if (KeysWentDown[key])
                 TapsShown[key] = TapRefreshes;
-            else if (TapsShown[key] && (KeysRead[key] || --TapsShown[key] == 0))
+            else if (TapsShown[key] && gameAsked && (KeysRead[key] || --TapsShown[key] == 0))
                 TapsShown[key] = 0;
             if (TapsShown[key]) KeyStates[key] = 1;
         }

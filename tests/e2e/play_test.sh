@@ -2,8 +2,8 @@
 # and the displays exactly as the headless run of the same code does (except
 # the parts that depend on the random block and the frame rate); the arrow
 # keys, Space and Alt change the picture as they should; a block coming down
-# on occupied cells shows the game-over message, and Esc then ends the game
-# with exit code 0.
+# on occupied cells shows the game-over message, which a close request leaves
+# standing, and Esc then ends the game with exit code 0.
 source "$(dirname "$0")/lib.sh"
 SHOT="$BUILD_DIR/isoblocks-shot"
 PICTURE="$(dirname "$0")/picture.py"
@@ -90,6 +90,11 @@ done
 # meanwhile, so the picture is the one drawn last.
 read -r text_pixels < <("$python" "$PICTURE" light "$WORK/wait_b.png" 250 270 170 16)
 [ "$text_pixels" -gt 60 ] || fail "no message text at (250, 270): $text_pixels light pixels"
+
+# A close request here is only a key press, as any key but Esc: the message stays.
+"$SEND_CLOSE" "$WINDOW" || fail "could not send a close request"
+sleep 0.5
+kill -0 "$GAME_PID" 2>/dev/null || fail "a close request ended the game-over message"
 
 xdotool keydown Escape
 wait_for_exit 3 || fail "Esc did not end the game"

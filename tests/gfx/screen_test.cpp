@@ -112,14 +112,24 @@ TEST_F(ScreenTest, ATapCountsAsHeldFromTheNextRefreshUntilTheGameHasAskedAboutIt
         EXPECT_EQ(KeyHeld(key), 0) << key << ": asked about, so up from the next refresh";
         UnlockScreen(1, 0);
     }
-    // A game frame as long as ten refreshes (a tenth of a second) still finds
-    // the tap; a later one does not.
+    // A tap stays while the game asks about nothing (its thread kept waiting),
+    // and for ten refreshes (a tenth of a second) of a game asking about other
+    // keys; then it is gone.
     LockScreen();
     TapHeadlessKey(KeyEscape);
-    for (int refresh = 0; refresh < 10; ++refresh) ScreenRefreshKeysNow();
+    for (int refresh = 0; refresh < 30; ++refresh) ScreenRefreshKeysNow();
     EXPECT_EQ(KeyHeld(KeyEscape), -1);
     TapHeadlessKey(KeySpace);
-    for (int refresh = 0; refresh < 11; ++refresh) ScreenRefreshKeysNow();
+    for (int refresh = 0; refresh < 10; ++refresh) {
+        ScreenRefreshKeysNow();
+        (void)KeyHeld(KeyUp);
+    }
+    EXPECT_EQ(KeyHeld(KeySpace), -1);
+    TapHeadlessKey(KeySpace);
+    for (int refresh = 0; refresh < 11; ++refresh) {
+        ScreenRefreshKeysNow();
+        (void)KeyHeld(KeyUp);
+    }
     EXPECT_EQ(KeyHeld(KeySpace), 0);
     // A key held across refreshes stays down; a tap on an inactive window is not kept.
     SetHeadlessKey(KeyUp, true);
