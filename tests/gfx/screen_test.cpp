@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -299,13 +300,16 @@ TEST(ScreenThreads, PresenterKeepsItsPaceUnderAnUncappedDrawingLoop) {
     long frames = 0;
     const double start = SteadySeconds();
     std::thread game([&] {
+        // Rows are copied whole, so a frame costs about the same with and
+        // without ThreadSanitizer, which checks a copy once rather than per pixel.
+        std::vector<uint32_t> row(ScreenWidth);
         uint32_t colour = 0xFF000000;
         while (!stop.load()) {
-            ++colour;
+            std::fill(row.begin(), row.end(), ++colour);
             LockScreen();
             uint32_t* page = ScreenPixels();
-            for (int row = 0; row < ScreenHeight; ++row)
-                std::fill_n(page + row * ScreenWidth, ScreenWidth, colour);
+            for (int y = 0; y < ScreenHeight; ++y)
+                std::memcpy(page + y * ScreenWidth, row.data(), ScreenPitch);
             UnlockScreen(-1, -1);
             for (int key : {KeyUp, KeyDown, KeyLeft, KeyRight, KeySpace, KeyAlt, KeyEscape})
                 (void)KeyHeld(key);
