@@ -290,10 +290,10 @@ double IntervalPercentile(const std::vector<double>& times, double share) {
 // as the game does: the 99th percentile of the intervals stays within 25 ms.
 // A plain 10 ms sleeper on a third thread measures what the machine's load
 // alone does to a thread's wake-ups. The Presenter wakes twice per refresh (at
-// its time, then when the lock comes free), so on a machine so busy that the
-// sleeper itself misses 25 ms, the Presenter may miss by up to twice as much,
-// still well below the 100 ms and more of a lock that goes to the game thread
-// every time.
+// its time, then when the lock comes free) and shares the processors with the
+// drawing loop, so on a machine so busy that the sleeper misses 25 ms, or
+// nearly so, the Presenter may miss by twice as much plus 10 ms. A lock that
+// goes to the game thread every time misses by 100 ms and more.
 TEST(ScreenThreads, PresenterKeepsItsPaceUnderAnUncappedDrawingLoop) {
     EnsureScreenOpen();
     std::atomic<bool> stop{false};
@@ -337,7 +337,7 @@ TEST(ScreenThreads, PresenterKeepsItsPaceUnderAnUncappedDrawingLoop) {
         "ms), a plain sleeper's p99 %.1f ms\n",
         times.size(), frames, presenter * 1e3, IntervalPercentile(times, 0.5) * 1e3, sleeper * 1e3);
     EXPECT_GT(frames, long(times.size())) << "the drawing loop was not uncapped";
-    EXPECT_LE(presenter, std::max(0.025, 2 * sleeper));
+    EXPECT_LE(presenter, std::max(0.025, 2 * sleeper + 0.010));
 }
 
 }  // namespace
