@@ -40,7 +40,7 @@ void BackendReadKeys(uint8_t states[128]);
 
 // Called by backends from BackendPumpEvents (lock held).
 void ScreenActivationChanged();        // clears every key state
-void ScreenKeyWentDown(int scancode);  // holds the key down until the next key refresh
+void ScreenKeyWentDown(int scancode);  // shows the key down from the next key refresh on
 void ScreenKeyPressed();               // sets the key-pressed flag
 void ScreenCloseRequested();           // queues a close request and a key press
 
