@@ -33,6 +33,9 @@ void RegisterExitHandlers() {
 void InitProgram() {
     SeedRandom(ClockSeconds());
     InitDepthEngine(ScreenWidth, ScreenHeight);
+    // Without a window nothing can be shown or pressed: the backend has said
+    // why on standard error, and the start-up ends here as a failure.
+    if (!ScreenIsOpen()) EndProgram(1);
     LoadGameSprites();  // ends the program with a message when the sprites cannot be loaded
     ComposeBackground();
     ReadShapeTable();
@@ -70,6 +73,8 @@ void RunFrame() {
 void RunMainLoop() {
     do {
         RunFrame();
+        // The window's close button ends the game as Esc does, after this frame.
+        if (TakeCloseRequest() != 0) QuitRequested = -1;
     } while (QuitRequested == 0);
     LoopFinished = -1;
 }

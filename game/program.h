@@ -15,7 +15,8 @@ extern double SinTable[360];   // sin of every whole degree
 // Called by the entry before InitProgram, so a failed start-up still waits for a key.
 void RegisterExitHandlers();
 // Seeds the generator, opens the screen, loads the art, composes the
-// background, reads the shapes and fills the sine and cosine tables.
+// background, reads the shapes and fills the sine and cosine tables. Ends the
+// program with exit code 1 when no window can be opened.
 void InitProgram();
 // Fills CosTable and SinTable for the whole degrees 0..359.
 void FillAngleTables();
@@ -24,7 +25,8 @@ void NewGame();
 // One iteration of the main loop: UpdateBlocks, ClearLines, RampSpeeds,
 // UpdateScoreTable, UpdateParticles, RenderFrame, HandleInput.
 void RunFrame();
-// Runs frames until QuitRequested is non-zero, then sets LoopFinished.
+// Runs frames until QuitRequested is non-zero, then sets LoopFinished. A close
+// request of the window sets QuitRequested after the frame it arrived in.
 void RunMainLoop();
 // Waits for a key unless the main loop ended normally; also the first exit handler.
 void FinishProgram();

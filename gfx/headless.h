@@ -18,7 +18,13 @@ void AdvanceHeadlessClock(double seconds);
 // down also queues a key press for WaitForKey, as a real window does.
 void SetHeadlessKey(int scancode, bool down);
 
-// Queues a close request: ends a pending WaitForKey and nothing else.
+// A key that goes down and up again before the Presenter's next refresh of the
+// key states (a zero-length tap): the game sees it down from that refresh until
+// a refresh after it has asked about the key. Also queues a key press.
+void TapHeadlessKey(int scancode);
+
+// Queues a close request: TakeCloseRequest answers -1 once, and a pending
+// WaitForKey ends (consuming the request).
 void RequestHeadlessClose();
 
 // Makes the window active or inactive; either change clears the key states.
@@ -26,6 +32,9 @@ void SetHeadlessActive(bool active);
 
 // What the window shows: the rows the Presenter has copied so far.
 std::vector<uint32_t> HeadlessWindowPixels();
+
+// Steady-clock seconds of the Presenter's last refreshes (up to 4096), oldest first.
+std::vector<double> HeadlessRefreshTimes();
 
 // Number of times the Presenter has copied rows to the window.
 long HeadlessPresentCount();

@@ -13,8 +13,7 @@
 // refreshes the key states while the window is active and services the
 // window. Both meet under one screen lock.
 //
-// Keys are PC set-1 scancodes (Esc 0x01, Alt 0x38, Space 0x39, Up 0x48,
-// Left 0x4B, Right 0x4D, Down 0x50).
+// Keys are PC set-1 scancodes, named below.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +25,9 @@ constexpr int ScreenHeight = 480;  // ScreenPage rows
 constexpr int ScreenPitch = ScreenWidth * 4;
 
 constexpr int KeyEscape = 0x01;
+constexpr int KeyP = 0x19;
+constexpr int KeyEnter = 0x1C;
+constexpr int KeyM = 0x32;
 constexpr int KeyAlt = 0x38;
 constexpr int KeySpace = 0x39;
 constexpr int KeyUp = 0x48;
@@ -36,7 +38,8 @@ constexpr int KeyDown = 0x50;
 // Opens the window (client area width x height, caption = program file name
 // without directory and extension), fills the ScreenPage with 0xFF000000 and
 // starts the Presenter. Called once by InitDepthEngine. Non-zero status for a
-// non-positive size, a depth other than 32, a second call, or no window.
+// non-positive size, a depth other than 32, a second call, or no window; when
+// no window can be made the backend has already said why on standard error.
 int OpenScreen(int width, int height, int bits, int pages, bool windowed);
 
 // Stops the Presenter and closes the window; the page stays readable. Called by
@@ -60,11 +63,21 @@ void LockScreen();
 void UnlockScreen(int firstRow, int lastRow);
 
 // -1 while the key with this scancode is down, 0 if not or when the scancode is
-// outside 0..127. Reads under the screen lock.
+// outside 0..127. A key that went down and up again between two refreshes of
+// the key states still counts as down from the next refresh until the game
+// has asked about it (or, asking about other keys, has let about 100 ms
+// pass), so a quick tap is never lost.
+// Reads under the screen lock.
 int KeyHeld(int scancode);
 
+// -1 once the window has been asked to close (its close button, the desktop's
+// quit) since the request was last consumed, and consumes it; 0 otherwise.
+// Called by the main loop after every frame.
+int TakeCloseRequest();
+
 // Waits with no time limit until a key press (or a close request) has been
-// queued since it was last consumed, and consumes it. Polls every 50 ms.
+// queued since it was last consumed, and consumes both. Polls every 50 ms.
+// Returns at once when no screen is open: no key can arrive without a window.
 void WaitForKey();
 
 // Writes the text and a line break to standard output and, while the screen is

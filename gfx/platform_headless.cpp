@@ -3,6 +3,7 @@
 // still until the caller moves it, so runs are reproducible.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <vector>
@@ -20,6 +21,8 @@ std::atomic<bool> Active{true};            // window activation
 std::vector<uint32_t> WindowPixels(size_t(ScreenWidth) * ScreenHeight,
                                    0);  // guarded by the screen lock
 long PresentCount;                      // guarded by the screen lock
+std::vector<double> RefreshTimes;       // steady-clock seconds; guarded by the screen lock
+constexpr size_t RefreshTimesKept = 4096;
 
 }  // namespace
 
@@ -35,7 +38,14 @@ void BackendPresentRows(const uint32_t* page, int firstRow, int lastRow) {
     ++PresentCount;
 }
 
-void BackendPumpEvents() {}
+void BackendShowFrame() {}
+
+// Called once per Presenter refresh: its time is kept for HeadlessRefreshTimes.
+void BackendPumpEvents() {
+    if (RefreshTimes.size() == RefreshTimesKept) RefreshTimes.erase(RefreshTimes.begin());
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    RefreshTimes.push_back(std::chrono::duration<double>(now).count());
+}
 
 bool BackendWindowActive() {
     return Active.load();
@@ -78,8 +88,14 @@ void SetHeadlessKey(int scancode, bool down) {
     if (down) ScreenQueueKeyPressNow();
 }
 
+void TapHeadlessKey(int scancode) {
+    if (scancode < 0 || scancode > 127 || !ScreenIsOpen()) return;
+    if (Active.load()) ScreenKeyWentDownNow(scancode);
+    ScreenQueueKeyPressNow();
+}
+
 void RequestHeadlessClose() {
-    if (ScreenIsOpen()) ScreenQueueKeyPressNow();
+    if (ScreenIsOpen()) ScreenCloseRequestedNow();
 }
 
 void SetHeadlessActive(bool active) {
@@ -90,6 +106,13 @@ void SetHeadlessActive(bool active) {
 std::vector<uint32_t> HeadlessWindowPixels() {
     const bool took = BeginScreenOperation();
     std::vector<uint32_t> copy = WindowPixels;
+    EndScreenOperationUnchanged(took);
+    return copy;
+}
+
+std::vector<double> HeadlessRefreshTimes() {
+    const bool took = BeginScreenOperation();
+    std::vector<double> copy = RefreshTimes;
     EndScreenOperationUnchanged(took);
     return copy;
 }

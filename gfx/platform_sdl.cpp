@@ -1,9 +1,19 @@
 // The window backend for the game, on SDL2 (X11 and others). Runs on the
 // Presenter thread: the window is created, painted and serviced there. SDL
 // types stay in this file.
+//
+// The page goes to the window through SDL's renderer: changed rows are
+// uploaded into a streaming texture of the page's size, and the renderer
+// scales that texture into the window with its logical size, keeping the
+// aspect with black bars. The window is resizable, and F11 switches it to
+// desktop full screen and back.
 #include <SDL.h>
 
-#include <cstring>
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "gfx/backend.h"
 #include "gfx/platform.h"
@@ -11,8 +21,13 @@
 namespace {
 
 SDL_Window* Window;
-bool WindowActive;         // the window has the input focus
-const uint32_t* LastPage;  // page given to the last present, for repainting on expose
+SDL_Renderer* Renderer;
+SDL_Texture* Texture;  // the page as the window shows it, before scaling
+int PictureWidth;      // texture size: the page's client area
+int PictureHeight;
+bool WindowActive;  // the window has the input focus
+bool FullScreen;    // desktop full screen (F11)
+bool PictureStale;  // the texture or the window changed since the last show
 
 // Set-1 scancode of each SDL scancode the game reads; either key of a pair counts.
 struct KeyMapping {
@@ -20,10 +35,14 @@ struct KeyMapping {
     int scancode;
 };
 constexpr KeyMapping KeyMap[] = {
-    {SDL_SCANCODE_ESCAPE, 0x01}, {SDL_SCANCODE_LALT, 0x38}, {SDL_SCANCODE_RALT, 0x38},
-    {SDL_SCANCODE_SPACE, 0x39},  {SDL_SCANCODE_UP, 0x48},   {SDL_SCANCODE_KP_8, 0x48},
-    {SDL_SCANCODE_LEFT, 0x4B},   {SDL_SCANCODE_KP_4, 0x4B}, {SDL_SCANCODE_RIGHT, 0x4D},
-    {SDL_SCANCODE_KP_6, 0x4D},   {SDL_SCANCODE_DOWN, 0x50}, {SDL_SCANCODE_KP_2, 0x50},
+    {SDL_SCANCODE_ESCAPE, KeyEscape}, {SDL_SCANCODE_P, KeyP},
+    {SDL_SCANCODE_RETURN, KeyEnter},  {SDL_SCANCODE_KP_ENTER, KeyEnter},
+    {SDL_SCANCODE_M, KeyM},           {SDL_SCANCODE_LALT, KeyAlt},
+    {SDL_SCANCODE_RALT, KeyAlt},      {SDL_SCANCODE_SPACE, KeySpace},
+    {SDL_SCANCODE_UP, KeyUp},         {SDL_SCANCODE_KP_8, KeyUp},
+    {SDL_SCANCODE_LEFT, KeyLeft},     {SDL_SCANCODE_KP_4, KeyLeft},
+    {SDL_SCANCODE_RIGHT, KeyRight},   {SDL_SCANCODE_KP_6, KeyRight},
+    {SDL_SCANCODE_DOWN, KeyDown},     {SDL_SCANCODE_KP_2, KeyDown},
 };
 
 bool IsModifier(SDL_Scancode key) {
@@ -32,61 +51,150 @@ bool IsModifier(SDL_Scancode key) {
            key == SDL_SCANCODE_SCROLLLOCK || key == SDL_SCANCODE_MODE;
 }
 
-void CopyRows(const uint32_t* page, int firstRow, int lastRow) {
-    SDL_Surface* surface = SDL_GetWindowSurface(Window);
-    if (!surface) return;
-    lastRow = std::min(lastRow, surface->h - 1);
-    const int width = std::min(surface->w, ScreenWidth);
-    if (firstRow > lastRow || width <= 0) return;
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    auto* pixels = static_cast<uint8_t*>(surface->pixels);
-    const uint32_t format = surface->format->format;
-    if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
-        for (int row = firstRow; row <= lastRow; ++row) {
-            std::memcpy(pixels + size_t(row) * surface->pitch, page + size_t(row) * ScreenWidth,
-                        size_t(width) * 4);
-        }
-    } else {
-        SDL_ConvertPixels(width, lastRow - firstRow + 1, SDL_PIXELFORMAT_ARGB8888,
-                          page + size_t(firstRow) * ScreenWidth, ScreenPitch, format,
-                          pixels + size_t(firstRow) * surface->pitch, surface->pitch);
+// One line on standard error: why no window could be opened and what to do.
+bool ReportNoWindow(const std::string& caption, const std::string& cause, const char* remedy) {
+    std::fprintf(stderr, "%s: cannot open a window: %s; %s\n", caption.c_str(), cause.c_str(),
+                 remedy);
+    return false;
+}
+
+// Starts SDL's video. Unless SDL_VIDEODRIVER names a driver, a window needs a
+// display to show on: without one, SDL would fall back to a driver that draws
+// nowhere, and the game would wait unseen for keys that cannot come.
+bool StartVideo(const std::string& caption) {
+    const auto variable = [](const char* name) -> std::string {
+        const char* value = std::getenv(name);
+        return value ? value : "";
+    };
+    const std::string chosenDriver = variable("SDL_VIDEODRIVER");
+    const std::string x11Display = variable("DISPLAY");
+    const std::string waylandDisplay = variable("WAYLAND_DISPLAY");
+    if (chosenDriver.empty() && x11Display.empty() && waylandDisplay.empty())
+        return ReportNoWindow(caption, "no display (DISPLAY is not set)",
+                              "start it in a graphical session");
+    // With only an X display named, only the X11 driver can reach it; trying
+    // the others first would just add their own complaints to standard error.
+    if (chosenDriver.empty() && waylandDisplay.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    const std::string driver = started ? SDL_GetCurrentVideoDriver() : "";
+    const bool invisible = driver == "offscreen" || driver == "dummy";
+    if (started && (!chosenDriver.empty() || !invisible)) return true;
+    std::string reason = started ? "only the " + driver + " driver, which shows nothing, started"
+                                 : std::string(SDL_GetError());
+    if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!chosenDriver.empty()) reason = "SDL_VIDEODRIVER=" + chosenDriver + ": " + reason;
+    if (x11Display.empty() && waylandDisplay.empty())
+        return ReportNoWindow(caption, "no display (DISPLAY is not set; " + reason + ")",
+                              "start it in a graphical session");
+    const std::string where =
+        x11Display.empty() ? "WAYLAND_DISPLAY=" + waylandDisplay : "DISPLAY=" + x11Display;
+    return ReportNoWindow(caption, "no display server answers at " + where + " (" + reason + ")",
+                          "check that the display is running and that DISPLAY names it");
+}
+
+// The scaling filter for the window's current size. At a whole-number scale
+// (640 x 480 itself, 1280 x 960, ...) every page pixel becomes an exact square
+// of window pixels, so nearest-pixel sampling is sharp and exact. At other
+// sizes the choice is between whole-number scaling with wider bars and smooth
+// scaling that fills the window; smooth wins: the art is shaded, anti-aliased
+// sprites that stay clean when filtered, whereas uneven nearest-pixel doubling
+// visibly warps them, and whole-number scaling would leave a 1000 x 700 window
+// (or any window under 1280 x 960) showing the same small 640 x 480 picture.
+void ChooseScaleMode() {
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(Renderer, &width, &height) != 0) return;
+    // The fit scale is the smaller of width / PictureWidth and height / PictureHeight.
+    const bool widthLimits = int64_t(width) * PictureHeight <= int64_t(height) * PictureWidth;
+    const bool whole = widthLimits ? width % PictureWidth == 0 : height % PictureHeight == 0;
+    SDL_SetTextureScaleMode(Texture, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+}
+
+// Desktop full screen and back; the pointer hides over the full-screen picture.
+void ToggleFullScreen() {
+    FullScreen = !FullScreen;
+    SDL_SetWindowFullscreen(Window, FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_ShowCursor(FullScreen ? SDL_DISABLE : SDL_ENABLE);
+    PictureStale = true;
+}
+
+void HandleKeyDown(const SDL_KeyboardEvent& key) {
+    if (key.keysym.scancode == SDL_SCANCODE_F11) {
+        if (!key.repeat) ToggleFullScreen();
+        return;  // a window control, not a key of the game
     }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    SDL_Rect rect{0, firstRow, width, lastRow - firstRow + 1};
-    SDL_UpdateWindowSurfaceRects(Window, &rect, 1);
+    for (const KeyMapping& mapping : KeyMap) {
+        if (mapping.key == key.keysym.scancode) ScreenKeyWentDown(mapping.scancode);
+    }
+    // Alt and F10 go no further than here, so no window menu opens.
+    if (!IsModifier(key.keysym.scancode)) ScreenKeyPressed();
 }
 
 }  // namespace
 
 bool BackendOpenWindow(int width, int height, const std::string& caption) {
     // Ctrl+C and kill keep their ordinary meaning, and a close request must
-    // not end the program on its own.
+    // not end the program on its own. The Presenter paces itself, so
+    // presenting must never wait for the display's refresh while it holds the lock.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "isoblocks: no window: %s\n", SDL_GetError());
-        return false;
-    }
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    if (!StartVideo(caption)) return false;
+    // Shown only once the renderer exists: a renderer may replace the
+    // system's window with one of another kind, and only the final one should appear.
     Window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              width, height, SDL_WINDOW_SHOWN);
-    if (!Window) {
-        std::fprintf(stderr, "isoblocks: no window: %s\n", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return false;
+                              width, height,
+                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (Window) Renderer = SDL_CreateRenderer(Window, -1, 0);
+    if (Renderer) {
+        Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    width, height);
     }
+    if (!Texture) {
+        const std::string reason = SDL_GetError();
+        BackendCloseWindow();
+        return ReportNoWindow(caption, "the window system refused it (" + reason + ")",
+                              "check the graphics setup of this session");
+    }
+    // On high-DPI screens the output is larger than the window's size in
+    // points; the logical size maps the picture onto whichever it is.
+    SDL_RenderSetLogicalSize(Renderer, width, height);
+    SDL_RenderSetIntegerScale(Renderer, SDL_FALSE);  // see ChooseScaleMode
+    SDL_ShowWindow(Window);
+    PictureWidth = width;
+    PictureHeight = height;
+    FullScreen = false;
+    PictureStale = true;
     WindowActive = (SDL_GetWindowFlags(Window) & SDL_WINDOW_INPUT_FOCUS) != 0;
     return true;
 }
 
 void BackendCloseWindow() {
+    if (Texture) SDL_DestroyTexture(Texture);
+    if (Renderer) SDL_DestroyRenderer(Renderer);
     if (Window) SDL_DestroyWindow(Window);
+    Texture = nullptr;
+    Renderer = nullptr;
     Window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void BackendPresentRows(const uint32_t* page, int firstRow, int lastRow) {
-    LastPage = page;
-    CopyRows(page, firstRow, lastRow);
+    lastRow = std::min(lastRow, PictureHeight - 1);
+    if (firstRow > lastRow) return;
+    const SDL_Rect rows{0, firstRow, PictureWidth, lastRow - firstRow + 1};
+    SDL_UpdateTexture(Texture, &rows, page + size_t(firstRow) * ScreenWidth, ScreenPitch);
+    PictureStale = true;
+}
+
+void BackendShowFrame() {
+    if (!PictureStale) return;
+    PictureStale = false;
+    ChooseScaleMode();
+    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);  // the bars
+    SDL_RenderClear(Renderer);
+    SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
+    SDL_RenderPresent(Renderer);
 }
 
 void BackendPumpEvents() {
@@ -103,20 +211,20 @@ void BackendPumpEvents() {
                     ScreenActivationChanged();
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
-                    ScreenKeyPressed();  // the close button only ends a pending key wait
+                    ScreenCloseRequested();
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    if (LastPage) CopyRows(LastPage, 0, ScreenHeight - 1);
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    PictureStale = true;
                     break;
                 default:
                     break;
             }
         } else if (event.type == SDL_KEYDOWN) {
-            // Alt and F10 go no further than here, so no window menu opens.
-            if (!IsModifier(event.key.keysym.scancode)) ScreenKeyPressed();
+            HandleKeyDown(event.key);
         } else if (event.type == SDL_QUIT) {
-            ScreenKeyPressed();
+            ScreenCloseRequested();
         }
     }
 }

@@ -23,9 +23,18 @@ namespace {
 alignas(64) uint32_t Page[ScreenWidth * ScreenHeight];  // the ScreenPage
 bool ChangedRows[ScreenHeight];                         // rows to copy to the window
 uint8_t KeyStates[128];                                 // 1 while the key is down
-bool KeyPressedFlag;                                    // a key press or close request is queued
+uint8_t KeysWentDown[128];  // 1 for a key that went down since the last key refresh
+uint8_t TapsShown[128];     // refreshes a published key-down still stays published
+bool KeysRead[128];         // KeyHeld asked about the key since the last key refresh
+bool KeyPressedFlag;        // a key press or close request is queued
+bool CloseFlag;             // a close request is queued
 
 std::mutex ScreenLock;
+// Set while the Presenter waits for the lock. An unlocked mutex goes to
+// whichever thread asks first, and a game loop that unlocks and locks again at
+// once nearly always asks first, so the program's side steps back while this is
+// set and the Presenter keeps its pace.
+std::atomic<bool> PresenterWaiting;
 std::atomic<std::thread::id> ProgramLockOwner;  // thread that holds the lock via LockScreen
 std::atomic<bool> PageOpen;
 std::atomic<bool> PresenterStop;
@@ -34,9 +43,50 @@ std::thread Presenter;
 std::vector<void (*)()> ExitHandlers;
 
 constexpr int PresentPeriodMs = 10;
+// A key-down stays published until the game has asked about that key, or has
+// asked about other keys during this many refreshes: a tap is seen by a game
+// frame longer than the refresh period, or by a game thread the system keeps
+// waiting, yet a tap the game was not looking for is not found much later.
+constexpr uint8_t TapRefreshes = 10;
 
 bool ProgramHoldsLock() {
     return ProgramLockOwner.load() == std::this_thread::get_id();
+}
+
+// The game's side of the lock: after the Presenter when it is waiting.
+void TakeLockAfterPresenter() {
+    PresenterWaiting.wait(true);
+    ScreenLock.lock();
+}
+
+void TakeLockForPresenter() {
+    PresenterWaiting = true;
+    ScreenLock.lock();
+    PresenterWaiting = false;
+    PresenterWaiting.notify_all();
+}
+
+// Publishes the keys the window reports down, plus every key that went down
+// since the last refresh even if it is up again by now; such a key-down stays
+// published until the game has asked about the key (see TapRefreshes). Lock held.
+void RefreshKeyStates() {
+    if (BackendWindowActive()) {
+        BackendReadKeys(KeyStates);
+        const bool gameAsked =
+            std::find(std::begin(KeysRead), std::end(KeysRead), true) != std::end(KeysRead);
+        for (int key = 0; key < 128; ++key) {
+            if (KeysWentDown[key])
+                TapsShown[key] = TapRefreshes;
+            else if (TapsShown[key] && gameAsked && (KeysRead[key] || --TapsShown[key] == 0))
+                TapsShown[key] = 0;
+            if (TapsShown[key]) KeyStates[key] = 1;
+        }
+    } else {
+        std::fill(std::begin(KeyStates), std::end(KeyStates), uint8_t(0));
+        std::fill(std::begin(TapsShown), std::end(TapsShown), uint8_t(0));
+    }
+    std::fill(std::begin(KeysWentDown), std::end(KeysWentDown), uint8_t(0));
+    std::fill(std::begin(KeysRead), std::end(KeysRead), false);
 }
 
 // Copies the span of changed rows to the window and clears the flags. Lock held.
@@ -54,14 +104,20 @@ void PresentChangedRows() {
 }
 
 void PresenterLoop() {
+    const auto period = std::chrono::milliseconds(PresentPeriodMs);
+    auto next = std::chrono::steady_clock::now();
     while (!PresenterStop.load()) {
-        {
-            std::lock_guard<std::mutex> guard(ScreenLock);
-            PresentChangedRows();
-            if (BackendWindowActive()) BackendReadKeys(KeyStates);
-            BackendPumpEvents();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(PresentPeriodMs));
+        TakeLockForPresenter();
+        PresentChangedRows();
+        RefreshKeyStates();
+        BackendPumpEvents();
+        ScreenLock.unlock();
+        BackendShowFrame();
+        // The period runs from one refresh to the next, so the time spent
+        // waiting for the lock is not added to it; a late refresh starts the
+        // count again rather than hurrying to catch up.
+        next = std::max(next + period, std::chrono::steady_clock::now());
+        std::this_thread::sleep_until(next);
     }
 }
 
@@ -90,7 +146,10 @@ int OpenScreen(int width, int height, int bits, int pages, bool /*windowed*/) {
     std::fill(std::begin(Page), std::end(Page), 0xFF000000u);
     std::fill(std::begin(ChangedRows), std::end(ChangedRows), true);
     std::fill(std::begin(KeyStates), std::end(KeyStates), uint8_t(0));
+    std::fill(std::begin(KeysWentDown), std::end(KeysWentDown), uint8_t(0));
+    std::fill(std::begin(TapsShown), std::end(TapsShown), uint8_t(0));
     KeyPressedFlag = false;
+    CloseFlag = false;
     ConsoleReset();
 
     // The window is made on the Presenter thread, which owns it from then on.
@@ -144,7 +203,7 @@ uint32_t* ScreenPixels() {
 
 void LockScreen() {
     if (ProgramHoldsLock()) return;
-    ScreenLock.lock();
+    TakeLockAfterPresenter();
     ProgramLockOwner = std::this_thread::get_id();
 }
 
@@ -152,7 +211,7 @@ void UnlockScreen(int firstRow, int lastRow) {
     if (lastRow < 0) lastRow = ScreenHeight - 1;
     if (firstRow < 0) firstRow = 0;
     const bool held = ProgramHoldsLock();
-    if (!held) ScreenLock.lock();
+    if (!held) TakeLockAfterPresenter();
     if (firstRow <= lastRow && lastRow < ScreenHeight) {
         std::fill(ChangedRows + firstRow, ChangedRows + lastRow + 1, true);
     }
@@ -162,7 +221,7 @@ void UnlockScreen(int firstRow, int lastRow) {
 
 bool BeginScreenOperation() {
     if (ProgramHoldsLock()) return false;
-    ScreenLock.lock();
+    TakeLockAfterPresenter();
     return true;
 }
 
@@ -181,15 +240,25 @@ int KeyHeld(int scancode) {
     if (scancode < 0 || scancode > 127) return 0;
     const bool took = BeginScreenOperation();
     const bool down = KeyStates[scancode] != 0;
+    KeysRead[scancode] = true;
     EndScreenOperationUnchanged(took);
     return down ? -1 : 0;
 }
 
+int TakeCloseRequest() {
+    const bool took = BeginScreenOperation();
+    const bool requested = CloseFlag;
+    CloseFlag = false;
+    EndScreenOperationUnchanged(took);
+    return requested ? -1 : 0;
+}
+
 void WaitForKey() {
-    for (;;) {
+    while (PageOpen.load()) {
         const bool took = BeginScreenOperation();
         const bool pressed = KeyPressedFlag;
         KeyPressedFlag = false;
+        if (pressed) CloseFlag = false;  // a close request in the wait is that key press
         EndScreenOperationUnchanged(took);
         if (pressed) return;
         SleepMilliseconds(50);
@@ -221,18 +290,38 @@ void EndProgram(int code) {
 
 void ScreenActivationChanged() {
     std::fill(std::begin(KeyStates), std::end(KeyStates), uint8_t(0));
+    std::fill(std::begin(KeysWentDown), std::end(KeysWentDown), uint8_t(0));
+    std::fill(std::begin(TapsShown), std::end(TapsShown), uint8_t(0));
+}
+
+void ScreenKeyWentDown(int scancode) {
+    if (scancode >= 0 && scancode < 128) KeysWentDown[scancode] = 1;
 }
 
 void ScreenKeyPressed() {
     KeyPressedFlag = true;
 }
 
+void ScreenCloseRequested() {
+    CloseFlag = true;
+    KeyPressedFlag = true;
+}
+
 void ScreenRefreshKeysNow() {
     const bool took = BeginScreenOperation();
-    if (BackendWindowActive())
-        BackendReadKeys(KeyStates);
-    else
-        ScreenActivationChanged();
+    RefreshKeyStates();
+    EndScreenOperationUnchanged(took);
+}
+
+void ScreenKeyWentDownNow(int scancode) {
+    const bool took = BeginScreenOperation();
+    ScreenKeyWentDown(scancode);
+    EndScreenOperationUnchanged(took);
+}
+
+void ScreenCloseRequestedNow() {
+    const bool took = BeginScreenOperation();
+    ScreenCloseRequested();
     EndScreenOperationUnchanged(took);
 }
 

@@ -7,6 +7,7 @@ SEND_CLOSE=$2
 BUILD_DIR=$3
 WORK=$(mktemp -d)
 GAME_PID=
+WM_PID=
 
 fail() {
   echo "FAIL: $*" >&2
@@ -18,12 +19,28 @@ stop_game() {
     kill "$GAME_PID" 2>/dev/null || true
     wait "$GAME_PID" 2>/dev/null || true
   fi
+  if [ -n "$WM_PID" ]; then
+    kill "$WM_PID" 2>/dev/null || true
+    wait "$WM_PID" 2>/dev/null || true
+  fi
   rm -rf "$WORK"
 }
 trap stop_game EXIT
 
 [ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run under scripts/test, which starts Xvfb"
 export SDL_VIDEODRIVER=x11
+
+# Starts a window manager for this test: full screen is a request to it, and
+# without one nothing answers. Stopped with the game when the test ends.
+start_window_manager() {
+  openbox --sm-disable >"$WORK/wm.log" 2>&1 &
+  WM_PID=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.05
+  done
+  fail "the window manager did not start: $(cat "$WORK/wm.log")"
+}
 
 # Starts the game from another working directory and waits for its window.
 start_game() {
@@ -34,7 +51,7 @@ start_game() {
   GAME_PID=$!
   WINDOW=
   for _ in $(seq 100); do
-    WINDOW=$(xdotool search --name '^isoblocks$' 2>/dev/null | head -n1 || true)
+    WINDOW=$(xdotool search --onlyvisible --name '^isoblocks$' 2>/dev/null | head -n1 || true)
     [ -n "$WINDOW" ] && break
     kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before showing its window: $(cat "$WORK/game.log")"
     sleep 0.1
@@ -50,6 +67,20 @@ press() {
   xdotool keyup "$1"
 }
 
+# Waits up to 3 s for the window's client area to become $1 x $2.
+expect_size() {
+  local info=
+  for _ in $(seq 60); do
+    info=$(xwininfo -id "$WINDOW")
+    if echo "$info" | grep -q "Width: $1\$" && echo "$info" | grep -q "Height: $2\$"; then
+      sleep 0.3  # the Presenter shows the picture at the new size
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "the window is not $1 x $2: $info"
+}
+
 # Waits up to $1 seconds for the game to end; sets GAME_STATUS.
 wait_for_exit() {
   local deadline=$((SECONDS + $1))
@@ -62,5 +93,6 @@ wait_for_exit() {
   GAME_STATUS=$?
   set -e
   GAME_PID=
+WM_PID=
   return 0
 }

@@ -1,5 +1,5 @@
 # Start-up without the game's art: the window shows "Error loading sprites!",
-# the program waits for a key, and then ends with code 0.
+# the program waits for a key (or a close request), and then ends with code 0.
 source "$(dirname "$0")/lib.sh"
 
 # A copy of the game with no data folder beside it.
@@ -18,4 +18,12 @@ kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended without waiting for a
 press space
 wait_for_exit 3 || fail "a key press did not end the program"
 [ "$GAME_STATUS" -eq 0 ] || fail "exit code $GAME_STATUS, expected 0"
+
+# A close request in the same wait is the key press that ends it.
+start_game
+sleep 0.5
+kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended without waiting for a key"
+"$SEND_CLOSE" "$WINDOW" || fail "could not send a close request"
+wait_for_exit 3 || fail "a close request did not end the key wait"
+[ "$GAME_STATUS" -eq 0 ] || fail "exit code $GAME_STATUS after a close request, expected 0"
 echo "missing data test passed"

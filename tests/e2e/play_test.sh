@@ -2,14 +2,18 @@
 # and the displays exactly as the headless run of the same code does (except
 # the parts that depend on the random block and the frame rate); the arrow
 # keys, Space and Alt change the picture as they should; a block coming down
-# on occupied cells shows the game-over message, and Esc then ends the game
-# with exit code 0.
+# on occupied cells shows the game-over message, which a close request leaves
+# standing, and Esc then ends the game with exit code 0.
 source "$(dirname "$0")/lib.sh"
 SHOT="$BUILD_DIR/isoblocks-shot"
 PICTURE="$(dirname "$0")/picture.py"
 python=/usr/bin/python3
 
-shot() { import -window "$WINDOW" "$WORK/$1.png"; }
+# xwd takes the picture at once; turning it into PNG may take its time.
+shot() {
+  xwd -silent -id "$WINDOW" >"$WORK/$1.xwd"
+  convert "xwd:$WORK/$1.xwd" "$WORK/$1.png"
+}
 # Bright block colours in the sky above the board, where the new block sinks.
 sky() { "$python" "$PICTURE" blocks "$WORK/$1.png" 150 20 300 175; }
 # Bright block colours on the board.
@@ -17,16 +21,6 @@ board() { "$python" "$PICTURE" blocks "$WORK/$1.png" 60 200 520 270; }
 
 start_game
 shot start
-"$SHOT" --seed 1 --frames 1 --out "$WORK/headless.png" >/dev/null || fail "isoblocks-shot failed"
-# High-score panel; the fall-speed and entry-interval lines; the board's left
-# and right corners with the background around them.
-for region in "480 10 160 170" "0 415 220 50" "0 180 140 300" "500 200 140 280"; do
-  # shellcheck disable=SC2086
-  if ! differing=$("$python" "$PICTURE" same "$WORK/start.png" "$WORK/headless.png" $region); then
-    fail "the window differs from the headless frame in $region: $differing pixels"
-  fi
-done
-
 # Right moves the block one cell along the second coordinate: 12 pixels right.
 read -r count_a centre_a _ < <(sky start)
 [ "$count_a" -gt 100 ] || fail "no block in the sky after start ($count_a bright pixels)"
@@ -43,13 +37,25 @@ read -r _ centre_c _ < <(sky left)
 awk -v b="$centre_b" -v c="$centre_c" 'BEGIN { exit !(b - c > 4) }' ||
   fail "Left did not move the block back (centre $centre_b -> $centre_c)"
 
-# Space drops the block: it lands on the board within a second.
+# Compared after the moves, which need the block still high in the sky.
+"$SHOT" --seed 1 --frames 1 --out "$WORK/headless.png" >/dev/null || fail "isoblocks-shot failed"
+# High-score panel; the fall-speed and entry-interval lines; the board's left
+# and right corners with the background around them.
+for region in "480 10 160 170" "0 415 220 50" "0 180 140 300" "500 200 140 280"; do
+  # shellcheck disable=SC2086
+  if ! differing=$("$python" "$PICTURE" same "$WORK/start.png" "$WORK/headless.png" $region); then
+    fail "the window differs from the headless frame in $region: $differing pixels"
+  fi
+done
+
+# Space drops the block: it lands on the board within a second (a landed block
+# of four cells, the smallest, adds about 200 bright pixels).
 read -r on_board_before _ _ < <(board left)
 press space
 sleep 1.2
 shot dropped
 read -r on_board_after _ _ < <(board dropped)
-[ "$on_board_after" -gt $((on_board_before + 300)) ] ||
+[ "$on_board_after" -gt $((on_board_before + 150)) ] ||
   fail "Space did not land the block on the board ($on_board_before -> $on_board_after bright pixels)"
 
 # Alt turns the block. A 3 x 3 square looks the same turned, so a block that
@@ -58,11 +64,11 @@ turned=
 for _ in 1 2 3 4 5; do
   sleep 1.5
   shot before_turn
-  read -r _ _ profile_a < <(sky before_turn)
+  profile_a=$("$python" "$PICTURE" turn "$WORK/before_turn.png" 150 20 300 175)
   press Alt_L 0.1
   sleep 0.3
   shot after_turn
-  read -r _ _ profile_b < <(sky after_turn)
+  profile_b=$("$python" "$PICTURE" turn "$WORK/after_turn.png" 150 20 300 175)
   if [ "$profile_a" != "$profile_b" ]; then
     turned=yes
     break
@@ -90,6 +96,11 @@ done
 # meanwhile, so the picture is the one drawn last.
 read -r text_pixels < <("$python" "$PICTURE" light "$WORK/wait_b.png" 250 270 170 16)
 [ "$text_pixels" -gt 60 ] || fail "no message text at (250, 270): $text_pixels light pixels"
+
+# A close request here is only a key press, as any key but Esc: the message stays.
+"$SEND_CLOSE" "$WINDOW" || fail "could not send a close request"
+sleep 0.5
+kill -0 "$GAME_PID" 2>/dev/null || fail "a close request ended the game-over message"
 
 xdotool keydown Escape
 wait_for_exit 3 || fail "Esc did not end the game"

@@ -47,6 +47,18 @@ TEST_F(ProgramTest, EscEndsTheLoopAfterTheFrameIsDrawn) {
     FinishProgram();  // returns at once after a normal end
 }
 
+TEST_F(ProgramTest, ACloseRequestEndsTheLoopAfterTheFrameAsEscDoes) {
+    Frame(0.02);
+    const double clock = LastFrameTime;
+    RequestHeadlessClose();
+    AdvanceHeadlessClock(0.02);
+    RunMainLoop();
+    EXPECT_EQ(QuitRequested, -1);
+    EXPECT_EQ(LoopFinished, -1);
+    EXPECT_GT(LastFrameTime, clock) << "one more frame was timed and drawn";
+    EXPECT_EQ(TakeCloseRequest(), 0) << "the loop took the request";
+}
+
 TEST_F(ProgramTest, ConfirmedGameOverEndsTheLoopAfterThatFrame) {
     BoardCell(10, 10) = 1;
     SetBlocks({MakeBar(7, 7, -6.6)});

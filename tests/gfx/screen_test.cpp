@@ -2,9 +2,14 @@
 // on the headless backend.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <thread>
+#include <vector>
 
 #include "gfx/backend.h"
 #include "gfx/headless.h"
@@ -93,6 +98,59 @@ TEST_F(ScreenTest, DeactivationClearsKeysUntilActiveAgain) {
     EXPECT_EQ(KeyHeld(KeySpace), 0);
     SetHeadlessActive(true);
     EXPECT_EQ(KeyHeld(KeySpace), -1);
+}
+
+// A key that went down and up between two refreshes of the key states: the
+// program holds the lock, so the refreshes below are the only ones.
+TEST_F(ScreenTest, ATapCountsAsHeldFromTheNextRefreshUntilTheGameHasAskedAboutIt) {
+    for (int key : {KeyEscape, KeySpace, KeyAlt}) {
+        LockScreen();
+        TapHeadlessKey(key);
+        EXPECT_EQ(KeyHeld(key), 0) << key << ": not yet refreshed";
+        ScreenRefreshKeysNow();
+        EXPECT_EQ(KeyHeld(key), -1) << key << ": the refresh after the tap publishes it";
+        ScreenRefreshKeysNow();
+        EXPECT_EQ(KeyHeld(key), 0) << key << ": asked about, so up from the next refresh";
+        UnlockScreen(1, 0);
+    }
+    // A tap stays while the game asks about nothing (its thread kept waiting),
+    // and for ten refreshes (a tenth of a second) of a game asking about other
+    // keys; then it is gone.
+    LockScreen();
+    TapHeadlessKey(KeyEscape);
+    for (int refresh = 0; refresh < 30; ++refresh) ScreenRefreshKeysNow();
+    EXPECT_EQ(KeyHeld(KeyEscape), -1);
+    TapHeadlessKey(KeySpace);
+    for (int refresh = 0; refresh < 10; ++refresh) {
+        ScreenRefreshKeysNow();
+        (void)KeyHeld(KeyUp);
+    }
+    EXPECT_EQ(KeyHeld(KeySpace), -1);
+    TapHeadlessKey(KeySpace);
+    for (int refresh = 0; refresh < 11; ++refresh) {
+        ScreenRefreshKeysNow();
+        (void)KeyHeld(KeyUp);
+    }
+    EXPECT_EQ(KeyHeld(KeySpace), 0);
+    // A key held across refreshes stays down; a tap on an inactive window is not kept.
+    SetHeadlessKey(KeyUp, true);
+    ScreenRefreshKeysNow();
+    ScreenRefreshKeysNow();
+    EXPECT_EQ(KeyHeld(KeyUp), -1);
+    SetHeadlessActive(false);
+    TapHeadlessKey(KeyAlt);
+    SetHeadlessActive(true);
+    EXPECT_EQ(KeyHeld(KeyAlt), 0);
+    UnlockScreen(1, 0);
+}
+
+TEST_F(ScreenTest, ACloseRequestIsTakenOnceOrEndsAKeyWait) {
+    RequestHeadlessClose();
+    WaitForKey();  // ends at once: the request queued a key press
+    EXPECT_EQ(TakeCloseRequest(), 0) << "the wait consumed the request as its key press";
+    RequestHeadlessClose();
+    EXPECT_EQ(TakeCloseRequest(), -1);
+    EXPECT_EQ(TakeCloseRequest(), 0);
 }
 
 TEST_F(ScreenTest, WaitForKeyEndsOnAKeyPressOrACloseRequest) {
@@ -188,6 +246,98 @@ TEST(ScreenThreads, PresenterNeverShowsAPartlyDrawnFrame) {
     game.join();
     EXPECT_EQ(torn, 0);
     EXPECT_GT(checked, 5);
+}
+
+// Taps through the running Presenter: each one shows as held for long enough
+// that a loop reading the key state sees it.
+TEST(ScreenThreads, EveryTapReachesTheKeyStates) {
+    EnsureScreenOpen();
+    SetHeadlessActive(true);
+    int seen = 0;
+    for (int tap = 0; tap < 20; ++tap) {
+        const int key = tap % 2 ? KeySpace : KeyAlt;
+        TapHeadlessKey(key);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        bool held = false;
+        while (!held && std::chrono::steady_clock::now() < deadline) {
+            held = KeyHeld(key) != 0;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        seen += held;
+        // The refresh after the publishing one lets it go again.
+        while (KeyHeld(key) != 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    EXPECT_EQ(seen, 20);
+}
+
+// Seconds on the steady clock, as HeadlessRefreshTimes gives them.
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The given share of the intervals between the sorted times is at most the result.
+double IntervalPercentile(const std::vector<double>& times, double share) {
+    std::vector<double> intervals;
+    for (size_t i = 1; i < times.size(); ++i) intervals.push_back(times[i] - times[i - 1]);
+    std::sort(intervals.begin(), intervals.end());
+    return intervals[size_t(std::ceil(share * double(intervals.size()))) - 1];
+}
+
+// The Presenter keeps refreshing about every 10 ms while another thread draws
+// whole frames under the lock as fast as it can, reading keys between frames
+// as the game does: the 99th percentile of the intervals stays within 25 ms.
+// A plain 10 ms sleeper on a third thread measures what the machine's load
+// alone does to a thread's wake-ups. The Presenter wakes twice per refresh (at
+// its time, then when the lock comes free) and shares the processors with the
+// drawing loop, so on a machine so busy that the sleeper misses 25 ms, or
+// nearly so, the Presenter may miss by twice as much plus 10 ms. A lock that
+// goes to the game thread every time misses by 100 ms and more.
+TEST(ScreenThreads, PresenterKeepsItsPaceUnderAnUncappedDrawingLoop) {
+    EnsureScreenOpen();
+    std::atomic<bool> stop{false};
+    long frames = 0;
+    const double start = SteadySeconds();
+    std::thread game([&] {
+        // Rows are copied whole, so a frame costs about the same with and
+        // without ThreadSanitizer, which checks a copy once rather than per pixel.
+        std::vector<uint32_t> row(ScreenWidth);
+        uint32_t colour = 0xFF000000;
+        while (!stop.load()) {
+            std::fill(row.begin(), row.end(), ++colour);
+            LockScreen();
+            uint32_t* page = ScreenPixels();
+            for (int y = 0; y < ScreenHeight; ++y)
+                std::memcpy(page + y * ScreenWidth, row.data(), ScreenPitch);
+            UnlockScreen(-1, -1);
+            for (int key : {KeyUp, KeyDown, KeyLeft, KeyRight, KeySpace, KeyAlt, KeyEscape})
+                (void)KeyHeld(key);
+            ++frames;
+        }
+    });
+    std::vector<double> sleeperTimes;
+    auto next = std::chrono::steady_clock::now();
+    for (int i = 0; i < 200; ++i) {
+        next += std::chrono::milliseconds(10);
+        std::this_thread::sleep_until(next);
+        sleeperTimes.push_back(SteadySeconds());
+    }
+    stop = true;
+    game.join();
+    const double end = SteadySeconds();
+
+    std::vector<double> times = HeadlessRefreshTimes();
+    std::erase_if(times, [&](double t) { return t < start || t > end; });
+    ASSERT_GT(times.size(), 50u) << "the Presenter hardly ran";
+    const double presenter = IntervalPercentile(times, 0.99);
+    const double sleeper = IntervalPercentile(sleeperTimes, 0.99);
+    std::printf(
+        "%zu refreshes while %ld frames were drawn; p99 interval %.1f ms (median %.1f "
+        "ms), a plain sleeper's p99 %.1f ms\n",
+        times.size(), frames, presenter * 1e3, IntervalPercentile(times, 0.5) * 1e3, sleeper * 1e3);
+    EXPECT_GT(frames, long(times.size())) << "the drawing loop was not uncapped";
+    EXPECT_LE(presenter, std::max(0.025, 2 * sleeper + 0.010));
 }
 
 }  // namespace
