@@ -251,7 +251,7 @@ TEST(ScreenThreads, PresenterNeverShowsAPartlyDrawnFrame) {
 // Taps through the running Presenter: each one shows as held for long enough
 // that a loop reading the key state sees it.
 TEST(ScreenThreads, EveryTapReachesTheKeyStates) {
-    EnsureScreenOpen();
+    EnsurePageOpen();
     SetHeadlessActive(true);
     int seen = 0;
     for (int tap = 0; tap < 20; ++tap) {
@@ -295,7 +295,7 @@ double IntervalPercentile(const std::vector<double>& times, double share) {
 // nearly so, the Presenter may miss by twice as much plus 10 ms. A lock that
 // goes to the game thread every time misses by 100 ms and more.
 TEST(ScreenThreads, PresenterKeepsItsPaceUnderAnUncappedDrawingLoop) {
-    EnsureScreenOpen();
+    EnsurePageOpen();
     std::atomic<bool> stop{false};
     long frames = 0;
     const double start = SteadySeconds();
