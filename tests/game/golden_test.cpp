@@ -1,7 +1,7 @@
 // Golden frames: the stored scenes (replay/replay.h: the real game on the
 // headless backend, from the board files and key scripts under tests/golden/)
 // compared pixel for pixel with the pictures beside them. Each scene runs in a
-// child process, since the game's state starts zeroed once per process. On a
+// fresh child process, since the game's state starts zeroed once per process. On a
 // mismatch the new frame and a difference image are left in the build folder
 // under golden/; with ISOBLOCKS_UPDATE_GOLDEN=1 in the environment the new
 // frames replace the committed ones (look at them first).
@@ -55,6 +55,9 @@ TEST_P(GoldenFrame, MatchesCommittedPicture) {
     const fs::path diff = OutputFolder / (std::string(scene.name) + "-diff.png");
     fs::remove(frame);
     fs::remove(diff);
+    // "threadsafe" runs the child as a fresh process of this test alone, so the
+    // game starts zeroed whatever tests ran before in this one.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     ASSERT_EXIT(ReplayToFile(scene, frame), testing::ExitedWithCode(0), "")
         << "the replay of " << scene.name << " failed";
 
