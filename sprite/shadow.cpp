@@ -122,15 +122,20 @@ void CastStrip(const ShadowCast& cast, int32_t j0, int32_t n, uint8_t* walking, 
     int32_t firstRow = -1;
     const uint32_t* texelRow = ImageRow32(cast.shadow, 0) + j0;
     for (int32_t i = 0; i < h; ++i, texelRow += stride) {
-        const bool onScreen = int64_t(cast.y) + i < screenHeight;
-        for (int32_t k = 0; k < n; ++k) {
-            const bool starts = onScreen && texelRow[k] != TransparentPixel;
-            walking[i * n + k] = starts;
-            if (starts) {
-                ++remaining;
-                if (firstRow < 0) firstRow = i;
-            }
+        uint8_t* flags = walking + i * n;
+        if (int64_t(cast.y) + i >= screenHeight) {  // a walk below the screen never starts
+            std::fill(flags, flags + n, uint8_t(0));
+            continue;
         }
+        // Branch-free, so the compiler compares several texels at a time.
+        int32_t starting = 0;
+        for (int32_t k = 0; k < n; ++k) {
+            const uint8_t starts = texelRow[k] != TransparentPixel;
+            flags[k] = starts;
+            starting += starts;
+        }
+        if (starting > 0 && firstRow < 0) firstRow = i;
+        remaining += starting;
     }
     if (remaining == 0) return;
     for (int32_t k = 0; k < n; ++k) inRun[k] = -1;
