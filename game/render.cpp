@@ -58,11 +58,13 @@ void DrawSettledCells() {
 // the same: the same draws on the same start give the same pixels. Kept only
 // when the background and the DepthBuffer cover the whole screen, so the
 // copies overwrite every pixel the draws could leave.
+constexpr int32_t LayerSourceCount = 12;  // background, its depth, image and depth of 5 colours
+
 struct SettledLayer {
     ImageBuffer* screen = nullptr;  // the screen after the settled cells
     ImageBuffer* depth = nullptr;   // the DepthBuffer after them
     CellCode board[BoardSide * BoardSide] = {};
-    const ImageBuffer* sources[12] = {};  // what it was drawn from, as LayerSources lists
+    const ImageBuffer* sources[LayerSourceCount] = {};  // what it was drawn from
     bool valid = false;
 };
 
@@ -70,7 +72,7 @@ SettledLayer Settled;
 
 // The images a settled layer is drawn from: the background and its depth
 // copy, and the image and depth image of every colour.
-void LayerSources(const ImageBuffer* sources[12]) {
+void LayerSources(const ImageBuffer* sources[LayerSourceCount]) {
     sources[0] = BackgroundImage;
     sources[1] = DepthBackground;
     for (int32_t code = 1; code <= 5; ++code) {
@@ -86,14 +88,14 @@ bool CoversScreen(const ImageBuffer* image) {
 
 // Restores the static scene and the settled cells on it.
 void RestoreSettledScene() {
-    const ImageBuffer* sources[12];
+    const ImageBuffer* sources[LayerSourceCount];
     LayerSources(sources);
     const bool keepable = CoversScreen(BackgroundImage) && CoversScreen(DepthBackground) &&
                           CoversScreen(DepthBuffer) && EngineWidth == ScreenWidth &&
                           EngineHeight == ScreenHeight;
     if (keepable && Settled.valid &&
         std::equal(std::begin(Board), std::end(Board), Settled.board) &&
-        std::equal(sources, sources + 12, Settled.sources)) {
+        std::equal(sources, sources + LayerSourceCount, Settled.sources)) {
         PutImage(DepthBuffer, 0, 0, Settled.depth, PutOpaque);
         PutImage(nullptr, 0, 0, Settled.screen, PutOpaque);
         return;
@@ -109,7 +111,7 @@ void RestoreSettledScene() {
     GrabImage(nullptr, 0, 0, ScreenWidth - 1, ScreenHeight - 1, Settled.screen);
     PutImage(Settled.depth, 0, 0, DepthBuffer, PutOpaque);
     std::copy(std::begin(Board), std::end(Board), Settled.board);
-    std::copy(sources, sources + 12, Settled.sources);
+    std::copy(sources, sources + LayerSourceCount, Settled.sources);
     Settled.valid = true;
 }
 

@@ -51,8 +51,9 @@ struct ReplayScene {
     long frames;
 };
 
-// The golden scenes, then "busy", the late-game board the frame benchmark
-// aims at (most cells settled, several blocks in the air, a burst of sparks).
+// The scenes with golden frames; the last, "busy", is the late-game board
+// the frame benchmark aims at (most cells settled, several blocks in the air,
+// a burst of sparks).
 extern const ReplayScene ReplayScenes[6];
 
 // Scancode of a key name (esc, alt, space, up, left, right, down) or of a
