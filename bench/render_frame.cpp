@@ -1,62 +1,35 @@
-// Frame cost of RenderFrame on a fixed busy scene, against the two
-// whole-screen opaque copies every frame starts with.
+// Frame cost of RenderFrame on the game's own scenes, against the two
+// whole-screen opaque copies every frame starts with (the composed background
+// onto the screen, the saved depth copy onto the DepthBuffer).
 //
-// The scene: half the playfield settled, three blocks in the air (the oldest
-// under control, so its halo and outline are drawn), 1000 live sparks and
-// all displays. Prints render_frame_us, two_screen_copies_us and their ratio;
-// the goal is a ratio of at most 4.
+// Each stored scene (replay/replay.h: the golden scenes and "busy", a late-game
+// board with most cells settled, several blocks in the air and a burst of
+// sparks) is replayed up to its last frame in a child process, since the
+// game's state starts zeroed once per process. There RenderFrame is timed on
+// that state over and over, and the two copies the same way; each runs
+// Repetitions times and the median stands for it, as the machine may be
+// shared. Prints per scene the medians in microseconds, wall clock and CPU
+// time, and their ratio; the goal is a ratio of at most 2.5 for the busy scene.
+//
+//   bench_render_frame [benchmark flags] [SCENE...]   (default: every scene)
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "game/assets.h"
-#include "game/blocks.h"
-#include "game/board.h"
-#include "game/particles.h"
-#include "game/program.h"
 #include "game/render.h"
 #include "gfx/platform.h"
+#include "replay/replay.h"
 #include "sprite/engine.h"
 
 namespace {
 
-FallingBlock MakeBlock(int32_t shape, int32_t colour, int32_t x, int32_t y, double height) {
-    FallingBlock block{};
-    block.x = x;
-    block.y = y;
-    block.height = height;
-    for (int32_t r = 0; r < BlockGrid; ++r)
-        for (int32_t c = 0; c < BlockGrid; ++c)
-            block.cells[r][c] = ShapeTable[shape][r][c] ? colour : 0;
-    return block;
-}
-
-void BuildBusyScene() {
-    GameDataDirectory = ProgramDirectory() + "../data/";
-    InitProgram();
-    NewGame();
-    // Half the playfield settled: the rows b = 0..9 and half of row 10, in
-    // all five colours, with no full line of one colour.
-    for (int32_t b = 0; b <= 10; ++b)
-        for (int32_t a = 0; a <= 20; ++a)
-            if (b < 10 || a % 2 == 0) BoardCell(a, b) = CellCode(1 + (a + 2 * b) % 5);
-    FallingBlocks = {MakeBlock(0, 2, 3, 8, -40.0), MakeBlock(2, 4, 9, 12, -120.0),
-                     MakeBlock(4, 5, 13, 3, -200.0)};
-    CurrentBlockIndex = 0;
-    // 1000 live sparks spread over the board; nothing ages them here.
-    for (int32_t i = 0; i < 1000; ++i) {
-        Particle& spark = Particles[i];
-        spark.x = 80 + (i * 37) % 460;
-        spark.y = -double(i % 40);
-        spark.z = 220 + (i * 53) % 220;
-        spark.life = 3.0;
-        spark.colour = int32_t(CellColours[1 + i % 5]);
-        spark.speed = 5.0;
-        spark.rise = -15.0;
-        spark.angle = (i * 7) % 360;
-    }
-}
+constexpr int Repetitions = 9;
 
 void RenderFrameBench(benchmark::State& state) {
     for (auto _ : state) RenderFrame();
@@ -72,54 +45,78 @@ void TwoScreenCopiesBench(benchmark::State& state) {
 }
 
 // Keeps the median time per iteration of each benchmark, in microseconds,
-// beside the usual console table. The machine may be shared, so each
-// benchmark runs five times and the median stands for it.
-class FigureReporter : public benchmark::ConsoleReporter {
+// and prints nothing itself.
+class MedianReporter : public benchmark::BenchmarkReporter {
 public:
+    bool ReportContext(const Context&) override { return true; }
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
             const double scale = 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            double* figure =
-                run.run_name.function_name == "RenderFrame" ? &renderMicros : &copyMicros;
-            *figure = run.GetAdjustedRealTime() * scale;
-            (run.run_name.function_name == "RenderFrame" ? renderCpuMicros : copyCpuMicros) =
-                run.GetAdjustedCPUTime() * scale;
+            const bool render = run.run_name.function_name == "RenderFrame";
+            (render ? renderWall : copyWall) = run.GetAdjustedRealTime() * scale;
+            (render ? renderCpu : copyCpu) = run.GetAdjustedCPUTime() * scale;
         }
-        ConsoleReporter::ReportRuns(runs);
     }
-    double renderMicros = 0, copyMicros = 0;
-    double renderCpuMicros = 0, copyCpuMicros = 0;
+    double renderWall = 0, copyWall = 0, renderCpu = 0, copyCpu = 0;
 };
+
+// In the child: replays the scene, times the two benchmarks on its last
+// frame and prints one line of figures.
+[[noreturn]] void MeasureScene(const ReplayScene& scene) {
+    Replay replay;
+    std::string error;
+    if (!LoadReplayScene(scene, ISOBLOCKS_SOURCE_DIR "/tests/golden", &replay, &error)) {
+        std::fprintf(stderr, "bench_render_frame: %s\n", error.c_str());
+        std::_Exit(1);
+    }
+    GameDataDirectory = ProgramDirectory() + "../data/";
+    RunReplay(replay);
+    for (benchmark::internal::Benchmark* bench :
+         {benchmark::RegisterBenchmark("RenderFrame", RenderFrameBench),
+          benchmark::RegisterBenchmark("TwoScreenCopies", TwoScreenCopiesBench)})
+        bench->Unit(benchmark::kMicrosecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
+    MedianReporter figures;
+    benchmark::RunSpecifiedBenchmarks(&figures);
+    const bool measured = figures.copyWall > 0 && figures.copyCpu > 0;
+    if (measured)
+        std::printf("%-14s %9.1f %9.1f %6.2f   %9.1f %9.1f %6.2f\n", scene.name, figures.renderWall,
+                    figures.copyWall, figures.renderWall / figures.copyWall, figures.renderCpu,
+                    figures.copyCpu, figures.renderCpu / figures.copyCpu);
+    std::fflush(stdout);
+    CloseScreen();
+    std::_Exit(measured ? 0 : 1);
+}
+
+bool Wanted(const ReplayScene& scene, const std::vector<std::string>& names) {
+    if (names.empty()) return true;
+    for (const std::string& name : names)
+        if (name == scene.name) return true;
+    return false;
+}
 
 }  // namespace
 
-BENCHMARK(RenderFrameBench)
-    ->Name("RenderFrame")
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(TwoScreenCopiesBench)
-    ->Name("TwoScreenCopies")
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    BuildBusyScene();
-    FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.renderMicros > 0 && reporter.copyMicros > 0) {
-        std::printf("render_frame_us %.1f\n", reporter.renderMicros);
-        std::printf("two_screen_copies_us %.1f\n", reporter.copyMicros);
-        std::printf("ratio %.2f (goal <= 4)\n", reporter.renderMicros / reporter.copyMicros);
-        if (reporter.copyCpuMicros > 0)
-            std::printf("cpu: render_frame_us %.1f two_screen_copies_us %.1f ratio %.2f\n",
-                        reporter.renderCpuMicros, reporter.copyCpuMicros,
-                        reporter.renderCpuMicros / reporter.copyCpuMicros);
+    const std::vector<std::string> names(argv + 1, argv + argc);
+    std::printf("median microseconds per frame, %d repetitions; goal: busy ratio <= 2.5\n",
+                Repetitions);
+    std::printf("%-14s %9s %9s %6s   %9s %9s %6s\n", "scene", "render", "copies", "ratio",
+                "cpu:rend", "cpu:copy", "ratio");
+    std::fflush(stdout);
+    int failures = 0;
+    for (const ReplayScene& scene : ReplayScenes) {
+        if (!Wanted(scene, names)) continue;
+        const pid_t child = fork();
+        if (child == 0) MeasureScene(scene);
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "bench_render_frame: scene %s failed\n", scene.name);
+            ++failures;
+        }
     }
-    CloseScreen();
     benchmark::Shutdown();
-    return 0;
+    return failures == 0 ? 0 : 1;
 }

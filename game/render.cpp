@@ -2,6 +2,9 @@
 // with the controlled block's halo and outline, shadows, particles, displays.
 #include "game/render.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "game/assets.h"
 #include "game/board.h"
 #include "game/displays.h"
@@ -35,6 +38,7 @@ void StepOutlinePulse() {
     }
 }
 
+// Draws every settled cell onto the restored static scene.
 void DrawSettledCells() {
     for (int32_t b = PlayfieldSide - 1; b >= 0; --b) {
         for (int32_t a = 0; a < PlayfieldSide; ++a) {
@@ -45,6 +49,70 @@ void DrawSettledCells() {
                        tile.depthImage, ProjectDepth(a, SettledHeight, b), SettledHeight);
         }
     }
+}
+
+// The settled cells change only when a block lands or lines clear, yet a
+// frame would draw all of them again. The static scene with the settled cells
+// drawn on it (screen and DepthBuffer) is kept and restored with the same two
+// whole-screen copies while the Board and the images it was drawn from stay
+// the same: the same draws on the same start give the same pixels. Kept only
+// when the background and the DepthBuffer cover the whole screen, so the
+// copies overwrite every pixel the draws could leave.
+constexpr int32_t LayerSourceCount = 12;  // background, its depth, image and depth of 5 colours
+
+struct SettledLayer {
+    ImageBuffer* screen = nullptr;  // the screen after the settled cells
+    ImageBuffer* depth = nullptr;   // the DepthBuffer after them
+    CellCode board[BoardSide * BoardSide] = {};
+    const ImageBuffer* sources[LayerSourceCount] = {};  // what it was drawn from
+    bool valid = false;
+};
+
+SettledLayer Settled;
+
+// The images a settled layer is drawn from: the background and its depth
+// copy, and the image and depth image of every colour.
+void LayerSources(const ImageBuffer* sources[LayerSourceCount]) {
+    sources[0] = BackgroundImage;
+    sources[1] = DepthBackground;
+    for (int32_t code = 1; code <= 5; ++code) {
+        sources[2 * code] = TileSprites[code].image;
+        sources[2 * code + 1] = TileSprites[code].depthImage;
+    }
+}
+
+bool CoversScreen(const ImageBuffer* image) {
+    return image && image->bytesPerPixel == 4 && image->width == uint32_t(ScreenWidth) &&
+           image->height == uint32_t(ScreenHeight);
+}
+
+// Restores the static scene and the settled cells on it.
+void RestoreSettledScene() {
+    const ImageBuffer* sources[LayerSourceCount];
+    LayerSources(sources);
+    const bool keepable = CoversScreen(BackgroundImage) && CoversScreen(DepthBackground) &&
+                          CoversScreen(DepthBuffer) && EngineWidth == ScreenWidth &&
+                          EngineHeight == ScreenHeight;
+    if (keepable && Settled.valid &&
+        std::equal(std::begin(Board), std::end(Board), Settled.board) &&
+        std::equal(sources, sources + LayerSourceCount, Settled.sources)) {
+        PutImage(DepthBuffer, 0, 0, Settled.depth, PutOpaque);
+        PutImage(nullptr, 0, 0, Settled.screen, PutOpaque);
+        return;
+    }
+    PutImage(DepthBuffer, 0, 0, DepthBackground, PutOpaque);
+    PutImage(nullptr, 0, 0, BackgroundImage, PutOpaque);
+    DrawSettledCells();
+    Settled.valid = false;
+    if (!keepable) return;
+    if (!Settled.screen) Settled.screen = CreateImage(ScreenWidth, ScreenHeight, 0, 32);
+    if (!Settled.depth) Settled.depth = CreateImage(ScreenWidth, ScreenHeight, 0, 32);
+    if (!Settled.screen || !Settled.depth) return;
+    GrabImage(nullptr, 0, 0, ScreenWidth - 1, ScreenHeight - 1, Settled.screen);
+    PutImage(Settled.depth, 0, 0, DepthBuffer, PutOpaque);
+    std::copy(std::begin(Board), std::end(Board), Settled.board);
+    std::copy(sources, sources + LayerSourceCount, Settled.sources);
+    Settled.valid = true;
 }
 
 // Screen place of a block cell: projected at the block's rounded height and
@@ -105,9 +173,7 @@ void RenderFrame() {
     UpdateFrameTiming();
     StepOutlinePulse();
     LockScreen();
-    PutImage(DepthBuffer, 0, 0, DepthBackground, PutOpaque);
-    PutImage(nullptr, 0, 0, BackgroundImage, PutOpaque);
-    DrawSettledCells();
+    RestoreSettledScene();
     if (!FallingBlocks.empty()) {
         DrawFallingBlocks();
         CastBlockShadows();

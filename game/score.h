@@ -36,6 +36,6 @@ void UpdateScoreTable();
 void CheckGameOver(const FallingBlock& block);
 
 // Called by CheckGameOver with the message on screen, before the wait for Esc.
-// Null in the game; the shot tool sets it to take its picture of the message
-// and to hold Esc, since the next frame draws over the message.
+// Null in the game; a replay (replay/replay.h) sets it to keep its picture of
+// the message and to hold Esc, since the next frame draws over the message.
 extern void (*GameOverShown)();

@@ -12,10 +12,12 @@ uint32_t RoundUp16(uint32_t bytes) {
     return (bytes + 15u) & ~15u;
 }
 
+// Written as a select that always stores, so the compiler turns it into
+// vector compares and blends.
 void PutRowMasked32(uint32_t* dest, const uint32_t* source, int count) {
     for (int i = 0; i < count; ++i) {
         const uint32_t colour = source[i] & 0x00FFFFFF;
-        if (colour != MaskColour) dest[i] = colour;
+        dest[i] = colour != MaskColour ? colour : dest[i];
     }
 }
 

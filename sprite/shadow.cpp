@@ -122,15 +122,20 @@ void CastStrip(const ShadowCast& cast, int32_t j0, int32_t n, uint8_t* walking, 
     int32_t firstRow = -1;
     const uint32_t* texelRow = ImageRow32(cast.shadow, 0) + j0;
     for (int32_t i = 0; i < h; ++i, texelRow += stride) {
-        const bool onScreen = int64_t(cast.y) + i < screenHeight;
-        for (int32_t k = 0; k < n; ++k) {
-            const bool starts = onScreen && texelRow[k] != TransparentPixel;
-            walking[i * n + k] = starts;
-            if (starts) {
-                ++remaining;
-                if (firstRow < 0) firstRow = i;
-            }
+        uint8_t* flags = walking + i * n;
+        if (int64_t(cast.y) + i >= screenHeight) {  // a walk below the screen never starts
+            std::fill(flags, flags + n, uint8_t(0));
+            continue;
         }
+        // Branch-free, so the compiler compares several texels at a time.
+        int32_t starting = 0;
+        for (int32_t k = 0; k < n; ++k) {
+            const uint8_t starts = texelRow[k] != TransparentPixel;
+            flags[k] = starts;
+            starting += starts;
+        }
+        if (starting > 0 && firstRow < 0) firstRow = i;
+        remaining += starting;
     }
     if (remaining == 0) return;
     for (int32_t k = 0; k < n; ++k) inRun[k] = -1;
@@ -147,22 +152,28 @@ void CastStrip(const ShadowCast& cast, int32_t j0, int32_t n, uint8_t* walking, 
         // looks for its depth; most rows have no such pixel.
         if (openRuns == 0 && !AnyWantedDepth(buffer, n, depth16, h)) continue;
         uint32_t* screen = cast.surface.screen + r * cast.surface.screenStride + cx;
+        // Walk i has started once r >= y + i (rows above the screen start at
+        // row 0), so the walks that may start a run here are i < started.
+        const uint32_t started = uint32_t(std::clamp<int64_t>(r - cast.y + 1, 0, h));
         for (int32_t k = 0; k < n; ++k) {
             const uint32_t b = buffer[k];
             // The one walk that looks for this depth: depth + i == stored (16-bit).
             const uint32_t i = uint16_t(uint16_t(b) - depth16);
             const int32_t run = inRun[k];
-            if (run >= 0 && uint32_t(run) != i) {
+            // The run goes on (-1 never equals i): its walk is on and started.
+            if (uint32_t(run) == i) {
+                if (HeightHalf(b) >= level) screen[k] = Halve(screen[k]);
+                continue;
+            }
+            if (run >= 0) {
                 walking[run * n + k] = 0;
                 inRun[k] = -1;
                 --openRuns;
                 if (--remaining == 0) return;
             }
-            // Walk i has started once r >= y + i (rows above the screen start at row 0).
-            if (i < uint32_t(h) && walking[i * n + k] && r >= int64_t(cast.y) + int64_t(i) &&
-                HeightHalf(b) >= level) {
+            if (i < started && walking[i * n + k] && HeightHalf(b) >= level) {
                 screen[k] = Halve(screen[k]);
-                if (inRun[k] < 0) ++openRuns;
+                ++openRuns;
                 inRun[k] = int32_t(i);
             }
         }

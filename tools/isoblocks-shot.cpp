@@ -1,231 +1,129 @@
 // isoblocks-shot: runs the game on the headless backend and writes the screen as a PNG.
 //
-// The run is reproducible: the random generator gets the given seed, every
-// frame advances the clock by the same length, and keys go down and up on
-// the frames a script names. Used for tests, screenshots and bug reports; the
-// game itself takes no arguments.
+// The run is a replay (replay/replay.h): the random generator gets the given
+// seed, every frame advances the clock by the same length, and keys go down
+// and up on the frames a script names. Used for tests, screenshots and bug
+// reports; the game itself takes no arguments.
 //
-//   isoblocks-shot [--seed S] [--frame-ms MS] [--frames N] [--keys FILE]
+//   isoblocks-shot [--seed S] [--frame-ms MS] [--frames N] [--keys FILE]...
 //                  [--key FRAME:KEY:down|up]... [--board FILE] [--data DIR] [--out FILE]
 //
 // A key script has one event per line, "FRAME KEY down|up", applied before
 // that frame (frames count from 0); '#' starts a comment. KEY is esc, alt,
-// space, up, left, right, down or a decimal scancode. The run stops after N
-// frames or after the frame in which the game asked to quit, and the screen
-// as it stands then is written (default isoblocks-shot.png).
+// space, up, left, right, down or a decimal scancode. Events of the key
+// scripts come before those of --key. The run stops after N frames or after
+// the frame in which the game asked to quit, and the screen as it stands then
+// is written (default isoblocks-shot.png).
 //
 // A board file sets settled cells before the first frame, so a scene need
 // not be played up to: 21 lines for b = 0..20, each of 21 characters for
-// a = 0..20, '.' for an empty cell and '1'..'5' for a colour.
+// a = 0..20, '.' for an empty cell and '1'..'5' for a colour; optional
+// "Fallspeed N" and "NextBlockSpeed N" lines after them set the starting speeds.
 //
 // The game-over message is drawn over the last frame and then drawn over by
 // the next one, so it would never be seen at the end of a run: when the game
 // ends by a game over, the tool writes the screen as it stood while the
 // message waited for Esc, and releases the wait itself by holding Esc.
 //
-// Exit status 0 when the picture was written, 1 otherwise.
+// Exit status 0 when the picture was written (or --help asked for), 1 otherwise.
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/assets.h"
-#include "game/board.h"
-#include "game/program.h"
-#include "game/score.h"
-#include "gfx/headless.h"
 #include "gfx/platform.h"
-#include "gfx/random.h"
-#include "png/png_write.h"
+#include "replay/replay.h"
 
 namespace {
 
-struct KeyEvent {
-    long frame;    // applied before this frame
-    int scancode;  // PC set-1
-    bool down;
-};
-
-struct ShotOptions {
-    double seed = 1.0;
-    double frameSeconds = 0.02;
-    long frames = 1;
-    std::vector<KeyEvent> events;
-    std::string output = "isoblocks-shot.png";
-    std::string board;  // board file, or empty
-};
-
-std::string PictureFile;  // where the picture goes
-bool GameOverShotTaken;   // the game-over picture replaced the final one
-bool RunStarted;          // start-up is over
-
-int ScancodeOf(const std::string& name) {
-    static const struct {
-        const char* name;
-        int scancode;
-    } names[] = {{"esc", KeyEscape}, {"alt", KeyAlt},     {"space", KeySpace}, {"up", KeyUp},
-                 {"left", KeyLeft},  {"right", KeyRight}, {"down", KeyDown}};
-    for (const auto& entry : names)
-        if (name == entry.name) return entry.scancode;
-    char* end = nullptr;
-    const long number = std::strtol(name.c_str(), &end, 10);
-    if (!name.empty() && *end == '\0' && number >= 0 && number <= 127) return int(number);
-    return -1;
+// A --key value "FRAME:KEY:down|up" as an event; false when malformed.
+bool ParseKeyOption(const std::string& value, KeyEvent* event) {
+    std::string parts[3];
+    std::istringstream fields(value);
+    for (std::string& part : parts) std::getline(fields, part, ':');
+    return ParseKeyEvent(parts[0], parts[1], parts[2], event);
 }
 
-bool ParseEvent(const std::string& frame, const std::string& key, const std::string& state,
-                KeyEvent* event) {
-    char* end = nullptr;
-    event->frame = std::strtol(frame.c_str(), &end, 10);
-    if (frame.empty() || *end != '\0' || event->frame < 0) return false;
-    event->scancode = ScancodeOf(key);
-    if (event->scancode < 0 || (state != "down" && state != "up")) return false;
-    event->down = state == "down";
-    return true;
-}
-
-bool ReadKeyScript(const std::string& path, std::vector<KeyEvent>* events) {
-    std::ifstream file(path);
-    if (!file) {
-        std::fprintf(stderr, "isoblocks-shot: cannot read key script %s\n", path.c_str());
-        return false;
-    }
-    std::string line;
-    for (int number = 1; std::getline(file, line); ++number) {
-        line = line.substr(0, line.find('#'));
-        std::istringstream words(line);
-        std::string frame, key, state, extra;
-        if (!(words >> frame)) continue;
-        KeyEvent event;
-        if (!(words >> key >> state) || (words >> extra) ||
-            !ParseEvent(frame, key, state, &event)) {
-            std::fprintf(stderr, "isoblocks-shot: %s:%d: expected \"FRAME KEY down|up\"\n",
-                         path.c_str(), number);
-            return false;
-        }
-        events->push_back(event);
-    }
-    return true;
-}
-
-bool ReadBoard(const std::string& path, CellCode cells[PlayfieldSide][PlayfieldSide]) {
-    std::ifstream file(path);
-    std::string line;
-    for (int b = 0; b < PlayfieldSide; ++b) {
-        if (!std::getline(file, line) || line.size() < size_t(PlayfieldSide)) {
-            std::fprintf(stderr, "isoblocks-shot: %s: expected 21 lines of 21 cells\n",
-                         path.c_str());
-            return false;
-        }
-        for (int a = 0; a < PlayfieldSide; ++a) {
-            const char cell = line[size_t(a)];
-            if (cell != '.' && (cell < '1' || cell > '5')) {
-                std::fprintf(stderr, "isoblocks-shot: %s:%d: cell %d is not '.' or 1..5\n",
-                             path.c_str(), b + 1, a);
-                return false;
-            }
-            cells[a][b] = CellCode(cell == '.' ? 0 : cell - '0');
-        }
-    }
-    return true;
-}
-
-bool ParseOptions(int argc, char** argv, ShotOptions* options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (i + 1 >= argc) {
-            std::fprintf(stderr, "isoblocks-shot: %s needs a value\n", option.c_str());
-            return false;
-        }
-        const std::string value = argv[++i];
+// Accepts a number above zero; the message names what is wrong with anything else.
+const CLI::Validator AboveZero(
+    [](const std::string& value) {
         char* end = nullptr;
-        if (option == "--seed") {
-            options->seed = std::strtod(value.c_str(), &end);
-        } else if (option == "--frame-ms") {
-            options->frameSeconds = std::strtod(value.c_str(), &end) / 1000.0;
-            if (*end == '\0' && !(options->frameSeconds > 0)) end = argv[i];
-        } else if (option == "--frames") {
-            options->frames = std::strtol(value.c_str(), &end, 10);
-            if (*end == '\0' && options->frames < 1) end = argv[i];
-        } else if (option == "--keys") {
-            if (!ReadKeyScript(value, &options->events)) return false;
-            continue;
-        } else if (option == "--key") {
-            KeyEvent event;
-            std::string parts[3];
-            std::istringstream fields(value);
-            for (std::string& part : parts) std::getline(fields, part, ':');
-            if (!ParseEvent(parts[0], parts[1], parts[2], &event)) {
-                std::fprintf(stderr, "isoblocks-shot: bad --key %s (FRAME:KEY:down|up)\n",
-                             value.c_str());
-                return false;
-            }
-            options->events.push_back(event);
-            continue;
-        } else if (option == "--board") {
-            options->board = value;
-            continue;
-        } else if (option == "--data") {
-            GameDataDirectory = value.empty() || value.back() == '/' ? value : value + "/";
-            continue;
-        } else if (option == "--out") {
-            options->output = value;
-            continue;
-        } else {
-            std::fprintf(stderr, "isoblocks-shot: unknown option %s\n", option.c_str());
-            return false;
-        }
-        if (value.empty() || *end != '\0') {
-            std::fprintf(stderr, "isoblocks-shot: bad value for %s: %s\n", option.c_str(),
-                         value.c_str());
-            return false;
-        }
-    }
-    return true;
-}
+        const double number = std::strtod(value.c_str(), &end);
+        if (value.empty() || *end != '\0') return "not a number: " + value;
+        return number > 0 ? std::string() : "must be above 0, got " + value;
+    },
+    "ABOVE 0");
 
-// Called by CheckGameOver with the message on screen, before its wait for Esc.
-void TakeGameOverShot() {
-    if (!GameOverShotTaken && WritePngScreen(PictureFile) == 0) GameOverShotTaken = true;
-    SetHeadlessKey(KeyEscape, true);
-}
-
-// The game ends the process with status 0 when its art cannot be loaded;
-// for the tool that is a failure: no picture was taken.
-void EndedDuringStartUp() {
-    if (RunStarted) return;
-    std::fprintf(stderr, "isoblocks-shot: the game ended during start-up\n");
-    std::_Exit(1);
-}
+// An existing file; says nothing in the help beyond the option's FILE.
+const CLI::Validator ReadableFile = CLI::Validator(CLI::ExistingFile).description("");
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    ShotOptions options;
-    if (!ParseOptions(argc, argv, &options)) return 1;
-    CellCode settled[PlayfieldSide][PlayfieldSide] = {};
-    if (!options.board.empty() && !ReadBoard(options.board, settled)) return 1;
-    PictureFile = options.output;
-    GameOverShown = TakeGameOverShot;
+    Replay replay;
+    double frameMs = 20;
+    std::vector<std::string> keyScripts, keyOptions;
+    std::string board, data, output = "isoblocks-shot.png";
 
-    AddExitHandler(EndedDuringStartUp);
-    InitProgram();
-    RunStarted = true;
-    SeedRandom(options.seed);  // after start-up's own seeding from the clock
-    NewGame();
-    for (int a = 0; a < PlayfieldSide; ++a)
-        for (int b = 0; b < PlayfieldSide; ++b) BoardCell(a, b) = settled[a][b];
-    for (long frame = 0; frame < options.frames && !QuitRequested; ++frame) {
-        for (const KeyEvent& event : options.events)
-            if (event.frame == frame) SetHeadlessKey(event.scancode, event.down);
-        AdvanceHeadlessClock(options.frameSeconds);
-        RunFrame();
+    CLI::App app{"Runs isoblocks on the headless backend and writes the screen as a PNG."};
+    app.add_option("--seed", replay.seed, "seed of the random generator")->capture_default_str();
+    app.add_option("--frame-ms", frameMs, "milliseconds the clock advances before every frame")
+        ->check(AboveZero)
+        ->capture_default_str();
+    app.add_option("--frames", replay.frames, "frames to run")
+        ->check(AboveZero)
+        ->capture_default_str();
+    app.add_option("--keys", keyScripts, "key script: lines of \"FRAME KEY down|up\"")
+        ->check(ReadableFile)
+        ->type_name("FILE");
+    app.add_option("--key", keyOptions, "one key event")
+        ->check(CLI::Validator(
+            [](const std::string& value) {
+                KeyEvent event;
+                return ParseKeyOption(value, &event) ? std::string()
+                                                     : "expected FRAME:KEY:down|up, got " + value;
+            },
+            ""))
+        ->type_name("FRAME:KEY:down|up");
+    app.add_option("--board", board, "board file: 21 lines of 21 cells, '.' or 1..5")
+        ->check(ReadableFile)
+        ->type_name("FILE");
+    app.add_option("--data", data, "folder of the game's art (default: data/ beside the tool)")
+        ->type_name("DIR");
+    app.add_option("--out", output, "PNG file to write")->type_name("FILE")->capture_default_str();
+    // The parser reports a bad or missing value by throwing; it ends here,
+    // printing the message (or the help) the parser made.
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error) == 0 ? 0 : 1;
     }
-    const int status = GameOverShotTaken ? 0 : WritePngScreen(options.output);
+
+    replay.frameSeconds = frameMs / 1000.0;
+    std::string error;
+    for (const std::string& script : keyScripts) {
+        if (!ReadKeyScript(script, &replay, &error)) {
+            std::fprintf(stderr, "isoblocks-shot: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    for (const std::string& value : keyOptions) {
+        KeyEvent event;
+        ParseKeyOption(value, &event);  // checked by the parser
+        replay.events.push_back(event);
+    }
+    if (!board.empty() && !ReadBoardFile(board, &replay, &error)) {
+        std::fprintf(stderr, "isoblocks-shot: %s\n", error.c_str());
+        return 1;
+    }
+    if (!data.empty()) GameDataDirectory = data.back() == '/' ? data : data + "/";
+
+    RunReplay(replay);
+    const int status = WriteReplayPicture(output);
     CloseScreen();
-    if (status != 0)
-        std::fprintf(stderr, "isoblocks-shot: cannot write %s\n", options.output.c_str());
+    if (status != 0) std::fprintf(stderr, "isoblocks-shot: cannot write %s\n", output.c_str());
     return status == 0 ? 0 : 1;
 }

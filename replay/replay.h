@@ -1,0 +1,93 @@
+// replay/replay.h — scripted runs of the real game on the headless backend.
+//
+// A replay fixes everything that could vary between two runs: the random
+// generator gets a seed after start-up, the clock moves by the same length
+// before every frame, keys go down and up before the frames a key script
+// names, and a board file sets the settled cells (and, for a late-game scene,
+// the starting speeds) before the first frame. The shot tool, the golden tests
+// and the frame benchmark all run their scenes through here, so the frame a
+// golden test checks is the frame the benchmark times.
+//
+// The game's state is program-wide and starts zeroed once per process, so a
+// process runs at most one replay; the golden tests and the benchmark run each
+// scene in a child process.
+//
+// Failure rule: the readers return false and leave a one-line message in
+// *error. RunReplay ends the process with status 1 when the game ends during
+// start-up (its art cannot be loaded); nothing else in a replay fails.
+//
+// Depends on: game/ (program, board, blocks, score), gfx/headless.h,
+// gfx/platform.h, gfx/random.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/board.h"
+
+struct KeyEvent {
+    long frame;    // applied before this frame; frames count from 0
+    int scancode;  // PC set-1
+    bool down;
+};
+
+struct Replay {
+    double seed = 1.0;           // handed to SeedRandom after start-up
+    double frameSeconds = 0.02;  // clock advance before every frame
+    long frames = 1;             // frames to run; fewer when the game quits
+    std::vector<KeyEvent> events;
+    CellCode settled[PlayfieldSide][PlayfieldSide] = {};  // [a][b], set before the first frame
+    int32_t fallspeed = 0;       // starting Fallspeed; 0 keeps the game's own
+    int32_t nextBlockSpeed = 0;  // starting NextBlockSpeed; 0 keeps the game's own
+};
+
+// A scene stored under tests/golden/: its picture <name>.png, and when the
+// scene has them, its board file <name>-board.txt and key script <name>-keys.txt.
+struct ReplayScene {
+    const char* name;
+    double seed;
+    double frameMs;  // milliseconds per frame
+    long frames;
+};
+
+// The scenes with golden frames; the last, "busy", is the late-game board
+// the frame benchmark aims at (most cells settled, several blocks in the air,
+// a burst of sparks).
+extern const ReplayScene ReplayScenes[6];
+
+// Scancode of a key name (esc, alt, space, up, left, right, down) or of a
+// decimal scancode 0..127; -1 for anything else.
+int KeyScancode(const std::string& name);
+
+// One key event from its three words "FRAME KEY down|up"; false when one is malformed.
+bool ParseKeyEvent(const std::string& frame, const std::string& key, const std::string& state,
+                   KeyEvent* event);
+
+// Adds the events of a key script: one "FRAME KEY down|up" per line, '#'
+// starts a comment, blank lines are skipped.
+bool ReadKeyScript(const std::string& path, Replay* replay, std::string* error);
+
+// Reads a board file: 21 lines for b = 0..20, each of 21 characters for
+// a = 0..20, '.' for an empty cell and '1'..'5' for a colour; then optionally
+// "Fallspeed N" and "NextBlockSpeed N" lines, the speeds a late game has
+// ramped to.
+bool ReadBoardFile(const std::string& path, Replay* replay, std::string* error);
+
+// The replay of a stored scene, reading its files from folder.
+bool LoadReplayScene(const ReplayScene& scene, const std::string& folder, Replay* replay,
+                     std::string* error);
+
+// Starts the game (InitProgram, the seed, NewGame, the board file's cells and
+// speeds) and runs the frames: before each one the keys of that frame change
+// and the clock advances. Stops after replay.frames frames or after the frame
+// in which the game asked to quit. A game over is kept as the picture (the
+// next frame would draw over its message) and released by holding Esc.
+void RunReplay(const Replay& replay);
+
+// The picture a replay leaves: the screen as the game-over message stood, or
+// else the screen now; ScreenWidth x ScreenHeight pixels, row by row.
+std::vector<uint32_t> ReplayPicture();
+
+// Writes ReplayPicture() as a PNG file; 0 on success, non-zero otherwise.
+int WriteReplayPicture(const std::string& path);

@@ -1,0 +1,103 @@
+// Reading replays: key names, key scripts and board files.
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "gfx/platform.h"
+#include "replay/replay.h"
+
+namespace {
+
+// A whole decimal number in [low, high]; false for anything else.
+bool ParseWhole(const std::string& text, long low, long high, long* value) {
+    char* end = nullptr;
+    *value = std::strtol(text.c_str(), &end, 10);
+    return !text.empty() && *end == '\0' && *value >= low && *value <= high;
+}
+
+}  // namespace
+
+int KeyScancode(const std::string& name) {
+    static const struct {
+        const char* name;
+        int scancode;
+    } names[] = {{"esc", KeyEscape}, {"alt", KeyAlt},     {"space", KeySpace}, {"up", KeyUp},
+                 {"left", KeyLeft},  {"right", KeyRight}, {"down", KeyDown}};
+    for (const auto& entry : names)
+        if (name == entry.name) return entry.scancode;
+    long number = 0;
+    return ParseWhole(name, 0, 127, &number) ? int(number) : -1;
+}
+
+bool ParseKeyEvent(const std::string& frame, const std::string& key, const std::string& state,
+                   KeyEvent* event) {
+    if (!ParseWhole(frame, 0, std::numeric_limits<long>::max(), &event->frame)) return false;
+    event->scancode = KeyScancode(key);
+    if (event->scancode < 0 || (state != "down" && state != "up")) return false;
+    event->down = state == "down";
+    return true;
+}
+
+bool ReadKeyScript(const std::string& path, Replay* replay, std::string* error) {
+    std::ifstream file(path);
+    if (!file) {
+        *error = "cannot read key script " + path;
+        return false;
+    }
+    std::string line;
+    for (int number = 1; std::getline(file, line); ++number) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        std::string frame, key, state, extra;
+        if (!(words >> frame)) continue;
+        KeyEvent event;
+        if (!(words >> key >> state) || (words >> extra) ||
+            !ParseKeyEvent(frame, key, state, &event)) {
+            *error = path + ":" + std::to_string(number) + ": expected \"FRAME KEY down|up\"";
+            return false;
+        }
+        replay->events.push_back(event);
+    }
+    return true;
+}
+
+bool ReadBoardFile(const std::string& path, Replay* replay, std::string* error) {
+    std::ifstream file(path);
+    if (!file) {
+        *error = "cannot read board file " + path;
+        return false;
+    }
+    std::string line;
+    for (int b = 0; b < PlayfieldSide; ++b) {
+        if (!std::getline(file, line) || line.size() < size_t(PlayfieldSide)) {
+            *error = path + ": expected 21 lines of 21 cells";
+            return false;
+        }
+        for (int a = 0; a < PlayfieldSide; ++a) {
+            const char cell = line[size_t(a)];
+            if (cell != '.' && (cell < '1' || cell > '5')) {
+                *error = path + ":" + std::to_string(b + 1) + ": cell " + std::to_string(a) +
+                         " is not '.' or 1..5";
+                return false;
+            }
+            replay->settled[a][b] = CellCode(cell == '.' ? 0 : cell - '0');
+        }
+    }
+    for (int number = PlayfieldSide + 1; std::getline(file, line); ++number) {
+        std::istringstream words(line);
+        std::string name, value, extra;
+        if (!(words >> name)) continue;
+        long speed = 0;
+        int32_t* target = name == "Fallspeed"        ? &replay->fallspeed
+                          : name == "NextBlockSpeed" ? &replay->nextBlockSpeed
+                                                     : nullptr;
+        if (!target || !(words >> value) || (words >> extra) ||
+            !ParseWhole(value, 1, 1000, &speed)) {
+            *error = path + ":" + std::to_string(number) +
+                     ": expected \"Fallspeed N\" or \"NextBlockSpeed N\" (N 1..1000)";
+            return false;
+        }
+        *target = int32_t(speed);
+    }
+    return true;
+}
