@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/score.h"
+#include "game/sounds.h"
 #include "gfx/random.h"
 #include "sprite/engine.h"
 
@@ -148,6 +149,7 @@ void UpdateBlocks() {
     }
     if (RoundedHeight(oldest) >= LandingHeight) {
         Land(oldest);
+        PlayEffect(SoundLand);
         FallingBlocks.erase(FallingBlocks.begin());
     }
 
@@ -193,4 +195,5 @@ void RotateCurrentBlock() {
     std::copy(&block->cells[0][0], &block->cells[0][0] + BlockGrid * BlockGrid, &old[0][0]);
     for (int32_t r = 0; r < BlockGrid; ++r)
         for (int32_t c = 0; c < BlockGrid; ++c) block->cells[r][c] = old[c][6 - r];
+    PlayEffect(SoundTurn);
 }

@@ -26,6 +26,9 @@ constexpr int ScreenHeight = 480;  // ScreenPage rows
 constexpr int ScreenPitch = ScreenWidth * 4;
 
 constexpr int KeyEscape = 0x01;
+constexpr int KeyP = 0x19;
+constexpr int KeyEnter = 0x1C;
+constexpr int KeyM = 0x32;
 constexpr int KeyAlt = 0x38;
 constexpr int KeySpace = 0x39;
 constexpr int KeyUp = 0x48;

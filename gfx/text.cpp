@@ -95,3 +95,19 @@ int DrawText(DrawTarget target, int32_t x, int32_t y, std::string_view text,
     to.MarkRows(top, int32_t(top + rows - 1));
     return 0;
 }
+
+int32_t TextWidth(std::string_view text, const ImageBuffer* font) {
+    if (!font || font->bytesPerPixel != 4 || font->pitch < 4 || font->height < 2) return 0;
+    const uint8_t* header = ImagePixels(font);
+    int32_t first = header[1];
+    int32_t last = header[2];
+    if (first > last) std::swap(first, last);
+    if (header[0] != 0 || FontHeaderBytes + (last - first + 1) > int64_t(font->pitch)) return 0;
+    int32_t width = 0;
+    for (const char character : text) {
+        const int32_t code = uint8_t(character);
+        width += code >= first && code <= last ? header[FontHeaderBytes + (code - first)]
+                                               : int32_t(font->height) - 1;
+    }
+    return width;
+}

@@ -3,7 +3,8 @@
 
     tools/make-art.py [--out FOLDER] [--no-docs]
 
-Writes FOLDER/data/sprites/*, FOLDER/data/fonts/chemrea_15.png and, unless
+Writes FOLDER/data/sprites/*, FOLDER/data/fonts/chemrea_15.png,
+FOLDER/data/sounds/*.wav (the sound effects, see art/sounds.py) and, unless
 --no-docs, FOLDER/docs/art.png (contact sheet) and FOLDER/docs/scene-preview.png
 (a composed frame drawn by a small model of the game's sprite engine, text
 drawing and screen layout). FOLDER defaults to the checkout holding this script.
@@ -46,6 +47,7 @@ from art.font import make_font  # noqa: E402
 from art.model import load_all, png_pixels  # noqa: E402
 from art.scenery import board_mask, make_background, make_panels  # noqa: E402
 from art.shapes import FONT_FILE  # noqa: E402
+from art.sounds import make_sounds  # noqa: E402
 from art.sprites import make_sprites  # noqa: E402
 
 
@@ -65,6 +67,7 @@ def main():
     make_background(args.out, board_mask(sprites))
     make_panels(args.out)
     make_font(args.out)
+    make_sounds(args.out)
     if args.no_docs:
         return 0
 
