@@ -22,6 +22,9 @@ int SoundCount;
 
 bool OpenAudio(std::string* reason) {
     if (AudioOpen) return true;
+    // The first SDL set-up would otherwise turn SIGINT and SIGTERM into quit
+    // events, which the game does not read: Ctrl+C and kill must keep working.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         *reason = SDL_GetError();
         return false;

@@ -7,8 +7,10 @@ python=/usr/bin/python3
 
 shot() { import -window "$WINDOW" "$WORK/$1.png"; }
 same() { "$python" "$PICTURE" same "$WORK/$1.png" "$WORK/$2.png" 0 0 640 480 >/dev/null; }
-# Light text pixels around the middle of the window, where the pause line goes.
-middle_text() { "$python" "$PICTURE" light "$WORK/$1.png" 220 225 200 30; }
+# Light text pixels in the middle of the window, where the pause line goes
+# (between the board's far corner above and the floor below; dimmed, neither
+# counts as light).
+middle_text() { "$python" "$PICTURE" light "$WORK/$1.png" 262 229 116 20; }
 
 start_game
 shot running_a
@@ -16,7 +18,7 @@ sleep 0.5
 shot running_b
 same running_a running_b && fail "the game does not run before the pause"
 
-press p
+press p 0.3  # held well past a frame: a key acts once per press
 sleep 0.3
 shot paused_a
 sleep 1
@@ -26,7 +28,7 @@ read -r before < <(middle_text running_b)
 read -r paused < <(middle_text paused_b)
 [ "$paused" -gt $((before + 60)) ] || fail "no pause line in the middle ($before -> $paused light pixels)"
 
-press p
+press p 0.3
 sleep 0.3
 shot resumed_a
 sleep 0.5

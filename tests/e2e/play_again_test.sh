@@ -31,7 +31,7 @@ read -r second_line < <("$python" "$PICTURE" light "$WORK/wait_b.png" 250 288 15
 [ "$second_line" -gt 40 ] || fail "no second line at (250, 288): $second_line light pixels"
 read -r settled _ _ < <(board wait_b)
 
-press Return
+press Return 0.3
 sleep 0.6
 shot new_a
 read -r cleared _ _ < <(board new_a)

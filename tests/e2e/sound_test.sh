@@ -7,7 +7,10 @@ PICTURE="$(dirname "$0")/picture.py"
 python=/usr/bin/python3
 
 shot() { import -window "$WINDOW" "$WORK/$1.png"; }
-sky() { "$python" "$PICTURE" blocks "$WORK/$1.png" 150 20 300 175; }
+# Bright block colours between the two panels, sky and board: at the start of a
+# game only the falling block has them. (The first frame's step spans the
+# whole start-up, so on a busy machine the block may already be low.)
+field() { "$python" "$PICTURE" blocks "$WORK/$1.png" 175 20 300 450; }
 
 quit_game() {
   xdotool keydown Escape
@@ -15,15 +18,20 @@ quit_game() {
   [ "$GAME_STATUS" -eq 0 ] || fail "exit code $GAME_STATUS, expected 0 ($1)"
 }
 
-# The block in the sky moves right with the Right arrow.
+# The falling block moves right with the Right arrow.
 expect_play() {
-  shot "$1_a"
-  read -r count_a centre_a _ < <(sky "$1_a")
-  [ "$count_a" -gt 100 ] || fail "no block in the sky ($1)"
+  # On a busy machine the first frame may come well after the window.
+  for _ in $(seq 50); do
+    shot "$1_a"
+    read -r count_a centre_a _ < <(field "$1_a")
+    [ "$count_a" -gt 100 ] && break
+    sleep 0.1
+  done
+  [ "$count_a" -gt 100 ] || fail "no falling block ($1)"
   press Right 0.18
   sleep 0.4
   shot "$1_b"
-  read -r _ centre_b _ < <(sky "$1_b")
+  read -r _ centre_b _ < <(field "$1_b")
   awk -v a="$centre_a" -v b="$centre_b" 'BEGIN { exit !(b - a > 4) }' ||
     fail "Right did not move the block ($1: centre $centre_a -> $centre_b)"
 }
@@ -31,9 +39,9 @@ expect_play() {
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/audio.raw"
 start_game
 grep -q "No sound" "$WORK/game.log" && fail "no sound with the file driver: $(cat "$WORK/game.log")"
-press Alt_L 0.1
+press Alt_L 0.3
 sleep 0.3
-press space
+press space 0.3
 sleep 1.5
 quit_game "file driver"
 samples=$("$python" -c '
