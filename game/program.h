@@ -12,7 +12,8 @@ extern double CosTable[360];        // cos of every whole degree
 extern double SinTable[360];        // sin of every whole degree
 
 // Registers the exit handlers EndProgram runs: FinishProgram first, then the
-// release of the score-table names, then the sprite registry's release.
+// release of the score-table names, the game's images and the sprite registry,
+// and last the sound.
 // Called by the entry before InitProgram, so a failed start-up still waits for a key.
 void RegisterExitHandlers();
 // Seeds the generator, opens the sound and loads the effects, opens the
