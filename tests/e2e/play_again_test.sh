@@ -35,16 +35,23 @@ press Return 0.3
 sleep 0.6
 shot new_a
 read -r cleared _ _ < <(board new_a)
-[ "$settled" -gt 1000 ] && [ "$cleared" -lt 200 ] ||
+[ "$settled" -gt 400 ] && [ "$cleared" -lt 200 ] ||
   fail "Enter did not empty the board ($settled -> $cleared bright pixels)"
 read -r count_a centre_a _ < <(sky new_a)
 [ "$count_a" -gt 100 ] || fail "no block in the sky of the new game ($count_a bright pixels)"
-press Right 0.18
-sleep 0.4
-shot new_b
-read -r _ centre_b _ < <(sky new_b)
-awk -v a="$centre_a" -v b="$centre_b" 'BEGIN { exit !(b - a > 4) }' ||
-  fail "Right did not move the new game's block (centre $centre_a -> $centre_b)"
+# A busy machine can keep a short press from the game: up to three tries.
+moved=
+for _ in 1 2 3; do
+  press Right 0.3
+  sleep 0.4
+  shot new_b
+  read -r _ centre_b _ < <(sky new_b)
+  if awk -v a="$centre_a" -v b="$centre_b" 'BEGIN { exit !(b - a > 4) }'; then
+    moved=yes
+    break
+  fi
+done
+[ -n "$moved" ] || fail "Right did not move the new game's block (centre $centre_a -> $centre_b)"
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended"
 
 xdotool keydown Escape

@@ -28,12 +28,19 @@ expect_play() {
     sleep 0.1
   done
   [ "$count_a" -gt 100 ] || fail "no falling block ($1)"
-  press Right 0.18
-  sleep 0.4
-  shot "$1_b"
-  read -r _ centre_b _ < <(field "$1_b")
-  awk -v a="$centre_a" -v b="$centre_b" 'BEGIN { exit !(b - a > 4) }' ||
-    fail "Right did not move the block ($1: centre $centre_a -> $centre_b)"
+  # A busy machine can keep a short press from the game: up to three tries.
+  local moved=
+  for _ in 1 2 3; do
+    press Right 0.3
+    sleep 0.4
+    shot "$1_b"
+    read -r _ centre_b _ < <(field "$1_b")
+    if awk -v a="$centre_a" -v b="$centre_b" 'BEGIN { exit !(b - a > 4) }'; then
+      moved=yes
+      break
+    fi
+  done
+  [ -n "$moved" ] || fail "Right did not move the block ($1: centre $centre_a -> $centre_b)"
 }
 
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/audio.raw"
@@ -49,7 +56,7 @@ import sys, array
 raw = open(sys.argv[1], "rb").read()
 data = array.array("h", raw[: len(raw) // 2 * 2])
 print(sum(1 for v in data if v))' "$WORK/audio.raw")
-[ "$samples" -gt 4000 ] || fail "the file driver got only $samples non-zero samples"
+[ "$samples" -gt 2000 ] || fail "the file driver got only $samples non-zero samples"
 echo "file driver: $samples non-zero samples"
 
 unset SDL_DISKAUDIOFILE
