@@ -2,7 +2,6 @@
 // freezes every rule and the picture, and the frame after it ends has an
 // ordinary length; Enter at the game-over message gives the start-up state
 // and a game that plays.
-#include <cstring>
 #include <string>
 #include <thread>
 
@@ -49,8 +48,8 @@ bool Glyph(uint32_t pixel) {
     return (pixel & 0xF0F0F0) == 0xF0F0F0;
 }
 
-// A game under way: blocks in the air, one of them dropped, sparks flying,
-// the player's row sliding, and every timer running.
+// A game under way: blocks in the air, one of them sliding, sparks flying,
+// the player's row sliding, and the key timers running.
 void PlayUntilBusy() {
     SetBlocks({MakeBar(7, 7, -100.0), MakeBar(3, 12, -200.0)});
     FallingBlocks[0].slideX = 12;
