@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/score.h"
+#include "game/sounds.h"
 #include "gfx/random.h"
 #include "sprite/engine.h"
 
@@ -150,6 +151,7 @@ void UpdateBlocks() {
     }
     if (RoundedHeight(oldest) >= SettledHeight) {
         Land(oldest);
+        PlayEffect(SoundLand);
         FallingBlocks.erase(FallingBlocks.begin());
     }
 
@@ -195,4 +197,5 @@ void RotateCurrentBlock() {
     std::copy(&block->cells[0][0], &block->cells[0][0] + BlockGrid * BlockGrid, &old[0][0]);
     for (int32_t r = 0; r < BlockGrid; ++r)
         for (int32_t c = 0; c < BlockGrid; ++c) block->cells[r][c] = old[c][BlockGrid - 1 - r];
+    PlayEffect(SoundTurn);
 }

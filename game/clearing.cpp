@@ -7,6 +7,7 @@
 #include "game/particles.h"
 #include "game/projection.h"
 #include "game/score.h"
+#include "game/sounds.h"
 
 namespace {
 
@@ -65,10 +66,12 @@ void ClearLines() {
     for (int32_t b = 0; b < PlayfieldSide; ++b) ScanLine([b](int32_t k) { return CellPos{k, b}; });
     for (int32_t a = 0; a < PlayfieldSide; ++a) ScanLine([a](int32_t k) { return CellPos{a, k}; });
 
+    int32_t highestMark = 0;  // GroupPoints when a single-colour group cleared
     for (int32_t b = 0; b < PlayfieldSide; ++b)
         for (int32_t a = 0; a < PlayfieldSide; ++a) {
             const int32_t mark = MarkOf(a, b);
             if (mark <= 0) continue;
+            highestMark = std::max(highestMark, mark);
             const uint32_t colour = CellColours[BoardCell(a, b)];
             BoardCell(a, b) = 0;
             ScoreTable[PlayerEntry].score += mark;
@@ -77,4 +80,8 @@ void ClearLines() {
                            ProjectY(a, SettledHeight, b) + 17, 5.0, -15.0, 2, int32_t(colour),
                            BurstCount);
         }
+    if (highestMark == GroupPoints)
+        PlayEffect(SoundGroupClear);
+    else if (highestMark > 0)
+        PlayEffect(SoundLineClear);
 }

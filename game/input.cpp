@@ -1,6 +1,7 @@
 // The keyboard each frame: moves, drop, rotation and quit.
 #include "game/blocks.h"
 #include "game/program.h"
+#include "game/sounds.h"
 #include "gfx/platform.h"
 #include "sprite/engine.h"
 
@@ -63,7 +64,10 @@ void HandleInput() {
         if (Held(KeySpace)) {
             if (DropKeyLatch == 0) {
                 DropKeyLatch = -1;
-                if (block != nullptr && !BlockOverOccupied(*block)) block->dropped = -1;
+                if (block != nullptr && !BlockOverOccupied(*block)) {
+                    block->dropped = -1;
+                    PlayEffect(SoundDrop);
+                }
             }
         } else {
             DropKeyLatch = 0;

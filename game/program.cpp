@@ -11,6 +11,8 @@
 #include "game/particles.h"
 #include "game/render.h"
 #include "game/score.h"
+#include "game/session.h"
+#include "game/sounds.h"
 #include "gfx/platform.h"
 #include "gfx/random.h"
 #include "sprite/engine.h"
@@ -18,12 +20,14 @@
 
 int32_t QuitRequested;
 int32_t LoopFinished;
+int32_t PlayAgainRequested;
 double CosTable[360];
 double SinTable[360];
 
 void RegisterExitHandlers() {
     // Run most recent first: FinishProgram, then the score names, then the
-    // game's own images, then the sprites.
+    // game's own images, then the sprites, then the sound.
+    AddExitHandler(FreeSoundEffects);
     AddExitHandler(FreeSprites);
     AddExitHandler(FreeGameArt);
     AddExitHandler(ReleaseScoreNames);
@@ -32,6 +36,7 @@ void RegisterExitHandlers() {
 
 void InitProgram() {
     SeedRandom(ClockSeconds());
+    LoadSoundEffects();  // before the window: see OpenAudio
     InitDepthEngine(ScreenWidth, ScreenHeight);
     // Without a window nothing can be shown or pressed: the backend has said
     // why on standard error, and the start-up ends here as a failure.
@@ -60,7 +65,23 @@ void NewGame() {
     MakeNextBlock();
 }
 
+void PlayAgain() {
+    PlayAgainRequested = 0;
+    NewGame();
+    FallspeedTimer = NextBlockSpeedTimer = MoveRepeatTimer = RotateRepeatTimer = 0;
+    DropKeyLatch = RotateKeyLatch = 0;
+    for (ScoreEntry& entry : ScoreTable) entry.slide = 0;
+    std::fill(std::begin(Particles), std::end(Particles), Particle{});
+    // The frame that waited at the message measured the whole wait.
+    FrameDelta = InitialFrameDelta;
+    RestartFrameTiming();
+}
+
 void RunFrame() {
+    if (GamePaused != 0) {
+        RunPausedStep();
+        return;
+    }
     UpdateBlocks();
     ClearLines();
     RampSpeeds();
@@ -68,6 +89,8 @@ void RunFrame() {
     UpdateParticles();
     RenderFrame();  // measures FrameDelta first; HandleInput below already uses the new value
     HandleInput();
+    HandleSessionKeys();
+    if (PlayAgainRequested != 0) PlayAgain();
 }
 
 void RunMainLoop() {

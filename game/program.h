@@ -5,25 +5,33 @@
 
 #include <cstdint>
 
-extern int32_t QuitRequested;  // non-zero ends the main loop after the current frame
-extern int32_t LoopFinished;   // -1 once the main loop ended normally
-extern double CosTable[360];   // cos of every whole degree
-extern double SinTable[360];   // sin of every whole degree
+extern int32_t QuitRequested;       // non-zero ends the main loop after the current frame
+extern int32_t LoopFinished;        // -1 once the main loop ended normally
+extern int32_t PlayAgainRequested;  // non-zero: a new game starts after the current frame
+extern double CosTable[360];        // cos of every whole degree
+extern double SinTable[360];        // sin of every whole degree
 
 // Registers the exit handlers EndProgram runs: FinishProgram first, then the
-// release of the score-table names, then the sprite registry's release.
+// release of the score-table names, the game's images and the sprite registry,
+// and last the sound.
 // Called by the entry before InitProgram, so a failed start-up still waits for a key.
 void RegisterExitHandlers();
-// Seeds the generator, opens the screen, loads the art, composes the
-// background, reads the shapes and fills the sine and cosine tables. Ends the
-// program with exit code 1 when no window can be opened.
+// Seeds the generator, opens the sound and loads the effects, opens the
+// screen, loads the art, composes the background, reads the shapes and fills
+// the sine and cosine tables. Ends the program with exit code 1 when no window
+// can be opened.
 void InitProgram();
 // Fills CosTable and SinTable for the whole degrees 0..359.
 void FillAngleTables();
 // Empty playfield, starting speeds, no blocks, default scores, a first NextBlock.
 void NewGame();
+// Enter at the game-over message: the start-up state again. NewGame, and the
+// timers, latches, row slides, sparks and frame length the program starts with.
+void PlayAgain();
 // One iteration of the main loop: UpdateBlocks, ClearLines, RampSpeeds,
-// UpdateScoreTable, UpdateParticles, RenderFrame, HandleInput.
+// UpdateScoreTable, UpdateParticles, RenderFrame, HandleInput, then the pause
+// and mute keys and a new game when one was asked for. While paused, only the
+// keys are looked at.
 void RunFrame();
 // Runs frames until QuitRequested is non-zero, then sets LoopFinished. A close
 // request of the window sets QuitRequested after the frame it arrived in.

@@ -5,6 +5,7 @@
 
 #include "game/assets.h"
 #include "game/program.h"
+#include "game/sounds.h"
 #include "gfx/platform.h"
 #include "gfx/text.h"
 #include "sprite/engine.h"
@@ -16,8 +17,9 @@ void (*GameOverShown)();
 
 namespace {
 
-constexpr double SlideRate = 18.0;  // pixels per second
-constexpr int GameOverPollMs = 10;  // pause between two polls of Esc while the message shows
+constexpr double SlideRate = 18.0;       // pixels per second
+constexpr int GameOverPollMs = 10;       // pause between two polls of the keys while the message shows
+constexpr int32_t MessageLineStep = 18;  // pixels from the message's line to the one below
 
 struct DefaultEntry {
     const char* name;
@@ -73,15 +75,27 @@ void UpdateScoreTable() {
         ScoreTable[p].slide = -ScoreRowSpacing;     // the passed row, from above
     }
     PlayerEntry = p - 1;
+    PlayEffect(SoundClimb);
 }
 
 void CheckGameOver(const FallingBlock& block) {
     if (!BlockOverOccupied(block)) return;
     // Drawn outside the frame's lock: DrawText takes the lock for itself.
     DrawText(nullptr, 250, 270, "GAME OVER.. Press ESC", HudFont);
+    DrawText(nullptr, 250, 270 + MessageLineStep, "Enter: play again", HudFont);
+    PlayEffect(SoundGameOver);
     if (GameOverShown) GameOverShown();
     // No lock is held between polls, so the Presenter keeps the window serviced
     // and the key states fresh; the pause keeps the wait from burning a core.
-    while (KeyHeld(KeyEscape) == 0) SleepMilliseconds(GameOverPollMs);
-    QuitRequested = -1;
+    for (;;) {
+        if (KeyHeld(KeyEscape) != 0) {
+            QuitRequested = -1;
+            return;
+        }
+        if (KeyHeld(KeyEnter) != 0) {
+            PlayAgainRequested = -1;  // the new game starts once this frame is over
+            return;
+        }
+        SleepMilliseconds(GameOverPollMs);
+    }
 }

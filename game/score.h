@@ -31,8 +31,9 @@ void ReleaseScoreNames();
 // Settles the row slides and lets the player's entry climb one row.
 void UpdateScoreTable();
 // Ends the game when a filled cell of the block lies over a non-zero cell (ring
-// and beyond included): draws "GAME OVER.. Press ESC", waits until Esc is held,
-// then sets QuitRequested. Called every frame from the oldest block's release on.
+// and beyond included): draws "GAME OVER.. Press ESC" and below it "Enter: play
+// again", waits until Esc or Enter is held, then sets QuitRequested (Esc) or
+// PlayAgainRequested (Enter). Called every frame from the oldest block's release on.
 void CheckGameOver(const FallingBlock& block);
 
 // Called by CheckGameOver with the message on screen, before the wait for Esc.

@@ -19,6 +19,19 @@ struct GlyphEntry {
 
 constexpr int32_t FontHeaderBytes = 3;  // version, first code, last code; widths follow
 
+// Reads the codes the font covers from its header. False when the font is too
+// small for a header and a glyph row, has another version, or its widths would
+// not fit in row 0 (they would be read from the glyph rows or past the image).
+bool ReadFontCodes(const ImageBuffer* font, int32_t* first, int32_t* last) {
+    if (font->pitch < 4 || font->height < 2) return false;
+    const uint8_t* header = ImagePixels(font);
+    if (header[0] != 0) return false;
+    *first = header[1];
+    *last = header[2];
+    if (*first > *last) std::swap(*first, *last);
+    return FontHeaderBytes + (*last - *first + 1) <= int64_t(font->pitch);
+}
+
 }  // namespace
 
 int DrawText(DrawTarget target, int32_t x, int32_t y, std::string_view text,
@@ -34,17 +47,11 @@ int DrawText(DrawTarget target, int32_t x, int32_t y, std::string_view text,
     int64_t rows = int64_t(font->height) - 1;
     if (int64_t(y) + rows <= 0 || y >= to.height) return 0;
 
-    // Glyphs are blended as 32-bit pixels, so both sides must be 32-bit; the
-    // header (three bytes and one width per code) must fit in row 0, or its
-    // widths would be read from the glyph rows or past the image.
+    // Glyphs are blended as 32-bit pixels, so both sides must be 32-bit.
     if (font->bytesPerPixel != uint32_t(to.bytesPerPixel) || to.bytesPerPixel != 4) return 1;
-    if (font->pitch < 4 || font->height < 2) return 1;
+    int32_t first, last;
+    if (!ReadFontCodes(font, &first, &last)) return 1;
     const uint8_t* header = ImagePixels(font);
-    if (header[0] != 0) return 1;
-    int32_t first = header[1];
-    int32_t last = header[2];
-    if (first > last) std::swap(first, last);
-    if (FontHeaderBytes + (last - first + 1) > int64_t(font->pitch)) return 1;
 
     // Vertical clipping: rows above the target are skipped in the font too.
     int32_t skipped = 0;
@@ -94,4 +101,17 @@ int DrawText(DrawTarget target, int32_t x, int32_t y, std::string_view text,
     }
     to.MarkRows(top, int32_t(top + rows - 1));
     return 0;
+}
+
+int32_t TextWidth(std::string_view text, const ImageBuffer* font) {
+    int32_t first, last;
+    if (!font || font->bytesPerPixel != 4 || !ReadFontCodes(font, &first, &last)) return 0;
+    const uint8_t* header = ImagePixels(font);
+    int32_t width = 0;
+    for (const char character : text) {
+        const int32_t code = uint8_t(character);
+        width += code >= first && code <= last ? header[FontHeaderBytes + (code - first)]
+                                               : int32_t(font->height) - 1;
+    }
+    return width;
 }

@@ -20,3 +20,8 @@
 // program does not hold it, and marks the rows it drew.
 int DrawText(DrawTarget target, int32_t x, int32_t y, std::string_view text,
              const ImageBuffer* font);
+
+// Pixels the pen advances when DrawText writes the text with this font (an
+// uncovered code takes as many as the font has glyph rows); 0 for a font that
+// fails its header checks. For centring.
+int32_t TextWidth(std::string_view text, const ImageBuffer* font);

@@ -6,7 +6,7 @@
 int32_t EngineWidth;
 int32_t EngineHeight;
 ImageBuffer* DepthBuffer;
-double FrameDelta = 0.01;
+double FrameDelta = InitialFrameDelta;
 // Taken before the program's entry runs, so the first measured frame spans
 // the whole start-up.
 double LastFrameTime = ClockSeconds();
@@ -31,4 +31,10 @@ void UpdateFrameTiming() {
     }
     FrameDelta = ClockSeconds() - LastFrameTime;
     LastFrameTime = ClockSeconds();
+}
+
+void RestartFrameTiming() {
+    LastFrameTime = ClockSeconds();
+    FpsSampleTime = LastFrameTime;
+    FrameCounter = 0;
 }

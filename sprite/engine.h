@@ -15,6 +15,7 @@
 extern int32_t EngineWidth;       // screen width given to InitDepthEngine; clipping width
 extern int32_t EngineHeight;      // screen height given to InitDepthEngine
 extern ImageBuffer* DepthBuffer;  // one depth pixel per screen pixel; null before InitDepthEngine
+constexpr double InitialFrameDelta = 0.01;  // seconds; FrameDelta before the first frame
 extern double FrameDelta;     // seconds between the last two UpdateFrameTiming calls; 0.01 at start
 extern double LastFrameTime;  // ClockSeconds at the end of the last UpdateFrameTiming
 extern int32_t FramesPerSecond;  // frames counted in the last completed sample
@@ -29,3 +30,8 @@ ImageBuffer* InitDepthEngine(int32_t width, int32_t height);
 // frames-per-second sample when more than a second has passed since the last
 // one, and sets FrameDelta to the time since the previous call.
 void UpdateFrameTiming();
+
+// Forgets the time since the last frame, after the game stood still (paused,
+// or at the game-over message): the next UpdateFrameTiming measures from now,
+// and frames per second are counted afresh from now on.
+void RestartFrameTiming();

@@ -4,6 +4,7 @@
     tools/make-art.py [--out FOLDER] [--no-docs]
 
 Writes FOLDER/data/sprites/*, FOLDER/data/fonts/chemrea_15.png,
+FOLDER/data/sounds/*.wav (the sound effects, see art/sounds.py),
 FOLDER/data/icons/hicolor/*/apps/isoblocks.{png,svg} (the application icon,
 installed for the desktop, not read by the game) and, unless
 --no-docs, FOLDER/docs/art.png (contact sheet) and FOLDER/docs/scene-preview.png
@@ -49,6 +50,7 @@ from art.icon import make_icons  # noqa: E402
 from art.model import load_all, png_pixels  # noqa: E402
 from art.scenery import board_mask, make_background, make_panels  # noqa: E402
 from art.shapes import FONT_FILE  # noqa: E402
+from art.sounds import make_sounds  # noqa: E402
 from art.sprites import make_sprites  # noqa: E402
 
 
@@ -68,6 +70,7 @@ def main():
     make_background(args.out, board_mask(sprites))
     make_panels(args.out)
     make_font(args.out)
+    make_sounds(args.out)
     make_icons(args.out, sprites)
     if args.no_docs:
         return 0

@@ -1,0 +1,65 @@
+// Pause and mute.
+#include "game/session.h"
+
+#include "game/assets.h"
+#include "game/program.h"
+#include "game/sounds.h"
+#include "gfx/platform.h"
+#include "gfx/text.h"
+#include "sprite/engine.h"
+
+int32_t GamePaused;
+int32_t PauseKeyLatch;
+int32_t MuteKeyLatch;
+
+namespace {
+
+constexpr const char* PauseLine = "PAUSED - press P";
+constexpr int PausedPollMs = 10;  // between two looks at the keys while paused
+
+// Runs action once when the key goes down; latch remembers that it has acted.
+void OnPress(int key, int32_t& latch, void (*action)()) {
+    if (KeyHeld(key) == 0) {
+        latch = 0;
+    } else if (latch == 0) {
+        latch = -1;
+        action();
+    }
+}
+
+void TogglePause() {
+    if (GamePaused == 0) {
+        GamePaused = -1;
+        DrawPauseScreen();
+    } else {
+        GamePaused = 0;
+        RestartFrameTiming();  // the next frame has an ordinary length
+    }
+}
+
+}  // namespace
+
+void HandleSessionKeys() {
+    OnPress(KeyM, MuteKeyLatch, ToggleMute);
+    OnPress(KeyP, PauseKeyLatch, TogglePause);
+}
+
+void RunPausedStep() {
+    HandleSessionKeys();
+    if (KeyHeld(KeyEscape) != 0) QuitRequested = -1;
+    if (GamePaused != 0 && QuitRequested == 0) SleepMilliseconds(PausedPollMs);
+}
+
+void DrawPauseScreen() {
+    LockScreen();
+    uint32_t* pixel = ScreenPixels();
+    if (pixel) {
+        // Each channel halved: the frame stays readable behind the line.
+        for (uint32_t* end = pixel + ScreenWidth * ScreenHeight; pixel != end; ++pixel)
+            *pixel = 0xFF000000u | ((*pixel >> 1) & 0x7F7F7Fu);
+    }
+    const int32_t lineHeight = HudFont ? int32_t(HudFont->height) - 1 : 0;
+    DrawText(nullptr, (ScreenWidth - TextWidth(PauseLine, HudFont)) / 2,
+             (ScreenHeight - lineHeight) / 2, PauseLine, HudFont);
+    UnlockScreen(-1, -1);
+}

@@ -1,0 +1,26 @@
+// game/session.h — pause and mute: the keys around the rules.
+//
+// P pauses the game between two frames: the last picture stays on screen,
+// dimmed, with the line "PAUSED - press P", and no rule runs and nothing is
+// drawn until P is pressed again; the time spent paused never reaches
+// FrameDelta. Esc still quits while paused. M mutes and unmutes the sound
+// effects, playing or paused. Each key acts once per press.
+//
+// Depends on: game/program.h (QuitRequested), game/sounds.h, game/assets.h
+// (HudFont), gfx/platform.h, gfx/text.h, sprite/engine.h.
+#pragma once
+
+#include <cstdint>
+
+extern int32_t GamePaused;     // -1 while the game stands paused
+extern int32_t PauseKeyLatch;  // -1 while P is held after it acted
+extern int32_t MuteKeyLatch;   // -1 while M is held after it acted
+
+// After HandleInput in every frame, and in every paused step: P pauses or
+// resumes, M mutes or unmutes.
+void HandleSessionKeys();
+// Takes the place of a frame while paused: the keys only, then a short sleep.
+void RunPausedStep();
+// Dims the picture on screen and writes the pause line centred over it, under
+// the screen lock.
+void DrawPauseScreen();

@@ -1,0 +1,34 @@
+// gfx/audio.h — short sound effects beside the picture.
+//
+// The sound half of the platform layer. The build picks the backend with the
+// window backend: gfx/audio_sdl.cpp plays WAV files through the mixing library
+// on the system's sound device, and gfx/audio_headless.cpp plays nothing but
+// records every sound started, for tests (gfx/headless_audio.h).
+//
+// Failure rule: the game never needs sound. OpenAudio reports a missing or
+// unusable device as a reason and leaves every later call doing nothing; a
+// sound that cannot be loaded is number 0, which PlaySound ignores.
+//
+// Threads: the game's thread makes every call. Mixing runs on the sound
+// library's own thread, which takes no lock of the screen and never waits on a
+// frame; PlaySound only hands the sound over and returns.
+#pragma once
+
+#include <string>
+
+// Opens the sound device. Called once at start-up, before OpenScreen, so the
+// sound library is set up before the Presenter thread sets up the window. False,
+// with the reason in *reason, when there is no device or it cannot be opened.
+bool OpenAudio(std::string* reason);
+
+// Stops every sound, releases the loaded sounds and closes the device. Exit
+// handler; does nothing when the device is not open.
+void CloseAudio();
+
+// Loads a WAV file; returns its sound number (1 and up), or 0 when the device
+// is not open or the file cannot be read.
+int LoadSound(const std::string& path);
+
+// Starts a loaded sound on a free channel and returns at once; a sound already
+// playing goes on. Does nothing for sound 0 or when every channel is busy.
+void PlaySound(int sound);

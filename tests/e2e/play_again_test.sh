@@ -1,0 +1,60 @@
+# Enter at the game-over message in the real window: the message has its
+# second line, and Enter starts a new game on an empty board whose block
+# sinks and moves; Esc then ends it with exit code 0.
+source "$(dirname "$0")/lib.sh"
+PICTURE="$(dirname "$0")/picture.py"
+python=/usr/bin/python3
+
+shot() { import -window "$WINDOW" "$WORK/$1.png"; }
+sky() { "$python" "$PICTURE" blocks "$WORK/$1.png" 150 20 300 175; }
+board() { "$python" "$PICTURE" blocks "$WORK/$1.png" 60 200 520 270; }
+
+start_game
+# Dropping block after block onto the middle of the board soon brings one down
+# on occupied cells: the picture then stands still with the message.
+over=
+for _ in $(seq 20); do
+  press space
+  sleep 1.3
+  shot wait_a
+  sleep 0.5
+  shot wait_b
+  if "$python" "$PICTURE" same "$WORK/wait_a.png" "$WORK/wait_b.png" 0 0 640 480 >/dev/null; then
+    over=yes
+    break
+  fi
+done
+[ -n "$over" ] || fail "no game over after twenty drops onto the middle of the board"
+read -r first_line < <("$python" "$PICTURE" light "$WORK/wait_b.png" 250 270 170 16)
+read -r second_line < <("$python" "$PICTURE" light "$WORK/wait_b.png" 250 288 150 16)
+[ "$first_line" -gt 60 ] || fail "no \"GAME OVER\" line at (250, 270): $first_line light pixels"
+[ "$second_line" -gt 40 ] || fail "no second line at (250, 288): $second_line light pixels"
+read -r settled _ _ < <(board wait_b)
+
+press Return 0.3
+sleep 0.6
+shot new_a
+read -r cleared _ _ < <(board new_a)
+[ "$settled" -gt 400 ] && [ "$cleared" -lt 200 ] ||
+  fail "Enter did not empty the board ($settled -> $cleared bright pixels)"
+read -r count_a centre_a _ < <(sky new_a)
+[ "$count_a" -gt 100 ] || fail "no block in the sky of the new game ($count_a bright pixels)"
+# A busy machine can keep a short press from the game: up to three tries.
+moved=
+for _ in 1 2 3; do
+  press Right 0.3
+  sleep 0.4
+  shot new_b
+  read -r _ centre_b _ < <(sky new_b)
+  if awk -v a="$centre_a" -v b="$centre_b" 'BEGIN { exit !(b - a > 4) }'; then
+    moved=yes
+    break
+  fi
+done
+[ -n "$moved" ] || fail "Right did not move the new game's block (centre $centre_a -> $centre_b)"
+kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended"
+
+xdotool keydown Escape
+wait_for_exit 3 || fail "Esc did not end the game"
+[ "$GAME_STATUS" -eq 0 ] || fail "exit code $GAME_STATUS, expected 0"
+echo "play again test passed"
