@@ -17,8 +17,8 @@ void (*GameOverShown)();
 
 namespace {
 
-constexpr double SlideRate = 18.0;       // pixels per second
-constexpr int GameOverPollMs = 10;       // pause between two polls of the keys while the message shows
+constexpr double SlideRate = 18.0;  // pixels per second
+constexpr int GameOverPollMs = 10;  // pause between two polls of the keys while the message shows
 constexpr int32_t MessageLineStep = 18;  // pixels from the message's line to the one below
 
 struct DefaultEntry {
