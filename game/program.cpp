@@ -36,11 +36,12 @@ void RegisterExitHandlers() {
 
 void InitProgram() {
     SeedRandom(ClockSeconds());
-    LoadSoundEffects();  // before the window: see OpenAudio
     InitDepthEngine(ScreenWidth, ScreenHeight);
     // Without a window nothing can be shown or pressed: the backend has said
-    // why on standard error, and the start-up ends here as a failure.
+    // why on standard error, and the start-up ends here as a failure, before
+    // the sound device is tried (whose libraries may add lines of their own).
     if (!ScreenIsOpen()) EndProgram(1);
+    LoadSoundEffects();
     LoadGameSprites();  // ends the program with a message when the sprites cannot be loaded
     ComposeBackground();
     ReadShapeTable();

@@ -16,10 +16,10 @@ extern double SinTable[360];        // sin of every whole degree
 // and last the sound.
 // Called by the entry before InitProgram, so a failed start-up still waits for a key.
 void RegisterExitHandlers();
-// Seeds the generator, opens the sound and loads the effects, opens the
-// screen, loads the art, composes the background, reads the shapes and fills
-// the sine and cosine tables. Ends the program with exit code 1 when no window
-// can be opened.
+// Seeds the generator, opens the screen (ending the program with exit code 1
+// when no window can be opened), opens the sound and loads the effects, loads
+// the art, composes the background, reads the shapes and fills the sine and
+// cosine tables.
 void InitProgram();
 // Fills CosTable and SinTable for the whole degrees 0..359.
 void FillAngleTables();

@@ -27,9 +27,9 @@ enum SoundEffect : int32_t {
 extern int32_t EffectSounds[SoundEffectCount];  // sound numbers of the effects; 0 when silent
 extern int32_t SoundMuted;                      // -1 while the effects are muted
 
-// Opens the sound device and loads the effects from DataFolder() + "sounds/".
-// Called by InitProgram before the window opens, so its lines go to standard
-// output only.
+// Opens the sound device and loads the effects from DataFolder() + "sounds/";
+// without a device, one line says so and the game stays silent. Called by
+// InitProgram once the window is open.
 void LoadSoundEffects();
 // Starts an effect unless muted; returns at once.
 void PlayEffect(SoundEffect effect);

@@ -16,9 +16,10 @@
 
 #include <string>
 
-// Opens the sound device. Called once at start-up, before OpenScreen, so the
-// sound library is set up before the Presenter thread sets up the window. False,
-// with the reason in *reason, when there is no device or it cannot be opened.
+// Opens the sound device. Called once at start-up, after OpenScreen has
+// returned with the window set up (the Presenter then only services it, and
+// the window library's shared set-up is done). False, with the reason in
+// *reason, when there is no device or it cannot be opened.
 bool OpenAudio(std::string* reason);
 
 // Stops every sound, releases the loaded sounds and closes the device. Exit

@@ -34,7 +34,9 @@ mean() { "$python" "$PICTURE" mean "$@"; }
 start_game
 "$SHOT" --seed 1 --frames 1 --out "$WORK/headless.png" >/dev/null || fail "isoblocks-shot failed"
 
-# Whole-number scale: nearest-pixel doubling, no bars, exact.
+# Whole-number scale: nearest-pixel doubling, no bars, exact. The window goes
+# to the screen's corner first so that all of it stays on the screen.
+xdotool windowmove "$WINDOW" 0 0
 xdotool windowsize "$WINDOW" 1280 960
 expect_size 1280 960
 import -window "$WINDOW" "$WORK/1280x960.png"

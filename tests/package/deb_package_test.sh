@@ -18,9 +18,10 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = games ] || fail "section $(field Section)"
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
 [ "$(field Description | wc -l)" -gt 1 ] || fail "no long description: $(field Description)"
-# Dependencies come from the binary: the window library and the C++ runtime.
+# Dependencies come from the binary: the window and sound libraries, the
+# inflating library of the default build and the C++ runtime.
 depends=$(field Depends)
-for library in libc6 libstdc++6 libsdl2-2.0-0 zlib1g; do
+for library in libc6 libstdc++6 libsdl2-2.0-0 libsdl2-mixer-2.0-0 libdeflate0; do
   echo "$depends" | grep -q "\b$library\b" || fail "Depends lacks $library: $depends"
 done
 
