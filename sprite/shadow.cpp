@@ -15,10 +15,11 @@
 // the state is one flag plus which walks have ended. The columns of a strip
 // are walked together, screen row by screen row, so the DepthBuffer is read
 // along its rows rather than one cache line per row and column, and a row
-// where no run is open and no pixel holds a depth any shadow row looks for is
-// passed over after one quick check. The result is identical to the
-// pixel-by-pixel walk, which remains for shadow images too tall for the
-// per-column state.
+// where no run is open and no pixel holds a depth some shadow row looks for
+// at a level it darkens is passed over after one quick check: there every walk
+// either does not see its depth or passes over a lower level, which changes
+// neither a pixel nor a walk. The result is identical to the pixel-by-pixel
+// walk, which remains for shadow images too tall for the per-column state.
 #include <algorithm>
 #include <cstdint>
 
@@ -82,26 +83,33 @@ void CastPixelByPixel(const ShadowCast& cast) {
     }
 }
 
-// Whether any of the n depth pixels holds a depth some shadow row looks for:
-// stored - depth16 (16-bit) below h. h is at least 1.
-bool AnyWantedDepth(const uint32_t* buffer, int32_t n, uint16_t depth16, int32_t h) {
+// Whether any of the n depth pixels could start a darkened run: it holds a
+// depth some shadow row looks for (stored - depth16, 16-bit, below h) and a
+// height level of at least level. With no run open, a row without such a pixel
+// changes nothing. h is at least 1.
+bool AnyRunStart(const uint32_t* buffer, int32_t n, uint16_t depth16, int32_t h, int16_t level) {
     int32_t k = 0;
 #if defined(__SSE2__)
     // Four pixels at a time: in 16-bit lanes, stored - depth16 saturating-minus
-    // (h - 1) is zero exactly where the difference is below h; only the depth
-    // (low) lane of each pixel counts.
+    // (h - 1) is zero exactly where the difference is below h (the depth, low,
+    // lanes); a height (high) lane is high enough where level is not greater.
     const __m128i base = _mm_set1_epi16(int16_t(depth16));
     const __m128i last = _mm_set1_epi16(int16_t(h - 1));
+    const __m128i lowest = _mm_set1_epi16(level);
     __m128i hits = _mm_setzero_si128();
     for (; k + 4 <= n; k += 4) {
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + k));
         const __m128i over = _mm_subs_epu16(_mm_sub_epi16(b, base), last);
-        hits = _mm_or_si128(hits, _mm_cmpeq_epi16(over, _mm_setzero_si128()));
+        const __m128i wanted = _mm_cmpeq_epi16(over, _mm_setzero_si128());
+        const __m128i tooLow = _mm_cmpgt_epi16(lowest, b);
+        // Each pixel's height verdict moved onto its depth lane.
+        hits = _mm_or_si128(hits, _mm_andnot_si128(_mm_srli_epi32(tooLow, 16), wanted));
     }
     if (_mm_movemask_epi8(hits) & 0x3333) return true;
 #endif
     for (; k < n; ++k) {
-        if (uint16_t(uint16_t(buffer[k]) - depth16) < h) return true;
+        if (uint16_t(uint16_t(buffer[k]) - depth16) < h && HeightHalf(buffer[k]) >= level)
+            return true;
     }
     return false;
 }
@@ -148,9 +156,9 @@ void CastStrip(const ShadowCast& cast, int32_t j0, int32_t n, uint8_t* walking, 
     int32_t openRuns = 0;
     for (int64_t r = std::max<int64_t>(int64_t(cast.y) + firstRow, 0); r < screenHeight; ++r) {
         const uint32_t* buffer = cast.surface.depth + r * cast.surface.depthStride + cx;
-        // With no run open, a row changes something only where a shadow row
-        // looks for its depth; most rows have no such pixel.
-        if (openRuns == 0 && !AnyWantedDepth(buffer, n, depth16, h)) continue;
+        // With no run open, a row changes something only where a pixel could
+        // start a run; most rows have no such pixel.
+        if (openRuns == 0 && !AnyRunStart(buffer, n, depth16, h, level)) continue;
         uint32_t* screen = cast.surface.screen + r * cast.surface.screenStride + cx;
         // Walk i has started once r >= y + i (rows above the screen start at
         // row 0), so the walks that may start a run here are i < started.
