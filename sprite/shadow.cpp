@@ -15,11 +15,15 @@
 // the state is one flag plus which walks have ended. The columns of a strip
 // are walked together, screen row by screen row, so the DepthBuffer is read
 // along its rows rather than one cache line per row and column, and a row
-// where no run is open and no pixel holds a depth any shadow row looks for is
-// passed over after one quick check. The result is identical to the
+// where no run is open and no pixel holds a depth some shadow row looks for
+// at a level it darkens is passed over after one quick check: there every walk
+// either does not see its depth or passes over a lower level, which changes
+// neither a pixel nor a walk. For the same reason a row with no run open
+// visits only the pixels that pass that check. The result is identical to the
 // pixel-by-pixel walk, which remains for shadow images too tall for the
 // per-column state.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -33,10 +37,11 @@ namespace {
 
 // Shadow rows the shared column walk keeps state for on the stack; taller
 // shadow images take the pixel-by-pixel walk. A strip of columns walked
-// together holds one flag per shadow row and column, at most WalkingFlags.
+// together holds one flag per shadow row and column, at most WalkingFlags, and
+// is at most 64 columns wide so that one bit mask can name any of its columns.
 constexpr int32_t SharedWalkRows = 1024;
 constexpr int32_t WalkingFlags = 16384;
-constexpr int32_t MaxStripColumns = 256;
+constexpr int32_t MaxStripColumns = 64;
 
 inline uint32_t Halve(uint32_t pixel) {
     return (pixel >> 1) & 0x007F7F7Fu;
@@ -82,28 +87,37 @@ void CastPixelByPixel(const ShadowCast& cast) {
     }
 }
 
-// Whether any of the n depth pixels holds a depth some shadow row looks for:
-// stored - depth16 (16-bit) below h. h is at least 1.
-bool AnyWantedDepth(const uint32_t* buffer, int32_t n, uint16_t depth16, int32_t h) {
+// The columns, as bits, among the n depth pixels (n at most 64) that could
+// start a darkened run: those holding a depth some shadow row looks for
+// (stored - depth16, 16-bit, below h) at a height level of at least level.
+// h is at least 1.
+uint64_t RunStartColumns(const uint32_t* buffer, int32_t n, uint16_t depth16, int32_t h,
+                         int16_t level) {
+    uint64_t columns = 0;
     int32_t k = 0;
 #if defined(__SSE2__)
-    // Four pixels at a time: in 16-bit lanes, stored - depth16 saturating-minus
-    // (h - 1) is zero exactly where the difference is below h; only the depth
-    // (low) lane of each pixel counts.
-    const __m128i base = _mm_set1_epi16(int16_t(depth16));
-    const __m128i last = _mm_set1_epi16(int16_t(h - 1));
-    __m128i hits = _mm_setzero_si128();
+    // Four pixels at a time, in 16-bit lanes. Subtracting depth16 from the
+    // depth (low) lane and 0x8000 from the height (high) lane turns the signed
+    // height order into the unsigned one. Then saturating subtractions are
+    // zero exactly where the depth difference is at most h - 1 (the high lane
+    // minus 0xFFFF always is) and where the level is at most the height (0
+    // minus the low lane always is): a pixel qualifies where both are zero.
+    const __m128i base = _mm_set1_epi32(int32_t(0x80000000u | depth16));
+    const __m128i last = _mm_set1_epi32(int32_t(0xFFFF0000u | uint32_t(h - 1)));
+    const __m128i lowest = _mm_set1_epi32(int32_t(uint32_t(uint16_t(level) ^ 0x8000u) << 16));
     for (; k + 4 <= n; k += 4) {
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + k));
-        const __m128i over = _mm_subs_epu16(_mm_sub_epi16(b, base), last);
-        hits = _mm_or_si128(hits, _mm_cmpeq_epi16(over, _mm_setzero_si128()));
+        const __m128i t = _mm_sub_epi16(b, base);
+        const __m128i fails = _mm_or_si128(_mm_subs_epu16(t, last), _mm_subs_epu16(lowest, t));
+        const __m128i hits = _mm_cmpeq_epi32(fails, _mm_setzero_si128());
+        columns |= uint64_t(_mm_movemask_ps(_mm_castsi128_ps(hits))) << k;
     }
-    if (_mm_movemask_epi8(hits) & 0x3333) return true;
 #endif
     for (; k < n; ++k) {
-        if (uint16_t(uint16_t(buffer[k]) - depth16) < h) return true;
+        if (uint16_t(uint16_t(buffer[k]) - depth16) < h && HeightHalf(buffer[k]) >= level)
+            columns |= uint64_t(1) << k;
     }
-    return false;
+    return columns;
 }
 
 // Every shadow row of columns [j0, j0 + n) in one walk down the screen,
@@ -148,13 +162,31 @@ void CastStrip(const ShadowCast& cast, int32_t j0, int32_t n, uint8_t* walking, 
     int32_t openRuns = 0;
     for (int64_t r = std::max<int64_t>(int64_t(cast.y) + firstRow, 0); r < screenHeight; ++r) {
         const uint32_t* buffer = cast.surface.depth + r * cast.surface.depthStride + cx;
-        // With no run open, a row changes something only where a shadow row
-        // looks for its depth; most rows have no such pixel.
-        if (openRuns == 0 && !AnyWantedDepth(buffer, n, depth16, h)) continue;
+        // With no run open, a row changes something only where a pixel could
+        // start a run, and only at those pixels; most rows have none.
+        uint64_t starts = 0;
+        if (openRuns == 0 && (starts = RunStartColumns(buffer, n, depth16, h, level)) == 0)
+            continue;
         uint32_t* screen = cast.surface.screen + r * cast.surface.screenStride + cx;
         // Walk i has started once r >= y + i (rows above the screen start at
         // row 0), so the walks that may start a run here are i < started.
         const uint32_t started = uint32_t(std::clamp<int64_t>(r - cast.y + 1, 0, h));
+        // Walk i, looking for pixel k's depth, starts a darkened run there if
+        // it has started, still walks and the level is high enough.
+        const auto startRun = [&](int32_t k, uint32_t i) {
+            if (i < started && walking[i * n + k] && HeightHalf(buffer[k]) >= level) {
+                screen[k] = Halve(screen[k]);
+                ++openRuns;
+                inRun[k] = int32_t(i);
+            }
+        };
+        if (openRuns == 0) {
+            for (; starts != 0; starts &= starts - 1) {
+                const int32_t k = std::countr_zero(starts);
+                startRun(k, uint16_t(uint16_t(buffer[k]) - depth16));
+            }
+            continue;
+        }
         for (int32_t k = 0; k < n; ++k) {
             const uint32_t b = buffer[k];
             // The one walk that looks for this depth: depth + i == stored (16-bit).
@@ -171,11 +203,7 @@ void CastStrip(const ShadowCast& cast, int32_t j0, int32_t n, uint8_t* walking, 
                 --openRuns;
                 if (--remaining == 0) return;
             }
-            if (i < started && walking[i * n + k] && HeightHalf(b) >= level) {
-                screen[k] = Halve(screen[k]);
-                ++openRuns;
-                inRun[k] = int32_t(i);
-            }
+            startRun(k, i);
         }
     }
 }
