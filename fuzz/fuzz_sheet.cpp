@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "fuzz/input_parts.h"
+#include "input_parts.h"
 #include "png/png.h"
 #include "sprite/bitmaps.h"
 #include "sprite/registry.h"

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <limits>
 
-#include "fuzz/input_parts.h"
 #include "gfx/platform.h"
+#include "input_parts.h"
 #include "sprite/depth.h"
 #include "sprite/registry.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "fuzz/input_parts.h"
+#include "input_parts.h"
 #include "sprite/bitmaps.h"
 #include "sprite/registry.h"
 

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "fuzz/input_parts.h"
 #include "gfx/platform.h"
 #include "gfx/text.h"
+#include "input_parts.h"
 
 namespace {
 
