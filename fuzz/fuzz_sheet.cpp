@@ -16,9 +16,9 @@
 
 #include "input_parts.h"
 #include "png/png.h"
+#include "png_writer.h"
 #include "sprite/bitmaps.h"
 #include "sprite/registry.h"
-#include "tests/png/png_writer.h"
 
 namespace {
 
