@@ -291,9 +291,9 @@ double IntervalPercentile(const std::vector<double>& times, double share) {
 // A plain 10 ms sleeper on a third thread measures what the machine's load
 // alone does to a thread's wake-ups. The Presenter wakes twice per refresh (at
 // its time, then when the lock comes free) and shares the processors with the
-// drawing loop, so on a machine so busy that the sleeper misses 25 ms, or
-// nearly so, the Presenter may miss by twice as much plus 10 ms. A lock that
-// goes to the game thread every time misses by 100 ms and more.
+// drawing loop, so the 25 ms are extended by twice the sleeper's lateness past
+// its 10 ms: nothing on an idle machine, a few milliseconds on a busy one. A
+// lock that goes to the game thread every time misses by 100 ms and more.
 TEST(ScreenThreads, PresenterKeepsItsPaceUnderAnUncappedDrawingLoop) {
     EnsurePageOpen();
     std::atomic<bool> stop{false};
@@ -337,7 +337,7 @@ TEST(ScreenThreads, PresenterKeepsItsPaceUnderAnUncappedDrawingLoop) {
         "ms), a plain sleeper's p99 %.1f ms\n",
         times.size(), frames, presenter * 1e3, IntervalPercentile(times, 0.5) * 1e3, sleeper * 1e3);
     EXPECT_GT(frames, long(times.size())) << "the drawing loop was not uncapped";
-    EXPECT_LE(presenter, std::max(0.025, 2 * sleeper + 0.010));
+    EXPECT_LE(presenter, 0.025 + 2 * std::max(0.0, sleeper - 0.010));
 }
 
 }  // namespace
