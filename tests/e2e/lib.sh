@@ -8,6 +8,37 @@ BUILD_DIR=$3
 WORK=$(mktemp -d)
 GAME_PID=
 WM_PID=
+PICTURE="$(dirname "${BASH_SOURCE[0]}")/picture.py"
+python=/usr/bin/python3
+
+# shot NAME: the window's picture now, as $WORK/NAME.png. xwd takes it at once;
+# turning it into PNG afterwards may take its time on a busy machine without
+# the game moving on between two pictures.
+shot() {
+  xwd -silent -id "$WINDOW" >"$WORK/$1.xwd"
+  convert "xwd:$WORK/$1.xwd" "$WORK/$1.png"
+}
+# Bright block colours in the sky above the board, where the new block sinks.
+sky() { "$python" "$PICTURE" blocks "$WORK/$1.png" 150 20 300 175; }
+# Bright block colours on the board.
+board() { "$python" "$PICTURE" blocks "$WORK/$1.png" 60 200 520 270; }
+
+# Drops block after block onto the middle of the board until one comes down on
+# occupied cells: the game then shows its message and the picture stands still
+# ($WORK/wait_b.png is the last one). Fails after twenty drops.
+drop_until_game_over() {
+  for _ in $(seq 20); do
+    press space
+    sleep 1.3
+    shot wait_a
+    sleep 0.5
+    shot wait_b
+    if "$python" "$PICTURE" same "$WORK/wait_a.png" "$WORK/wait_b.png" 0 0 640 480 >/dev/null; then
+      return 0
+    fi
+  done
+  fail "no game over after twenty drops onto the middle of the board"
+}
 
 fail() {
   echo "FAIL: $*" >&2

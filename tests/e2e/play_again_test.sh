@@ -2,29 +2,9 @@
 # second line, and Enter starts a new game on an empty board whose block
 # sinks and moves; Esc then ends it with exit code 0.
 source "$(dirname "$0")/lib.sh"
-PICTURE="$(dirname "$0")/picture.py"
-python=/usr/bin/python3
-
-shot() { import -window "$WINDOW" "$WORK/$1.png"; }
-sky() { "$python" "$PICTURE" blocks "$WORK/$1.png" 150 20 300 175; }
-board() { "$python" "$PICTURE" blocks "$WORK/$1.png" 60 200 520 270; }
 
 start_game
-# Dropping block after block onto the middle of the board soon brings one down
-# on occupied cells: the picture then stands still with the message.
-over=
-for _ in $(seq 20); do
-  press space
-  sleep 1.3
-  shot wait_a
-  sleep 0.5
-  shot wait_b
-  if "$python" "$PICTURE" same "$WORK/wait_a.png" "$WORK/wait_b.png" 0 0 640 480 >/dev/null; then
-    over=yes
-    break
-  fi
-done
-[ -n "$over" ] || fail "no game over after twenty drops onto the middle of the board"
+drop_until_game_over
 read -r first_line < <("$python" "$PICTURE" light "$WORK/wait_b.png" 250 270 170 16)
 read -r second_line < <("$python" "$PICTURE" light "$WORK/wait_b.png" 250 288 150 16)
 [ "$first_line" -gt 60 ] || fail "no \"GAME OVER\" line at (250, 270): $first_line light pixels"

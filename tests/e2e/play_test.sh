@@ -6,18 +6,6 @@
 # standing, and Esc then ends the game with exit code 0.
 source "$(dirname "$0")/lib.sh"
 SHOT="$BUILD_DIR/isoblocks-shot"
-PICTURE="$(dirname "$0")/picture.py"
-python=/usr/bin/python3
-
-# xwd takes the picture at once; turning it into PNG may take its time.
-shot() {
-  xwd -silent -id "$WINDOW" >"$WORK/$1.xwd"
-  convert "xwd:$WORK/$1.xwd" "$WORK/$1.png"
-}
-# Bright block colours in the sky above the board, where the new block sinks.
-sky() { "$python" "$PICTURE" blocks "$WORK/$1.png" 150 20 300 175; }
-# Bright block colours on the board.
-board() { "$python" "$PICTURE" blocks "$WORK/$1.png" 60 200 520 270; }
 
 start_game
 shot start
@@ -77,21 +65,7 @@ for _ in 1 2 3 4 5; do
 done
 [ -n "$turned" ] || fail "Alt did not turn any of five blocks"
 
-# Dropping block after block onto the middle of the board soon brings one down
-# on occupied cells: the game shows its message and stands still until Esc.
-over=
-for _ in $(seq 20); do
-  press space
-  sleep 1.3
-  shot wait_a
-  sleep 0.5
-  shot wait_b
-  if "$python" "$PICTURE" same "$WORK/wait_a.png" "$WORK/wait_b.png" 0 0 640 480 >/dev/null; then
-    over=yes
-    break
-  fi
-done
-[ -n "$over" ] || fail "no game over after twenty drops onto the middle of the board"
+drop_until_game_over
 # The message is light text at (250, 270); the window keeps being serviced
 # meanwhile, so the picture is the one drawn last.
 read -r text_pixels < <("$python" "$PICTURE" light "$WORK/wait_b.png" 250 270 170 16)

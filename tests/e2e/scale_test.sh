@@ -4,8 +4,6 @@
 # smoothly to 933 x 700 between two bars of 33 and 34 columns.
 source "$(dirname "$0")/lib.sh"
 SHOT="$BUILD_DIR/isoblocks-shot"
-PICTURE="$(dirname "$0")/picture.py"
-python=/usr/bin/python3
 
 # The parts of the first frame that do not depend on the random block or the
 # frame rate (x y w h on the 640 x 480 page): the high-score panel, the speed

@@ -3,10 +3,6 @@
 # exist, or the silent dummy one, the game says so at most in one line, starts
 # and plays. Every run ends with Esc and exit code 0.
 source "$(dirname "$0")/lib.sh"
-PICTURE="$(dirname "$0")/picture.py"
-python=/usr/bin/python3
-
-shot() { import -window "$WINDOW" "$WORK/$1.png"; }
 # Bright block colours between the two panels, sky and board: at the start of a
 # game only the falling block has them. (The first frame's step spans the
 # whole start-up, so on a busy machine the block may already be low.)

@@ -3,15 +3,6 @@
 # Space tap (the block drops and lands), an Alt tap (the next block turns) and
 # an Esc tap (the game ends with code 0).
 source "$(dirname "$0")/lib.sh"
-PICTURE="$(dirname "$0")/picture.py"
-python=/usr/bin/python3
-
-# xwd takes the picture at once; turning it into PNG afterwards may take its time
-# on a busy machine without the block moving on between two pictures.
-shot() {
-  xwd -silent -id "$WINDOW" >"$WORK/$1.xwd"
-  convert "xwd:$WORK/$1.xwd" "$WORK/$1.png"
-}
 # The orientation of the block in the sky above the board.
 sky_turn() { "$python" "$PICTURE" turn "$WORK/$1.png" 150 20 300 175; }
 
@@ -28,7 +19,7 @@ until_shot() {
   done
   return 1
 }
-sky_count() { "$python" "$PICTURE" blocks "$WORK/$1.png" 150 20 300 175 | cut -d' ' -f1; }
+sky_count() { sky "$1" | cut -d' ' -f1; }
 in_sky() { [ "$(sky_count sky)" -gt 100 ]; }
 
 # Takes ten pictures 0.15 s apart, then tells whether the sky was empty on one.

@@ -19,7 +19,7 @@ xdotool key F11
 expect_size "$width" "$height"
 import -window "$WINDOW" "$WORK/full.png"
 bar=$(((width - height * 4 / 3) / 2))
-mean() { /usr/bin/python3 "$(dirname "$0")/picture.py" mean "$WORK/full.png" "$@"; }
+mean() { "$python" "$PICTURE" mean "$WORK/full.png" "$@"; }
 [ "$bar" -gt 1 ] || fail "expected a screen wider than 4:3, not $screen"
 for level in "$(mean 0 0 $((bar - 1)) "$height")" "$(mean $((width - bar + 1)) 0 $((bar - 1)) "$height")"; do
   awk -v m="$level" 'BEGIN { exit !(m == 0) }' || fail "a bar in full screen is not black (mean $level)"

@@ -3,7 +3,6 @@
 # tests/e2e/lib.sh (GAME SEND_CLOSE BUILD_DIR); GAME is the build's binary,
 # the installed one is given to check_installed_game.
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
-PICTURE="$(dirname "${BASH_SOURCE[0]}")/../e2e/picture.py"
 
 # Starts the installed game at $1, checks that its first frame matches the
 # headless one where nothing random or timed is drawn, and ends it with Esc.
