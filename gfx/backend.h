@@ -51,3 +51,6 @@ void ScreenKeyWentDownNow(int scancode);
 void ScreenQueueKeyPressNow();  // sets the key-pressed flag
 void ScreenCloseRequestedNow();
 void ScreenPresentNow();  // copies the changed rows to the window at once
+
+// Full path of the running executable, or empty when the system cannot say.
+std::string ExecutablePath();

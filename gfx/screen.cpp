@@ -121,13 +121,6 @@ void PresenterLoop() {
     }
 }
 
-std::string ExecutablePath() {
-    std::vector<char> buffer(4096);
-    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    if (length <= 0) return std::string();
-    return std::string(buffer.data(), size_t(length));
-}
-
 // File name of the running program without directory and last extension.
 std::string ProgramName() {
     std::string name = ExecutablePath();
@@ -139,6 +132,13 @@ std::string ProgramName() {
 }
 
 }  // namespace
+
+std::string ExecutablePath() {
+    std::vector<char> buffer(4096);
+    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (length <= 0) return std::string();
+    return std::string(buffer.data(), size_t(length));
+}
 
 int OpenScreen(int width, int height, int bits, int pages, bool /*windowed*/) {
     if (width <= 0 || height <= 0 || width > ScreenWidth || height > ScreenHeight) return 1;
