@@ -121,17 +121,29 @@ TEST_F(ImageTest, PutModesPerPixel) {
     }
 }
 
+// Every combination in one run, so most pixels take the four-at-a-time path
+// and the last few the one-at-a-time path; each channel blends on its own.
 TEST_F(ImageTest, BlendedChannelsNeverLeaveTheirRange) {
-    for (uint32_t s : {0u, 1u, 127u, 128u, 254u, 255u})
-        for (uint32_t d : {0u, 1u, 128u, 255u})
+    const uint32_t values[] = {0u, 1u, 127u, 128u, 254u, 255u};
+    std::vector<uint32_t> sources, dests;
+    for (uint32_t s : values)
+        for (uint32_t d : values)
             for (uint32_t a : {0u, 1u, 128u, 255u}) {
-                uint32_t dest = d;
-                const uint32_t source = (a << 24) | s;
-                BlendPixels(&dest, &source, 1);
-                const int expected = int(d) + ((int(s) - int(d)) * int(a) >> 8);
-                EXPECT_EQ(dest & 0xFF, uint32_t(expected));
-                EXPECT_LE(dest & 0xFF, 255u);
+                // Blue, green and red take the values in turn; the target's alpha is d.
+                sources.push_back((a << 24) | (s << 16) | ((255 - s) << 8) | d);
+                dests.push_back((d << 24) | (d << 16) | (s << 8) | (255 - d));
             }
+    std::vector<uint32_t> blended = dests;
+    BlendPixels(blended.data(), sources.data(), int(blended.size()));
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const int a = int(sources[i] >> 24);
+        EXPECT_EQ(blended[i] >> 24, dests[i] >> 24) << i;  // the target keeps its alpha
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int s = int(sources[i] >> shift & 0xFF), d = int(dests[i] >> shift & 0xFF);
+            EXPECT_EQ(int(blended[i] >> shift & 0xFF), d + ((s - d) * a >> 8))
+                << "pixel " << i << " shift " << shift;
+        }
+    }
 }
 
 TEST_F(ImageTest, GrabImageFromScreenAndImages) {
