@@ -1,6 +1,9 @@
 // Frame cost of RenderFrame on the game's own scenes, against the two
-// whole-screen opaque copies every frame starts with (the composed background
-// onto the screen, the saved depth copy onto the DepthBuffer).
+// whole-screen opaque copies that restore the static scene as a whole (the
+// composed background onto the screen, the saved depth copy onto the
+// DepthBuffer). RenderFrame itself copies the screen whole and, while the
+// settled cells stay the same, only the parts of the DepthBuffer the frame
+// before drew on.
 //
 // Each stored scene (replay/replay.h: the golden scenes and "busy", a late-game
 // board with most cells settled, several blocks in the air and a burst of

@@ -58,7 +58,18 @@ void DrawSettledCells() {
 // the same: the same draws on the same start give the same pixels. Kept only
 // when the background and the DepthBuffer cover the whole screen, so the
 // copies overwrite every pixel the draws could leave.
+//
+// Of the DepthBuffer a frame changes only the areas where falling blocks and
+// the outline are drawn: shadows, the halo, sparks and displays leave it
+// alone, and nothing else draws into it between frames. So once it has been
+// restored from the kept layer, the next frame restores only the areas drawn
+// since, one rectangle per block and one for the outline.
 constexpr int32_t LayerSourceCount = 12;  // background, its depth, image and depth of 5 colours
+constexpr int32_t MaxDepthAreas = 32;     // more areas: the next frame restores it all
+
+struct Area {
+    int32_t left, top, right, bottom;  // pixels [left, right) x [top, bottom)
+};
 
 struct SettledLayer {
     ImageBuffer* screen = nullptr;  // the screen after the settled cells
@@ -66,9 +77,47 @@ struct SettledLayer {
     CellCode board[BoardSide * BoardSide] = {};
     const ImageBuffer* sources[LayerSourceCount] = {};  // what it was drawn from
     bool valid = false;
+    // The DepthBuffer equals depth outside these areas, while depthAreasKnown.
+    const ImageBuffer* restoredDepth = nullptr;  // the DepthBuffer that was restored
+    Area depthAreas[MaxDepthAreas] = {};
+    int32_t depthAreaCount = 0;
+    bool depthAreasKnown = false;
 };
 
 SettledLayer Settled;
+
+// Starts an area of the DepthBuffer drawn in this frame; DrawWithDepth widens it.
+void OpenDepthArea() {
+    if (Settled.depthAreaCount == MaxDepthAreas) {
+        Settled.depthAreasKnown = false;
+        return;
+    }
+    Settled.depthAreas[Settled.depthAreaCount++] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+}
+
+// DrawSprite, with the sprite's rectangle added to the open area.
+void DrawWithDepth(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffer* depthImage,
+                   int32_t depth, int32_t height) {
+    DrawSprite(x, y, image, depthImage, depth, height);
+    if (!image || Settled.depthAreaCount == 0) return;
+    Area& area = Settled.depthAreas[Settled.depthAreaCount - 1];
+    area.left = std::min(area.left, x);
+    area.top = std::min(area.top, y);
+    area.right = int32_t(std::max<int64_t>(area.right, int64_t(x) + image->width));
+    area.bottom = int32_t(std::max<int64_t>(area.bottom, int64_t(y) + image->height));
+}
+
+// Copies the areas drawn in the last frame from the kept DepthBuffer.
+void RestoreDepthAreas() {
+    for (int32_t i = 0; i < Settled.depthAreaCount; ++i) {
+        const Area& area = Settled.depthAreas[i];
+        const int32_t left = std::max(area.left, 0), right = std::min(area.right, ScreenWidth);
+        if (left >= right) continue;
+        for (int32_t y = std::max(area.top, 0); y < std::min(area.bottom, ScreenHeight); ++y)
+            std::copy(ImageRow32(Settled.depth, y) + left, ImageRow32(Settled.depth, y) + right,
+                      ImageRow32(DepthBuffer, y) + left);
+    }
+}
 
 // The images a settled layer is drawn from: the background and its depth
 // copy, and the image and depth image of every colour.
@@ -96,14 +145,21 @@ void RestoreSettledScene() {
     if (keepable && Settled.valid &&
         std::equal(std::begin(Board), std::end(Board), Settled.board) &&
         std::equal(sources, sources + LayerSourceCount, Settled.sources)) {
-        PutImage(DepthBuffer, 0, 0, Settled.depth, PutOpaque);
+        if (Settled.depthAreasKnown && Settled.restoredDepth == DepthBuffer)
+            RestoreDepthAreas();
+        else
+            PutImage(DepthBuffer, 0, 0, Settled.depth, PutOpaque);
         PutImage(nullptr, 0, 0, Settled.screen, PutOpaque);
+        Settled.restoredDepth = DepthBuffer;
+        Settled.depthAreaCount = 0;
+        Settled.depthAreasKnown = true;
         return;
     }
     PutImage(DepthBuffer, 0, 0, DepthBackground, PutOpaque);
     PutImage(nullptr, 0, 0, BackgroundImage, PutOpaque);
     DrawSettledCells();
     Settled.valid = false;
+    Settled.depthAreasKnown = false;
     if (!keepable) return;
     if (!Settled.screen) Settled.screen = CreateImage(ScreenWidth, ScreenHeight, 0, 32);
     if (!Settled.depth) Settled.depth = CreateImage(ScreenWidth, ScreenHeight, 0, 32);
@@ -113,6 +169,9 @@ void RestoreSettledScene() {
     std::copy(std::begin(Board), std::end(Board), Settled.board);
     std::copy(sources, sources + LayerSourceCount, Settled.sources);
     Settled.valid = true;
+    Settled.restoredDepth = DepthBuffer;
+    Settled.depthAreaCount = 0;
+    Settled.depthAreasKnown = true;
 }
 
 // Screen place of a block cell: projected at the block's rounded height and
@@ -134,6 +193,7 @@ void DrawFallingBlocks() {
         if (current) DrawCurrentOutline();
         const FallingBlock& block = FallingBlocks[k];
         const int32_t height = RoundedHeight(block);
+        OpenDepthArea();
         for (int32_t rc = BlockGrid - 1; rc >= 0; --rc) {
             for (int32_t r = BlockGrid - 1; r >= 0; --r) {
                 const int32_t code = block.cells[r][rc];
@@ -145,7 +205,7 @@ void DrawFallingBlocks() {
                     DrawSpriteOverlay(place.x - 2, place.y - 2, GlowFrame.image,
                                       GlowFrame.depthImage, place.depth - 3);
                 const SpriteFrame& tile = TileSprites[code];
-                DrawSprite(place.x, place.y, tile.image, tile.depthImage, place.depth, height);
+                DrawWithDepth(place.x, place.y, tile.image, tile.depthImage, place.depth, height);
             }
         }
     }
@@ -191,10 +251,11 @@ void DrawCurrentOutline() {
     for (SpriteFrame& edge : OutlineFrames) RecolourImage(grey, edge.image, nullptr);
 
     const FallingBlock& block = FallingBlocks[size_t(CurrentBlockIndex)];
+    OpenDepthArea();
     const auto filled = [&](int32_t r, int32_t rc) { return block.cells[r][rc] > 0; };
     const auto drawEdge = [](int32_t index, const CellPlace& place) {
         const SpriteFrame& edge = OutlineFrames[index];
-        DrawSprite(place.x, place.y, edge.image, edge.depthImage, place.depth, SettledHeight);
+        DrawWithDepth(place.x, place.y, edge.image, edge.depthImage, place.depth, SettledHeight);
     };
     // The outline lies on the floor, 11 pixels below a settled cell, whatever
     // the block's own height.

@@ -205,6 +205,39 @@ TEST_F(RenderTest, ShadowsFallOnLowerBlocksAndSettledCells) {
     EXPECT_EQ(Rgb(ScreenAt(x, ProjectY(5, 6, 5) + 4)), Rgb(TileColour(3)));
 }
 
+// While the settled cells stay the same, a frame restores only the parts of
+// the depth buffer the frame before drew on. Each frame's depth buffer must
+// equal the one a frame drawn from a fresh restore gives: blocks that move,
+// blocks partly off the screen, more blocks than the frame keeps areas for,
+// and none.
+TEST_F(RenderTest, DepthBufferOfEveryFrameIsAsIfRestoredWhole) {
+    BoardCell(4, 6) = 3;
+    BoardCell(12, 2) = 5;
+    std::vector<FallingBlock> many;
+    for (int i = 0; i < 40; ++i) many.push_back(MakeBlock(i % 20, i / 2, {{0, 0}}, 1 + i % 5, -i));
+    const std::vector<std::vector<FallingBlock>> scenes = {
+        {MakeBlock(3, 3, {{0, 0}, {1, 0}, {1, 1}}, 2, -120), MakeBlock(9, 4, {{0, 0}}, 4, -30)},
+        {MakeBlock(4, 3, {{0, 0}, {1, 0}, {1, 1}}, 2, -100), MakeBlock(9, 6, {{0, 0}}, 4, -10)},
+        {MakeBlock(-5, -5, {{0, 0}, {0, 1}}, 1, -400), MakeBlock(20, 20, {{0, 0}}, 5, 0)},
+        many,
+        {MakeBlock(12, 2, {{0, 0}, {1, 1}}, 3, -60)},
+        {},
+    };
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "scene " << i);
+        FallingBlocks = scenes[i];
+        CurrentBlockIndex = FallingBlocks.empty() ? -1 : 0;
+        Frame();
+        const std::vector<uint32_t> drawn = Depths();
+        // A different board makes the next two frames restore everything.
+        BoardCell(0, 0) = 1;
+        Frame();
+        BoardCell(0, 0) = 0;
+        Frame();
+        EXPECT_TRUE(Depths() == drawn);
+    }
+}
+
 // Settled cells are drawn at their settled place; an out-of-range index of
 // the block under control draws no outline rather than read past the list.
 TEST_F(RenderTest, SettledCellsAndStaleControlIndex) {
