@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #if !defined(__SSE2__)
 #error "the vector filter loops need SSE2"
@@ -108,44 +109,300 @@ void UndoVector(uint8_t* row, const uint8_t* previous, size_t length) {
 
 // Sub as a running sum over a block of pixels at a time (16 bytes for units
 // 1 and 4, 12 bytes or four pixels for unit 3), by adds of the block shifted
-// by 1, 2, 4, ... pixels. The last pixel of the block before is carried in:
-// for units 1 and 4 it is spread over the block and added after the sums, so
-// only that add and the spreading lie on the chain from block to block; for
-// unit 3, which has no cheap spreading, it is added to the first pixel before
-// the sums, which carry it on.
+// by 1, 2, 4, ... pixels. `carry` is the pixel left of the block: for units 1
+// and 4 spread over every pixel and added after the sums, so only that add
+// lies on the chain from block to block; for unit 3, which has no cheap
+// spreading, in the first pixel's bytes only and added before the sums,
+// which carry it on. The 4 bytes after a unit-3 block come back unchanged.
+template <uint32_t Unit>
+inline __m128i RunningSum(__m128i raw, __m128i carry) {
+    __m128i sum = raw;
+    if constexpr (Unit == 3) sum = _mm_add_epi8(sum, carry);
+    sum = _mm_add_epi8(sum, _mm_slli_si128(sum, Unit));
+    sum = _mm_add_epi8(sum, _mm_slli_si128(sum, 2 * Unit));
+    if constexpr (Unit == 1) {
+        sum = _mm_add_epi8(sum, _mm_slli_si128(sum, 4));
+        sum = _mm_add_epi8(sum, _mm_slli_si128(sum, 8));
+    }
+    if constexpr (Unit == 3) {
+        const __m128i block = _mm_setr_epi32(-1, -1, -1, 0);
+        return _mm_or_si128(_mm_and_si128(block, sum), _mm_andnot_si128(block, raw));
+    } else {
+        return _mm_add_epi8(sum, carry);
+    }
+}
+
+// The carry RunningSum wants from the finished block before it.
+template <uint32_t Unit>
+inline __m128i CarryOf(__m128i last) {
+    if constexpr (Unit == 1) {
+        // Byte 15 in every byte.
+        const __m128i high = _mm_unpackhi_epi8(last, last);
+        return _mm_shuffle_epi32(_mm_shufflehi_epi16(high, 0xFF), 0xFF);
+    } else if constexpr (Unit == 4) {
+        return _mm_shuffle_epi32(last, 0xFF);
+    } else {
+        return _mm_and_si128(_mm_srli_si128(last, 9), _mm_setr_epi32(0xFFFFFF, 0, 0, 0));
+    }
+}
+
 template <uint32_t Unit>
 void UndoSubRunningSum(uint8_t* row, const uint8_t*, size_t length) {
     constexpr size_t Block = Unit == 3 ? 12 : 16;
     __m128i last = _mm_setzero_si128();  // the previous block, finished
     size_t i = 0;
     for (; i + Block <= length; i += Block) {
-        // For unit 3 this reads 4 bytes past the block, which are stored back
-        // unchanged.
+        // For unit 3 this reads 4 bytes past the block, stored back unchanged.
         const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
-        __m128i sum = raw;
-        if constexpr (Unit == 3) {
-            const __m128i firstPixel = _mm_setr_epi32(0xFFFFFF, 0, 0, 0);
-            sum = _mm_add_epi8(sum, _mm_and_si128(_mm_srli_si128(last, 9), firstPixel));
-        }
-        sum = _mm_add_epi8(sum, _mm_slli_si128(sum, Unit));
-        sum = _mm_add_epi8(sum, _mm_slli_si128(sum, 2 * Unit));
-        if constexpr (Unit == 1) {
-            sum = _mm_add_epi8(sum, _mm_slli_si128(sum, 4));
-            sum = _mm_add_epi8(sum, _mm_slli_si128(sum, 8));
-            // Byte 15 of the block before, in every byte.
-            const __m128i high = _mm_unpackhi_epi8(last, last);
-            sum = _mm_add_epi8(sum, _mm_shuffle_epi32(_mm_shufflehi_epi16(high, 0xFF), 0xFF));
-        } else if constexpr (Unit == 4) {
-            sum = _mm_add_epi8(sum, _mm_shuffle_epi32(last, 0xFF));
-        } else {
-            const __m128i block = _mm_setr_epi32(-1, -1, -1, 0);
-            sum = _mm_or_si128(_mm_and_si128(block, sum), _mm_andnot_si128(block, raw));
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), sum);
-        last = sum;
+        last = RunningSum<Unit>(raw, CarryOf<Unit>(last));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), last);
     }
     // The rest byte by byte; the first unit of a row has no left neighbour.
     for (i = i < Unit ? Unit : i; i < length; ++i) row[i] = uint8_t(row[i] + row[i - Unit]);
+}
+
+// Whether `bytes` bytes of the previous row from `above` (a multiple of 16)
+// repeat the pixel before them all along. Where the row above does, up
+// equals upper left for every byte, so Paeth picks left everywhere and the
+// row is a Sub row there: flat areas of charts and screenshots, and the first
+// row of each pass.
+template <uint32_t Unit>
+inline bool AboveRepeats(const uint8_t* above, size_t bytes) {
+    for (size_t k = 0; k < bytes; k += 16) {
+        const __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + k));
+        const __m128i corner = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + k - Unit));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(up, corner)) != 0xFFFF) return false;
+    }
+    return true;
+}
+
+// The Paeth predictor of png/filters.cpp, here so the loops below inline it.
+inline int PaethByte(int left, int up, int upperLeft) {
+    const int pa = std::abs(up - upperLeft);
+    const int pb = std::abs(left - upperLeft);
+    const int pc = std::abs(left + up - 2 * upperLeft);
+    const int upOrCorner = pb <= pc ? up : upperLeft;
+    return (pa <= pb) & (pa <= pc) ? left : upOrCorner;
+}
+
+// Paeth on 1-byte units: 16 bytes at a time as a running sum where the row
+// above repeats, else byte by byte.
+void UndoPaethUnit1(uint8_t* row, const uint8_t* previous, size_t length) {
+    if (length == 0) return;
+    row[0] = uint8_t(row[0] + previous[0]);  // left and upper left are 0: up
+    size_t i = 1;
+    for (; i + 16 <= length; i += 16) {
+        if (AboveRepeats<1>(previous + i, 16)) {
+            const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+            const __m128i sum = RunningSum<1>(raw, _mm_set1_epi8(char(row[i - 1])));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), sum);
+        } else {
+            for (size_t j = i; j < i + 16; ++j) {
+                row[j] = uint8_t(row[j] + PaethByte(row[j - 1], previous[j], previous[j - 1]));
+            }
+        }
+    }
+    for (; i < length; ++i) {
+        row[i] = uint8_t(row[i] + PaethByte(row[i - 1], previous[i], previous[i - 1]));
+    }
+}
+
+// --- Paeth on 3- and 4-byte units, in chunks of 32 pixels ---------------------
+//
+// Everything that depends only on the row above and the filtered bytes is
+// worked out for a whole chunk first, several pixels per vector step; what
+// remains on the chain from pixel to pixel is three comparisons of left with
+// thresholds and two selects. With b up and c upper left, Paeth picks left
+// except strictly between b and 3c - 2b; there it picks b on b's side of
+// the midpoint (3c - b) / 2, the midpoint included, and c on the other.
+// Where the row above repeats over the whole chunk the chunk is a Sub row.
+
+constexpr size_t PaethChunk = 32;  // pixels
+
+// What the chain needs per pixel, as 4 16-bit lanes each (unit 3: lane 3 is 0).
+struct PaethChunkData {
+    alignas(32) int16_t low[PaethChunk * 4];      // min(b, 3c - 2b)
+    alignas(32) int16_t high[PaethChunk * 4];     // max(b, 3c - 2b)
+    alignas(32) int16_t cut[PaethChunk * 4];      // above this: high side
+    alignas(32) int16_t raw[PaethChunk * 4];      // the filtered bytes
+    alignas(32) int16_t lowSum[PaethChunk * 4];   // raw + the pick below the cut
+    alignas(32) int16_t highSum[PaethChunk * 4];  // raw + the pick above it
+};
+
+#if defined(__AVX2__)
+// 4 pixels per step, one 16-bit lane per byte.
+using PixelLanes = __m256i;
+constexpr size_t LanePixels = 4;
+
+template <uint32_t Unit>
+inline PixelLanes LoadPixels(const uint8_t* p) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if constexpr (Unit == 3) {
+        // Reads 4 bytes past the 4 pixels; each pixel gets a zero fourth byte.
+        bytes = _mm_shuffle_epi8(
+            bytes, _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1));
+    }
+    return _mm256_cvtepu8_epi16(bytes);
+}
+inline void StoreLanes(int16_t* p, PixelLanes v) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(p), v);
+}
+inline PixelLanes Add(PixelLanes x, PixelLanes y) {
+    return _mm256_add_epi16(x, y);
+}
+inline PixelLanes Sub(PixelLanes x, PixelLanes y) {
+    return _mm256_sub_epi16(x, y);
+}
+inline PixelLanes Min(PixelLanes x, PixelLanes y) {
+    return _mm256_min_epi16(x, y);
+}
+inline PixelLanes Max(PixelLanes x, PixelLanes y) {
+    return _mm256_max_epi16(x, y);
+}
+inline PixelLanes Greater(PixelLanes x, PixelLanes y) {
+    return _mm256_cmpgt_epi16(x, y);
+}
+inline PixelLanes Half(PixelLanes x) {
+    return _mm256_srai_epi16(x, 1);
+}
+inline PixelLanes AddBytes(PixelLanes x, PixelLanes y) {
+    return _mm256_add_epi8(x, y);
+}
+inline PixelLanes Pick(PixelLanes mask, PixelLanes a, PixelLanes b) {
+    return _mm256_blendv_epi8(a, b, mask);
+}
+#else
+// 2 pixels per step.
+using PixelLanes = __m128i;
+constexpr size_t LanePixels = 2;
+
+template <uint32_t Unit>
+inline PixelLanes LoadPixels(const uint8_t* p) {
+    constexpr uint32_t Keep = Unit == 4 ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    const __m128i words = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(LoadWord(p) & Keep)),
+                                             _mm_cvtsi32_si128(int(LoadWord(p + Unit) & Keep)));
+    return _mm_unpacklo_epi8(words, _mm_setzero_si128());
+}
+inline void StoreLanes(int16_t* p, PixelLanes v) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(p), v);
+}
+inline PixelLanes Add(PixelLanes x, PixelLanes y) {
+    return _mm_add_epi16(x, y);
+}
+inline PixelLanes Sub(PixelLanes x, PixelLanes y) {
+    return _mm_sub_epi16(x, y);
+}
+inline PixelLanes Min(PixelLanes x, PixelLanes y) {
+    return _mm_min_epi16(x, y);
+}
+inline PixelLanes Max(PixelLanes x, PixelLanes y) {
+    return _mm_max_epi16(x, y);
+}
+inline PixelLanes Greater(PixelLanes x, PixelLanes y) {
+    return _mm_cmpgt_epi16(x, y);
+}
+inline PixelLanes Half(PixelLanes x) {
+    return _mm_srai_epi16(x, 1);
+}
+inline PixelLanes AddBytes(PixelLanes x, PixelLanes y) {
+    return _mm_add_epi8(x, y);
+}
+inline PixelLanes Pick(PixelLanes mask, PixelLanes a, PixelLanes b) {
+    return Select(mask, a, b);
+}
+#endif
+
+// Fills `data` for PaethChunk pixels from row + i (which reads up to 4 bytes
+// past them for unit 3).
+template <uint32_t Unit>
+inline void PreparePaethChunk(const uint8_t* row, const uint8_t* previous, PaethChunkData* data) {
+    for (size_t k = 0; k < PaethChunk; k += LanePixels) {
+        const PixelLanes up = LoadPixels<Unit>(previous + k * Unit);
+        const PixelLanes corner = LoadPixels<Unit>(previous + k * Unit - Unit);
+        const PixelLanes raw = LoadPixels<Unit>(row + k * Unit);
+        const PixelLanes threeCorner = Add(corner, Add(corner, corner));
+        const PixelLanes far = Sub(Sub(threeCorner, up), up);
+        // Up above upper left: the high side of the cut is b's, and the cut
+        // is ceil((3c - b) / 2) - 1; otherwise it is c's, cut floor((3c - b) / 2).
+        const PixelLanes rising = Greater(up, corner);
+        const PixelLanes upSum = AddBytes(raw, up), cornerSum = AddBytes(raw, corner);
+        StoreLanes(data->low + 4 * k, Min(up, far));
+        StoreLanes(data->high + 4 * k, Max(up, far));
+        StoreLanes(data->cut + 4 * k, Half(Add(Sub(threeCorner, up), rising)));
+        StoreLanes(data->raw + 4 * k, raw);
+        StoreLanes(data->lowSum + 4 * k, Pick(rising, upSum, cornerSum));
+        StoreLanes(data->highSum + 4 * k, Pick(rising, cornerSum, upSum));
+    }
+}
+
+inline __m128i LoadLanes(const int16_t* p) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+}
+
+// The chain over one prepared chunk from row + i; `left` is the pixel before
+// it as 16-bit lanes and becomes the chunk's last. Each pixel is stored as 4
+// bytes: for unit 3 the fourth (0) lands on the next pixel's first byte,
+// which that pixel's store then overwrites, so the byte after the chunk is
+// put back.
+template <uint32_t Unit>
+inline __m128i RunPaethChunk(uint8_t* row, const PaethChunkData& data, __m128i left) {
+    uint8_t after = 0;
+    if constexpr (Unit == 3) after = row[PaethChunk * Unit];
+    for (size_t k = 0; k < PaethChunk; ++k) {
+        const __m128i inside = _mm_and_si128(_mm_cmpgt_epi16(left, LoadLanes(data.low + 4 * k)),
+                                             _mm_cmpgt_epi16(LoadLanes(data.high + 4 * k), left));
+        const __m128i other =
+            Select(_mm_cmpgt_epi16(left, LoadLanes(data.cut + 4 * k)),
+                   LoadLanes(data.lowSum + 4 * k), LoadLanes(data.highSum + 4 * k));
+        left = Select(inside, _mm_add_epi8(LoadLanes(data.raw + 4 * k), left), other);
+        const uint32_t out = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(left, left)));
+        __builtin_memcpy(row + k * Unit, &out, 4);
+    }
+    if constexpr (Unit == 3) row[PaethChunk * Unit] = after;
+    return left;
+}
+
+template <uint32_t Unit>
+void UndoPaethChunks(uint8_t* row, const uint8_t* previous, size_t length) {
+    constexpr uint32_t Keep = Unit == 4 ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    constexpr size_t Bytes = PaethChunk * Unit;
+    constexpr size_t Block = Unit == 3 ? 12 : 16;
+    // The first pixel has no left or upper left: its predictor is up.
+    for (size_t i = 0; i < Unit && i < length; ++i) row[i] = uint8_t(row[i] + previous[i]);
+    if (length <= Unit) return;
+    __m128i left = Lanes(LoadWord(row) & Keep);
+    size_t i = Unit;
+    PaethChunkData data;
+    for (; i + Bytes <= length; i += Bytes) {
+        if (AboveRepeats<Unit>(previous + i, Bytes)) {
+            const int word = _mm_cvtsi128_si32(_mm_packus_epi16(left, left));
+            __m128i carry = Unit == 3 ? _mm_cvtsi32_si128(word) : _mm_set1_epi32(word);
+            for (size_t k = 0; k < Bytes; k += Block) {
+                const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + k));
+                const __m128i sum = RunningSum<Unit>(raw, carry);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i + k), sum);
+                carry = CarryOf<Unit>(sum);
+            }
+            left = Lanes(uint32_t(_mm_cvtsi128_si32(carry)));
+            continue;
+        }
+        PreparePaethChunk<Unit>(row + i, previous + i, &data);
+        left = RunPaethChunk<Unit>(row + i, data, left);
+    }
+    // The last pixels one by one.
+    __m128i upperLeft = Lanes(LoadWord(previous + i - Unit) & Keep);
+    uint32_t nextWord = LoadWord(row + i);
+    for (; i < length; i += Unit) {
+        const uint32_t word = nextWord;
+        nextWord = LoadWord(row + i + Unit);
+        const __m128i up = Lanes(LoadWord(previous + i) & Keep);
+        const __m128i value = Reconstruct<Kind::Paeth>(Lanes(word & Keep), left, up, upperLeft);
+        const uint32_t out = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(value, value)));
+        const uint32_t stored = out | (word & ~Keep);
+        __builtin_memcpy(row + i, &stored, 4);
+        left = value;
+        upperLeft = up;
+    }
 }
 
 // Up has no chain from byte to byte: 16 bytes at a time, the rest one by one.
@@ -167,7 +424,7 @@ constexpr VectorFilterTable VectorFilters = {
         {UndoSubRunningSum<1>, nullptr, UndoSubRunningSum<3>, UndoSubRunningSum<4>},
         {nullptr, nullptr, nullptr, nullptr},
         {nullptr, nullptr, UndoVector<Kind::Average, 3>, UndoVector<Kind::Average, 4>},
-        {nullptr, nullptr, UndoVector<Kind::Paeth, 3>, UndoVector<Kind::Paeth, 4>},
+        {UndoPaethUnit1, nullptr, UndoPaethChunks<3>, UndoPaethChunks<4>},
     },
     UndoUpVector,
 };

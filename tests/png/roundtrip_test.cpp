@@ -4,6 +4,7 @@
 // vector Paeth loops to the plain byte loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -141,8 +142,10 @@ TEST(PngRoundTrip, EveryFormatFilterAndInterlace) {
 }
 
 // Every variant of the loops of every filter type against the plain byte loops on random
-// rows, including the first row of a pass (previous row all zeros) and rows
-// of narrow values, which force Paeth ties.
+// rows, including the first row of a pass (previous row all zeros), rows
+// of narrow values, which force Paeth ties, and previous rows made of runs of
+// one pixel, where the Paeth loops take their Sub shortcut over some stretches
+// and not others.
 TEST(PngFilters, VectorLoopsMatchPlainLoops) {
     std::mt19937 random(99);
     for (uint8_t filter = 0; filter <= 4; ++filter) {
@@ -154,6 +157,15 @@ TEST(PngFilters, VectorLoopsMatchPlainLoops) {
                 for (int trial = 0; trial < 20; ++trial) {
                     const int spread = trial % 2 ? 256 : 4;
                     for (auto& b : previous) b = uint8_t(trial < 2 ? 0 : random() % spread);
+                    if (trial % 4 == 3) {  // runs of 1 to 80 pixels
+                        for (size_t p = 1, run = 0; p < pixels; ++p, --run) {
+                            if (run == 0) {
+                                run = 1 + random() % 80;
+                            } else {
+                                std::copy_n(&previous[(p - 1) * unit], unit, &previous[p * unit]);
+                            }
+                        }
+                    }
                     for (auto& b : row) b = uint8_t(random() % spread);
                     Bytes expected = row;
                     ASSERT_EQ(UnfilterRowVariant(FilterPlain, filter, expected.data(),
