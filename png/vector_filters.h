@@ -37,6 +37,10 @@ inline uint32_t LoadWord(const uint8_t* p) {
     return word;
 }
 
+// The bytes of one pixel in a little-endian word.
+template <uint32_t Unit>
+constexpr uint32_t PixelMask = Unit == 4 ? 0xFFFFFFFFu : 0x00FFFFFFu;
+
 inline __m128i Lanes(uint32_t word) {
     return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(word)), _mm_setzero_si128());
 }
@@ -109,40 +113,66 @@ void UndoVector(uint8_t* row, const uint8_t* previous, size_t length) {
 
 // Sub as a running sum over a block of pixels at a time (16 bytes for units
 // 1 and 4, 12 bytes or four pixels for unit 3), by adds of the block shifted
-// by 1, 2, 4, ... pixels. `carry` is the pixel left of the block: for units 1
-// and 4 spread over every pixel and added after the sums, so only that add
-// lies on the chain from block to block; for unit 3, which has no cheap
-// spreading, in the first pixel's bytes only and added before the sums,
-// which carry it on. The 4 bytes after a unit-3 block come back unchanged.
+// by 1, 2, 4, ... pixels. `carry` is the pixel left of the block, spread over
+// every pixel of the block and added after the sums, so only that add and
+// the spreading lie on the chain from block to block. Without SSSE3's byte
+// shuffle unit 3 has no cheap spreading: there the carry fills the first
+// pixel only and is added before the sums, which carry it on. Bytes 12 to 15
+// of a unit-3 block are not part of it.
+#if defined(__SSSE3__)
+constexpr bool SpreadCarry = true;
+#else
+constexpr bool SpreadCarry = false;
+#endif
+
 template <uint32_t Unit>
 inline __m128i RunningSum(__m128i raw, __m128i carry) {
+    constexpr bool CarryFirst = Unit == 3 && !SpreadCarry;
     __m128i sum = raw;
-    if constexpr (Unit == 3) sum = _mm_add_epi8(sum, carry);
+    if constexpr (CarryFirst) sum = _mm_add_epi8(sum, carry);
     sum = _mm_add_epi8(sum, _mm_slli_si128(sum, Unit));
     sum = _mm_add_epi8(sum, _mm_slli_si128(sum, 2 * Unit));
     if constexpr (Unit == 1) {
         sum = _mm_add_epi8(sum, _mm_slli_si128(sum, 4));
         sum = _mm_add_epi8(sum, _mm_slli_si128(sum, 8));
     }
-    if constexpr (Unit == 3) {
-        const __m128i block = _mm_setr_epi32(-1, -1, -1, 0);
-        return _mm_or_si128(_mm_and_si128(block, sum), _mm_andnot_si128(block, raw));
+    return CarryFirst ? sum : _mm_add_epi8(sum, carry);
+}
+
+// The carry for a block whose left pixel is bytes [at, at + Unit) of `v`.
+template <uint32_t Unit, int At>
+inline __m128i SpreadPixel(__m128i v) {
+    if constexpr (Unit == 1) {
+        static_assert(At == 15);
+        const __m128i high = _mm_unpackhi_epi8(v, v);
+        return _mm_shuffle_epi32(_mm_shufflehi_epi16(high, 0xFF), 0xFF);
+    } else if constexpr (Unit == 4) {
+        return _mm_shuffle_epi32(v, At / 4 * 0x55);
+    } else if constexpr (SpreadCarry) {
+        return _mm_shuffle_epi8(v, _mm_setr_epi8(At, At + 1, At + 2, At, At + 1, At + 2, At, At + 1,
+                                                 At + 2, At, At + 1, At + 2, -1, -1, -1, -1));
     } else {
-        return _mm_add_epi8(sum, carry);
+        return _mm_and_si128(_mm_srli_si128(v, At), _mm_setr_epi32(0xFFFFFF, 0, 0, 0));
     }
 }
 
 // The carry RunningSum wants from the finished block before it.
 template <uint32_t Unit>
 inline __m128i CarryOf(__m128i last) {
-    if constexpr (Unit == 1) {
-        // Byte 15 in every byte.
-        const __m128i high = _mm_unpackhi_epi8(last, last);
-        return _mm_shuffle_epi32(_mm_shufflehi_epi16(high, 0xFF), 0xFF);
-    } else if constexpr (Unit == 4) {
-        return _mm_shuffle_epi32(last, 0xFF);
+    return SpreadPixel < Unit, Unit == 3 ? 9 : 16 - Unit > (last);
+}
+
+// Stores a finished block: 16 bytes, or 12 for unit 3, so that the load of
+// the next block does not overlap this store (a load that only partly
+// overlaps an earlier store waits for it to reach the cache).
+template <uint32_t Unit>
+inline void StoreBlock(uint8_t* p, __m128i block) {
+    if constexpr (Unit == 3) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), block);
+        const uint32_t last = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(block, 8)));
+        __builtin_memcpy(p + 8, &last, 4);
     } else {
-        return _mm_and_si128(_mm_srli_si128(last, 9), _mm_setr_epi32(0xFFFFFF, 0, 0, 0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), block);
     }
 }
 
@@ -152,10 +182,10 @@ void UndoSubRunningSum(uint8_t* row, const uint8_t*, size_t length) {
     __m128i last = _mm_setzero_si128();  // the previous block, finished
     size_t i = 0;
     for (; i + Block <= length; i += Block) {
-        // For unit 3 this reads 4 bytes past the block, stored back unchanged.
+        // For unit 3 this reads 4 bytes past the block.
         const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
         last = RunningSum<Unit>(raw, CarryOf<Unit>(last));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), last);
+        StoreBlock<Unit>(row + i, last);
     }
     // The rest byte by byte; the first unit of a row has no left neighbour.
     for (i = i < Unit ? Unit : i; i < length; ++i) row[i] = uint8_t(row[i] + row[i - Unit]);
@@ -192,7 +222,9 @@ void UndoPaethUnit1(uint8_t* row, const uint8_t* previous, size_t length) {
     row[0] = uint8_t(row[0] + previous[0]);  // left and upper left are 0: up
     size_t i = 1;
     for (; i + 16 <= length; i += 16) {
-        if (AboveRepeats<1>(previous + i, 16)) {
+        const __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i*>(previous + i));
+        const __m128i corner = _mm_loadu_si128(reinterpret_cast<const __m128i*>(previous + i - 1));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(up, corner)) == 0xFFFF) {
             const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
             const __m128i sum = RunningSum<1>(raw, _mm_set1_epi8(char(row[i - 1])));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), sum);
@@ -215,7 +247,7 @@ void UndoPaethUnit1(uint8_t* row, const uint8_t* previous, size_t length) {
 // thresholds and two selects. With b up and c upper left, Paeth picks left
 // except strictly between b and 3c - 2b; there it picks b on b's side of
 // the midpoint (3c - b) / 2, the midpoint included, and c on the other.
-// Where the row above repeats over the whole chunk the chunk is a Sub row.
+// Where the row above repeats its pixel, 4 pixels are a running sum instead.
 
 constexpr size_t PaethChunk = 32;  // pixels
 
@@ -339,26 +371,67 @@ inline __m128i LoadLanes(const int16_t* p) {
     return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
 }
 
-// The chain over one prepared chunk from row + i; `left` is the pixel before
-// it as 16-bit lanes and becomes the chunk's last. Each pixel is stored as 4
-// bytes: for unit 3 the fourth (0) lands on the next pixel's first byte,
-// which that pixel's store then overwrites, so the byte after the chunk is
-// put back.
+// Bit g set where the row above repeats its pixel over group g of 4 pixels
+// of the chunk from `above` (reading up to 4 bytes past the chunk for unit 3).
 template <uint32_t Unit>
-inline __m128i RunPaethChunk(uint8_t* row, const PaethChunkData& data, __m128i left) {
-    uint8_t after = 0;
-    if constexpr (Unit == 3) after = row[PaethChunk * Unit];
-    for (size_t k = 0; k < PaethChunk; ++k) {
-        const __m128i inside = _mm_and_si128(_mm_cmpgt_epi16(left, LoadLanes(data.low + 4 * k)),
-                                             _mm_cmpgt_epi16(LoadLanes(data.high + 4 * k), left));
-        const __m128i other =
-            Select(_mm_cmpgt_epi16(left, LoadLanes(data.cut + 4 * k)),
-                   LoadLanes(data.lowSum + 4 * k), LoadLanes(data.highSum + 4 * k));
-        left = Select(inside, _mm_add_epi8(LoadLanes(data.raw + 4 * k), left), other);
-        const uint32_t out = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(left, left)));
-        __builtin_memcpy(row + k * Unit, &out, 4);
+inline uint32_t RepeatingGroups(const uint8_t* above) {
+    constexpr int Full = Unit == 3 ? 0x0FFF : 0xFFFF;
+    uint32_t groups = 0;
+    for (size_t g = 0; g < PaethChunk / 4; ++g) {
+        const uint8_t* p = above + g * 4 * Unit;
+        const __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i corner = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - Unit));
+        const int same = _mm_movemask_epi8(_mm_cmpeq_epi8(up, corner)) & Full;
+        groups |= uint32_t(same == Full) << g;
     }
-    if constexpr (Unit == 3) row[PaethChunk * Unit] = after;
+    return groups;
+}
+
+// The chunk from row + i, group by group: a running sum where the row above
+// repeats, else the chain over the prepared data. `left` is the pixel before
+// the chunk as 16-bit lanes and becomes the chunk's last. The chain stores
+// each pixel as 4 bytes, but the last of a group of unit 3 as its 3: the
+// fourth (0) of the others lands on the next pixel's first byte, which that
+// pixel's store then overwrites.
+template <uint32_t Unit>
+inline __m128i RunPaethChunk(uint8_t* row, const PaethChunkData& data, uint32_t repeating,
+                             __m128i left) {
+    constexpr size_t GroupBytes = 4 * Unit;
+    // Between running sums the last pixel stays in the carry's form.
+    __m128i carry = _mm_setzero_si128();
+    bool inCarry = false;
+    for (size_t g = 0; g < PaethChunk / 4; ++g) {
+        uint8_t* p = row + g * GroupBytes;
+        if (repeating >> g & 1) {
+            if (!inCarry) carry = SpreadPixel<Unit, 0>(_mm_packus_epi16(left, left));
+            // For unit 3 this reads the next group's first 4 bytes.
+            const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i sum = RunningSum<Unit>(raw, carry);
+            StoreBlock<Unit>(p, sum);
+            carry = CarryOf<Unit>(sum);
+            inCarry = true;
+            continue;
+        }
+        if (inCarry) left = Lanes(uint32_t(_mm_cvtsi128_si32(carry)) & PixelMask<Unit>);
+        inCarry = false;
+        for (size_t k = 4 * g; k < 4 * g + 4; ++k) {
+            const __m128i inside =
+                _mm_and_si128(_mm_cmpgt_epi16(left, LoadLanes(data.low + 4 * k)),
+                              _mm_cmpgt_epi16(LoadLanes(data.high + 4 * k), left));
+            const __m128i other =
+                Select(_mm_cmpgt_epi16(left, LoadLanes(data.cut + 4 * k)),
+                       LoadLanes(data.lowSum + 4 * k), LoadLanes(data.highSum + 4 * k));
+            left = Select(inside, _mm_add_epi8(LoadLanes(data.raw + 4 * k), left), other);
+            const uint32_t out = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(left, left)));
+            if (Unit == 3 && k == 4 * g + 3) {
+                __builtin_memcpy(row + k * Unit, &out, 2);
+                row[k * Unit + 2] = uint8_t(out >> 16);
+            } else {
+                __builtin_memcpy(row + k * Unit, &out, 4);
+            }
+        }
+    }
+    if (inCarry) left = Lanes(uint32_t(_mm_cvtsi128_si32(carry)) & PixelMask<Unit>);
     return left;
 }
 
@@ -366,7 +439,7 @@ template <uint32_t Unit>
 void UndoPaethChunks(uint8_t* row, const uint8_t* previous, size_t length) {
     constexpr uint32_t Keep = Unit == 4 ? 0xFFFFFFFFu : 0x00FFFFFFu;
     constexpr size_t Bytes = PaethChunk * Unit;
-    constexpr size_t Block = Unit == 3 ? 12 : 16;
+    constexpr uint32_t AllGroups = (1u << (PaethChunk / 4)) - 1;
     // The first pixel has no left or upper left: its predictor is up.
     for (size_t i = 0; i < Unit && i < length; ++i) row[i] = uint8_t(row[i] + previous[i]);
     if (length <= Unit) return;
@@ -374,20 +447,9 @@ void UndoPaethChunks(uint8_t* row, const uint8_t* previous, size_t length) {
     size_t i = Unit;
     PaethChunkData data;
     for (; i + Bytes <= length; i += Bytes) {
-        if (AboveRepeats<Unit>(previous + i, Bytes)) {
-            const int word = _mm_cvtsi128_si32(_mm_packus_epi16(left, left));
-            __m128i carry = Unit == 3 ? _mm_cvtsi32_si128(word) : _mm_set1_epi32(word);
-            for (size_t k = 0; k < Bytes; k += Block) {
-                const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + k));
-                const __m128i sum = RunningSum<Unit>(raw, carry);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i + k), sum);
-                carry = CarryOf<Unit>(sum);
-            }
-            left = Lanes(uint32_t(_mm_cvtsi128_si32(carry)));
-            continue;
-        }
-        PreparePaethChunk<Unit>(row + i, previous + i, &data);
-        left = RunPaethChunk<Unit>(row + i, data, left);
+        const uint32_t repeating = RepeatingGroups<Unit>(previous + i);
+        if (repeating != AllGroups) PreparePaethChunk<Unit>(row + i, previous + i, &data);
+        left = RunPaethChunk<Unit>(row + i, data, repeating, left);
     }
     // The last pixels one by one.
     __m128i upperLeft = Lanes(LoadWord(previous + i - Unit) & Keep);
