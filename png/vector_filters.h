@@ -93,12 +93,15 @@ inline __m128i Reconstruct(__m128i raw, __m128i left, __m128i up, __m128i upperL
     }
 }
 
+// The pixels from byte i to the end of the row one at a time; `left` is the
+// pixel before byte i as 16-bit lanes (0 for the first pixel of the row).
 template <Kind K, uint32_t Unit>
-void UndoVector(uint8_t* row, const uint8_t* previous, size_t length) {
-    constexpr uint32_t Keep = Unit == 4 ? 0xFFFFFFFFu : 0x00FFFFFFu;
-    __m128i left = _mm_setzero_si128(), upperLeft = _mm_setzero_si128();
-    uint32_t nextWord = LoadWord(row);
-    for (size_t i = 0; i < length; i += Unit) {
+void UndoPixels(uint8_t* row, const uint8_t* previous, size_t i, size_t length, __m128i left) {
+    constexpr uint32_t Keep = PixelMask<Unit>;
+    __m128i upperLeft =
+        i >= Unit ? Lanes(LoadWord(previous + i - Unit) & Keep) : _mm_setzero_si128();
+    uint32_t nextWord = LoadWord(row + i);
+    for (; i < length; i += Unit) {
         const uint32_t word = nextWord;
         nextWord = LoadWord(row + i + Unit);
         const __m128i up = Lanes(LoadWord(previous + i) & Keep);
@@ -239,26 +242,29 @@ void UndoPaethUnit1(uint8_t* row, const uint8_t* previous, size_t length) {
     }
 }
 
-// --- Paeth on 3- and 4-byte units, in chunks of 32 pixels ---------------------
+// --- Average and Paeth on 3- and 4-byte units, in chunks of 32 pixels ---------
 //
 // Everything that depends only on the row above and the filtered bytes is
-// worked out for a whole chunk first, several pixels per vector step; what
-// remains on the chain from pixel to pixel is three comparisons of left with
+// worked out for a whole chunk first, several pixels per vector step, into
+// 16-bit lanes; the chain from pixel to pixel is then left with as few steps
+// as the filter allows.
+//
+// Paeth: what remains on the chain is three comparisons of left with
 // thresholds and two selects. With b up and c upper left, Paeth picks left
 // except strictly between b and 3c - 2b; there it picks b on b's side of
 // the midpoint (3c - b) / 2, the midpoint included, and c on the other.
 // Where the row above repeats its pixel, 4 pixels are a running sum instead.
 
-constexpr size_t PaethChunk = 32;  // pixels
+constexpr size_t ChunkPixels = 32;
 
 // What the chain needs per pixel, as 4 16-bit lanes each (unit 3: lane 3 is 0).
 struct PaethChunkData {
-    alignas(32) int16_t low[PaethChunk * 4];      // min(b, 3c - 2b)
-    alignas(32) int16_t high[PaethChunk * 4];     // max(b, 3c - 2b)
-    alignas(32) int16_t cut[PaethChunk * 4];      // above this: high side
-    alignas(32) int16_t raw[PaethChunk * 4];      // the filtered bytes
-    alignas(32) int16_t lowSum[PaethChunk * 4];   // raw + the pick below the cut
-    alignas(32) int16_t highSum[PaethChunk * 4];  // raw + the pick above it
+    alignas(32) int16_t low[ChunkPixels * 4];      // min(b, 3c - 2b)
+    alignas(32) int16_t high[ChunkPixels * 4];     // max(b, 3c - 2b)
+    alignas(32) int16_t cut[ChunkPixels * 4];      // above this: high side
+    alignas(32) int16_t raw[ChunkPixels * 4];      // the filtered bytes
+    alignas(32) int16_t lowSum[ChunkPixels * 4];   // raw + the pick below the cut
+    alignas(32) int16_t highSum[ChunkPixels * 4];  // raw + the pick above it
 };
 
 #if defined(__AVX2__)
@@ -297,6 +303,9 @@ inline PixelLanes Greater(PixelLanes x, PixelLanes y) {
 inline PixelLanes Half(PixelLanes x) {
     return _mm256_srai_epi16(x, 1);
 }
+inline PixelLanes Times128(PixelLanes x) {
+    return _mm256_slli_epi16(x, 7);
+}
 inline PixelLanes AddBytes(PixelLanes x, PixelLanes y) {
     return _mm256_add_epi8(x, y);
 }
@@ -310,7 +319,7 @@ constexpr size_t LanePixels = 2;
 
 template <uint32_t Unit>
 inline PixelLanes LoadPixels(const uint8_t* p) {
-    constexpr uint32_t Keep = Unit == 4 ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    constexpr uint32_t Keep = PixelMask<Unit>;
     const __m128i words = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(LoadWord(p) & Keep)),
                                              _mm_cvtsi32_si128(int(LoadWord(p + Unit) & Keep)));
     return _mm_unpacklo_epi8(words, _mm_setzero_si128());
@@ -336,6 +345,9 @@ inline PixelLanes Greater(PixelLanes x, PixelLanes y) {
 inline PixelLanes Half(PixelLanes x) {
     return _mm_srai_epi16(x, 1);
 }
+inline PixelLanes Times128(PixelLanes x) {
+    return _mm_slli_epi16(x, 7);
+}
 inline PixelLanes AddBytes(PixelLanes x, PixelLanes y) {
     return _mm_add_epi8(x, y);
 }
@@ -344,11 +356,11 @@ inline PixelLanes Pick(PixelLanes mask, PixelLanes a, PixelLanes b) {
 }
 #endif
 
-// Fills `data` for PaethChunk pixels from row + i (which reads up to 4 bytes
+// Fills `data` for the ChunkPixels pixels from `row` (which reads up to 4 bytes
 // past them for unit 3).
 template <uint32_t Unit>
 inline void PreparePaethChunk(const uint8_t* row, const uint8_t* previous, PaethChunkData* data) {
-    for (size_t k = 0; k < PaethChunk; k += LanePixels) {
+    for (size_t k = 0; k < ChunkPixels; k += LanePixels) {
         const PixelLanes up = LoadPixels<Unit>(previous + k * Unit);
         const PixelLanes corner = LoadPixels<Unit>(previous + k * Unit - Unit);
         const PixelLanes raw = LoadPixels<Unit>(row + k * Unit);
@@ -371,13 +383,27 @@ inline __m128i LoadLanes(const int16_t* p) {
     return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
 }
 
+// Stores a pixel worked out on the chain, from its bytes in `out`: as 4
+// bytes, but as its 3 for unit 3 where `last` says the next pixel has not
+// been read yet. Otherwise the fourth byte (0) lands on the next pixel's
+// first byte, already read, which that pixel's store then overwrites.
+template <uint32_t Unit>
+inline void StorePixel(uint8_t* p, uint32_t out, bool last) {
+    if (Unit == 3 && last) {
+        __builtin_memcpy(p, &out, 2);
+        p[2] = uint8_t(out >> 16);
+    } else {
+        __builtin_memcpy(p, &out, 4);
+    }
+}
+
 // Bit g set where the row above repeats its pixel over group g of 4 pixels
 // of the chunk from `above` (reading up to 4 bytes past the chunk for unit 3).
 template <uint32_t Unit>
 inline uint32_t RepeatingGroups(const uint8_t* above) {
     constexpr int Full = Unit == 3 ? 0x0FFF : 0xFFFF;
     uint32_t groups = 0;
-    for (size_t g = 0; g < PaethChunk / 4; ++g) {
+    for (size_t g = 0; g < ChunkPixels / 4; ++g) {
         const uint8_t* p = above + g * 4 * Unit;
         const __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i corner = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - Unit));
@@ -387,12 +413,9 @@ inline uint32_t RepeatingGroups(const uint8_t* above) {
     return groups;
 }
 
-// The chunk from row + i, group by group: a running sum where the row above
+// The chunk from `row`, group by group: a running sum where the row above
 // repeats, else the chain over the prepared data. `left` is the pixel before
-// the chunk as 16-bit lanes and becomes the chunk's last. The chain stores
-// each pixel as 4 bytes, but the last of a group of unit 3 as its 3: the
-// fourth (0) of the others lands on the next pixel's first byte, which that
-// pixel's store then overwrites.
+// the chunk as 16-bit lanes and becomes the chunk's last.
 template <uint32_t Unit>
 inline __m128i RunPaethChunk(uint8_t* row, const PaethChunkData& data, uint32_t repeating,
                              __m128i left) {
@@ -400,7 +423,7 @@ inline __m128i RunPaethChunk(uint8_t* row, const PaethChunkData& data, uint32_t 
     // Between running sums the last pixel stays in the carry's form.
     __m128i carry = _mm_setzero_si128();
     bool inCarry = false;
-    for (size_t g = 0; g < PaethChunk / 4; ++g) {
+    for (size_t g = 0; g < ChunkPixels / 4; ++g) {
         uint8_t* p = row + g * GroupBytes;
         if (repeating >> g & 1) {
             if (!inCarry) carry = SpreadPixel<Unit, 0>(_mm_packus_epi16(left, left));
@@ -422,13 +445,9 @@ inline __m128i RunPaethChunk(uint8_t* row, const PaethChunkData& data, uint32_t 
                 Select(_mm_cmpgt_epi16(left, LoadLanes(data.cut + 4 * k)),
                        LoadLanes(data.lowSum + 4 * k), LoadLanes(data.highSum + 4 * k));
             left = Select(inside, _mm_add_epi8(LoadLanes(data.raw + 4 * k), left), other);
-            const uint32_t out = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(left, left)));
-            if (Unit == 3 && k == 4 * g + 3) {
-                __builtin_memcpy(row + k * Unit, &out, 2);
-                row[k * Unit + 2] = uint8_t(out >> 16);
-            } else {
-                __builtin_memcpy(row + k * Unit, &out, 4);
-            }
+            StorePixel<Unit>(row + k * Unit,
+                             uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(left, left))),
+                             k == 4 * g + 3);
         }
     }
     if (inCarry) left = Lanes(uint32_t(_mm_cvtsi128_si32(carry)) & PixelMask<Unit>);
@@ -437,9 +456,9 @@ inline __m128i RunPaethChunk(uint8_t* row, const PaethChunkData& data, uint32_t 
 
 template <uint32_t Unit>
 void UndoPaethChunks(uint8_t* row, const uint8_t* previous, size_t length) {
-    constexpr uint32_t Keep = Unit == 4 ? 0xFFFFFFFFu : 0x00FFFFFFu;
-    constexpr size_t Bytes = PaethChunk * Unit;
-    constexpr uint32_t AllGroups = (1u << (PaethChunk / 4)) - 1;
+    constexpr uint32_t Keep = PixelMask<Unit>;
+    constexpr size_t Bytes = ChunkPixels * Unit;
+    constexpr uint32_t AllGroups = (1u << (ChunkPixels / 4)) - 1;
     // The first pixel has no left or upper left: its predictor is up.
     for (size_t i = 0; i < Unit && i < length; ++i) row[i] = uint8_t(row[i] + previous[i]);
     if (length <= Unit) return;
@@ -451,20 +470,35 @@ void UndoPaethChunks(uint8_t* row, const uint8_t* previous, size_t length) {
         if (repeating != AllGroups) PreparePaethChunk<Unit>(row + i, previous + i, &data);
         left = RunPaethChunk<Unit>(row + i, data, repeating, left);
     }
-    // The last pixels one by one.
-    __m128i upperLeft = Lanes(LoadWord(previous + i - Unit) & Keep);
-    uint32_t nextWord = LoadWord(row + i);
-    for (; i < length; i += Unit) {
-        const uint32_t word = nextWord;
-        nextWord = LoadWord(row + i + Unit);
-        const __m128i up = Lanes(LoadWord(previous + i) & Keep);
-        const __m128i value = Reconstruct<Kind::Paeth>(Lanes(word & Keep), left, up, upperLeft);
-        const uint32_t out = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(value, value)));
-        const uint32_t stored = out | (word & ~Keep);
-        __builtin_memcpy(row + i, &stored, 4);
-        left = value;
-        upperLeft = up;
+    UndoPixels<Kind::Paeth, Unit>(row, previous, i, length, left);
+}
+
+// Average: the sum s = a + b + 2 raw, worked out in 16-bit lanes shifted left
+// by 7, holds (s >> 1) mod 256 = ((a + b) >> 1) + raw, the result, in its
+// high byte; the bits lost above carry nothing into it. So with the chunk's
+// (b + 2 raw) << 7 prepared, each step is one shift and one add: the last
+// result's lanes shifted right by 1 hold a << 7 plus at most 127 below it.
+template <uint32_t Unit>
+void UndoAverageChunks(uint8_t* row, const uint8_t* previous, size_t length) {
+    constexpr size_t Bytes = ChunkPixels * Unit;
+    alignas(32) int16_t steps[ChunkPixels * 4];
+    __m128i high = _mm_setzero_si128();  // the last result in the high bytes
+    size_t i = 0;
+    for (; i + Bytes <= length; i += Bytes) {
+        for (size_t k = 0; k < ChunkPixels; k += LanePixels) {
+            const PixelLanes up = LoadPixels<Unit>(previous + i + k * Unit);
+            const PixelLanes raw = LoadPixels<Unit>(row + i + k * Unit);
+            StoreLanes(steps + 4 * k, Times128(Add(up, Add(raw, raw))));
+        }
+        for (size_t k = 0; k < ChunkPixels; ++k) {
+            high = _mm_add_epi16(_mm_srli_epi16(high, 1), LoadLanes(steps + 4 * k));
+            const __m128i value = _mm_srli_epi16(high, 8);
+            StorePixel<Unit>(row + i + k * Unit,
+                             uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(value, value))),
+                             k == ChunkPixels - 1);
+        }
     }
+    UndoPixels<Kind::Average, Unit>(row, previous, i, length, _mm_srli_epi16(high, 8));
 }
 
 // Up has no chain from byte to byte: 16 bytes at a time, the rest one by one.
@@ -485,7 +519,7 @@ constexpr VectorFilterTable VectorFilters = {
         {nullptr, nullptr, nullptr, nullptr},
         {UndoSubRunningSum<1>, nullptr, UndoSubRunningSum<3>, UndoSubRunningSum<4>},
         {nullptr, nullptr, nullptr, nullptr},
-        {nullptr, nullptr, UndoVector<Kind::Average, 3>, UndoVector<Kind::Average, 4>},
+        {nullptr, nullptr, UndoAverageChunks<3>, UndoAverageChunks<4>},
         {UndoPaethUnit1, nullptr, UndoPaethChunks<3>, UndoPaethChunks<4>},
     },
     UndoUpVector,
