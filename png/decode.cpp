@@ -36,11 +36,11 @@ ImageBuffer* AllocateResult(uint32_t width, uint32_t height) {
 
 // Reconstructs and converts every row of every pass into `result`.
 //
-// Each row is copied out of the inflated data into one of two small row
-// buffers, used in turn, and undone there against the other: the inflated
-// block is only ever read, so none of it is written back to memory, and the
-// rows being worked on stay in the cache. A row of filter type 0 needs no
-// undoing and is converted where it lies.
+// Each row is undone from the inflated data into one of two small row
+// buffers, used in turn, against the other: the inflated block is only ever
+// read, so none of it is written back to memory, and the rows being worked on
+// stay in the cache. A row of filter type 0 needs no undoing and is converted
+// where it lies.
 PngStatus ReconstructImage(PngDecodeContext* context, ImageBuffer* result) {
     PngPass passes[7];
     const int passCount = DescribePasses(context, passes);
@@ -48,7 +48,7 @@ PngStatus ReconstructImage(PngDecodeContext* context, ImageBuffer* result) {
 
     // A row of zeros (what the first row of each pass is filtered against)
     // and the two row buffers, each with room for the vector loops' reads of
-    // up to 4 bytes past its end.
+    // up to 4 bytes past its end and writes of 1.
     uint64_t longest = 0;
     for (int p = 0; p < passCount; ++p) {
         if (passes[p].rowLength > longest) longest = passes[p].rowLength;
@@ -71,9 +71,8 @@ PngStatus ReconstructImage(PngDecodeContext* context, ImageBuffer* result) {
             const uint8_t filterType = data[0];
             const uint8_t* row = data + 1;
             if (filterType != 0) {
-                std::memcpy(spare, row, length);
-                if (const PngStatus status =
-                        UnfilterRow(filterType, spare, previous, length, context->filterUnit)) {
+                if (const PngStatus status = UnfilterRow(filterType, spare, row, previous, length,
+                                                         context->filterUnit)) {
                     std::free(buffers);
                     return status;
                 }

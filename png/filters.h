@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// One row loop: undoes a filter over `length` bytes of `row` against the
-// reconstructed previous row of the pass.
-using RowFilter = void (*)(uint8_t* row, const uint8_t* previous, size_t length);
+// One row loop: undoes a filter over the `length` filtered bytes `in`, into
+// `out`, against the reconstructed previous row of the pass.
+using RowFilter = void (*)(uint8_t* out, const uint8_t* in, const uint8_t* previous, size_t length);
 
 // The vector loops by filter type (0..4) and unit (1..4, at index unit - 1),
 // null where the plain byte loop serves; and the Up loop, which works for
@@ -31,5 +31,5 @@ enum FilterVariant { FilterPlain, FilterBaseline, FilterAvx2 };
 
 // UnfilterRow through one variant: 0 done, 1 filter type above 4, -1 the
 // variant is not available in this build or on this processor.
-int UnfilterRowVariant(int variant, uint8_t filterType, uint8_t* row, const uint8_t* previous,
-                       size_t length, uint32_t unit);
+int UnfilterRowVariant(int variant, uint8_t filterType, uint8_t* out, const uint8_t* in,
+                       const uint8_t* previous, size_t length, uint32_t unit);

@@ -1,6 +1,7 @@
 // png/vector_filters.h — the vector loops that undo the Sub, Average and
-// Paeth filters on 3- and 4-byte units (8-bit RGB and RGBA rows), Sub also on
-// 1-byte units (palette and grey rows), and the Up filter on rows of any unit.
+// Paeth filters on 3- and 4-byte units (8-bit RGB and RGBA rows), Sub and
+// Paeth also on 1-byte units (palette and grey rows), and the Up filter on
+// rows of any unit. Each reads the filtered row `in` and writes `out`.
 //
 // Included by png/filters.cpp (built for the baseline SSE2 machine) and by
 // png/filters_avx2.cpp (built with AVX2, which adds three-operand encodings
@@ -26,11 +27,11 @@ namespace {
 // --- SSE2 loops for 3- and 4-byte units ---------------------------------------
 //
 // A pixel is handled as its 4 bytes widened to 16-bit lanes. Every access is a
-// 4-byte word: for 3-byte units the fourth byte belongs to the next unit, is
-// masked out of the arithmetic (its lanes predict 0) and is written back as it
-// was. The next unit's word is read before this one is stored, so the last
-// step reads up to 4 bytes past the row: the decompressed data has at least 12
-// bytes of slack after it, and the zero row one byte more than a row.
+// 4-byte word: for 3-byte units the fourth byte belongs to the next unit and
+// is masked out of the arithmetic (its lanes predict 0). So the last step
+// reads up to 4 bytes past the row and writes 1 byte past it: the
+// decompressed data has at least 12 bytes of slack after it, the zero row
+// one byte more than a row and the row buffers 16 bytes.
 inline uint32_t LoadWord(const uint8_t* p) {
     uint32_t word;
     __builtin_memcpy(&word, p, 4);
@@ -93,23 +94,26 @@ inline __m128i Reconstruct(__m128i raw, __m128i left, __m128i up, __m128i upperL
     }
 }
 
+// Stores a pixel worked out in 16-bit lanes as 4 bytes: for unit 3 the fourth
+// (0) lands on the next pixel's first byte, which that pixel's store then
+// overwrites, or on the first byte past the row.
+inline void StorePixel(uint8_t* p, __m128i value) {
+    const uint32_t word = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(value, value)));
+    __builtin_memcpy(p, &word, 4);
+}
+
 // The pixels from byte i to the end of the row one at a time; `left` is the
 // pixel before byte i as 16-bit lanes (0 for the first pixel of the row).
 template <Kind K, uint32_t Unit>
-void UndoPixels(uint8_t* row, const uint8_t* previous, size_t i, size_t length, __m128i left) {
+void UndoPixels(uint8_t* out, const uint8_t* in, const uint8_t* previous, size_t i, size_t length,
+                __m128i left) {
     constexpr uint32_t Keep = PixelMask<Unit>;
     __m128i upperLeft =
         i >= Unit ? Lanes(LoadWord(previous + i - Unit) & Keep) : _mm_setzero_si128();
-    uint32_t nextWord = LoadWord(row + i);
     for (; i < length; i += Unit) {
-        const uint32_t word = nextWord;
-        nextWord = LoadWord(row + i + Unit);
         const __m128i up = Lanes(LoadWord(previous + i) & Keep);
-        const __m128i value = Reconstruct<K>(Lanes(word & Keep), left, up, upperLeft);
-        const uint32_t out = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(value, value)));
-        const uint32_t stored = out | (word & ~Keep);
-        __builtin_memcpy(row + i, &stored, 4);
-        left = value;
+        left = Reconstruct<K>(Lanes(LoadWord(in + i) & Keep), left, up, upperLeft);
+        StorePixel(out + i, left);
         upperLeft = up;
     }
 }
@@ -180,18 +184,19 @@ inline void StoreBlock(uint8_t* p, __m128i block) {
 }
 
 template <uint32_t Unit>
-void UndoSubRunningSum(uint8_t* row, const uint8_t*, size_t length) {
+void UndoSubRunningSum(uint8_t* out, const uint8_t* in, const uint8_t*, size_t length) {
     constexpr size_t Block = Unit == 3 ? 12 : 16;
     __m128i last = _mm_setzero_si128();  // the previous block, finished
     size_t i = 0;
     for (; i + Block <= length; i += Block) {
         // For unit 3 this reads 4 bytes past the block.
-        const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
         last = RunningSum<Unit>(raw, CarryOf<Unit>(last));
-        StoreBlock<Unit>(row + i, last);
+        StoreBlock<Unit>(out + i, last);
     }
     // The rest byte by byte; the first unit of a row has no left neighbour.
-    for (i = i < Unit ? Unit : i; i < length; ++i) row[i] = uint8_t(row[i] + row[i - Unit]);
+    for (; i < length && i < Unit; ++i) out[i] = in[i];
+    for (; i < length; ++i) out[i] = uint8_t(in[i] + out[i - Unit]);
 }
 
 // Whether `bytes` bytes of the previous row from `above` (a multiple of 16)
@@ -220,25 +225,25 @@ inline int PaethByte(int left, int up, int upperLeft) {
 
 // Paeth on 1-byte units: 16 bytes at a time as a running sum where the row
 // above repeats, else byte by byte.
-void UndoPaethUnit1(uint8_t* row, const uint8_t* previous, size_t length) {
+void UndoPaethUnit1(uint8_t* out, const uint8_t* in, const uint8_t* previous, size_t length) {
     if (length == 0) return;
-    row[0] = uint8_t(row[0] + previous[0]);  // left and upper left are 0: up
+    out[0] = uint8_t(in[0] + previous[0]);  // left and upper left are 0: up
     size_t i = 1;
     for (; i + 16 <= length; i += 16) {
         const __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i*>(previous + i));
         const __m128i corner = _mm_loadu_si128(reinterpret_cast<const __m128i*>(previous + i - 1));
         if (_mm_movemask_epi8(_mm_cmpeq_epi8(up, corner)) == 0xFFFF) {
-            const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
-            const __m128i sum = RunningSum<1>(raw, _mm_set1_epi8(char(row[i - 1])));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), sum);
+            const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            const __m128i sum = RunningSum<1>(raw, _mm_set1_epi8(char(out[i - 1])));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), sum);
         } else {
             for (size_t j = i; j < i + 16; ++j) {
-                row[j] = uint8_t(row[j] + PaethByte(row[j - 1], previous[j], previous[j - 1]));
+                out[j] = uint8_t(in[j] + PaethByte(out[j - 1], previous[j], previous[j - 1]));
             }
         }
     }
     for (; i < length; ++i) {
-        row[i] = uint8_t(row[i] + PaethByte(row[i - 1], previous[i], previous[i - 1]));
+        out[i] = uint8_t(in[i] + PaethByte(out[i - 1], previous[i], previous[i - 1]));
     }
 }
 
@@ -356,14 +361,14 @@ inline PixelLanes Pick(PixelLanes mask, PixelLanes a, PixelLanes b) {
 }
 #endif
 
-// Fills `data` for the ChunkPixels pixels from `row` (which reads up to 4 bytes
+// Fills `data` for the ChunkPixels pixels from `in` (which reads up to 4 bytes
 // past them for unit 3).
 template <uint32_t Unit>
-inline void PreparePaethChunk(const uint8_t* row, const uint8_t* previous, PaethChunkData* data) {
+inline void PreparePaethChunk(const uint8_t* in, const uint8_t* previous, PaethChunkData* data) {
     for (size_t k = 0; k < ChunkPixels; k += LanePixels) {
         const PixelLanes up = LoadPixels<Unit>(previous + k * Unit);
         const PixelLanes corner = LoadPixels<Unit>(previous + k * Unit - Unit);
-        const PixelLanes raw = LoadPixels<Unit>(row + k * Unit);
+        const PixelLanes raw = LoadPixels<Unit>(in + k * Unit);
         const PixelLanes threeCorner = Add(corner, Add(corner, corner));
         const PixelLanes far = Sub(Sub(threeCorner, up), up);
         // Up above upper left: the high side of the cut is b's, and the cut
@@ -383,20 +388,6 @@ inline __m128i LoadLanes(const int16_t* p) {
     return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
 }
 
-// Stores a pixel worked out on the chain, from its bytes in `out`: as 4
-// bytes, but as its 3 for unit 3 where `last` says the next pixel has not
-// been read yet. Otherwise the fourth byte (0) lands on the next pixel's
-// first byte, already read, which that pixel's store then overwrites.
-template <uint32_t Unit>
-inline void StorePixel(uint8_t* p, uint32_t out, bool last) {
-    if (Unit == 3 && last) {
-        __builtin_memcpy(p, &out, 2);
-        p[2] = uint8_t(out >> 16);
-    } else {
-        __builtin_memcpy(p, &out, 4);
-    }
-}
-
 // Bit g set where the row above repeats its pixel over group g of 4 pixels
 // of the chunk from `above` (reading up to 4 bytes past the chunk for unit 3).
 template <uint32_t Unit>
@@ -413,24 +404,24 @@ inline uint32_t RepeatingGroups(const uint8_t* above) {
     return groups;
 }
 
-// The chunk from `row`, group by group: a running sum where the row above
-// repeats, else the chain over the prepared data. `left` is the pixel before
-// the chunk as 16-bit lanes and becomes the chunk's last.
+// The chunk from `in` into `out`, group by group: a running sum where the
+// row above repeats, else the chain over the prepared data. `left` is the
+// pixel before the chunk as 16-bit lanes and becomes the chunk's last.
 template <uint32_t Unit>
-inline __m128i RunPaethChunk(uint8_t* row, const PaethChunkData& data, uint32_t repeating,
-                             __m128i left) {
+inline __m128i RunPaethChunk(uint8_t* out, const uint8_t* in, const PaethChunkData& data,
+                             uint32_t repeating, __m128i left) {
     constexpr size_t GroupBytes = 4 * Unit;
     // Between running sums the last pixel stays in the carry's form.
     __m128i carry = _mm_setzero_si128();
     bool inCarry = false;
     for (size_t g = 0; g < ChunkPixels / 4; ++g) {
-        uint8_t* p = row + g * GroupBytes;
         if (repeating >> g & 1) {
             if (!inCarry) carry = SpreadPixel<Unit, 0>(_mm_packus_epi16(left, left));
             // For unit 3 this reads the next group's first 4 bytes.
-            const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i raw =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + g * GroupBytes));
             const __m128i sum = RunningSum<Unit>(raw, carry);
-            StoreBlock<Unit>(p, sum);
+            StoreBlock<Unit>(out + g * GroupBytes, sum);
             carry = CarryOf<Unit>(sum);
             inCarry = true;
             continue;
@@ -445,9 +436,7 @@ inline __m128i RunPaethChunk(uint8_t* row, const PaethChunkData& data, uint32_t 
                 Select(_mm_cmpgt_epi16(left, LoadLanes(data.cut + 4 * k)),
                        LoadLanes(data.lowSum + 4 * k), LoadLanes(data.highSum + 4 * k));
             left = Select(inside, _mm_add_epi8(LoadLanes(data.raw + 4 * k), left), other);
-            StorePixel<Unit>(row + k * Unit,
-                             uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(left, left))),
-                             k == 4 * g + 3);
+            StorePixel(out + k * Unit, left);
         }
     }
     if (inCarry) left = Lanes(uint32_t(_mm_cvtsi128_si32(carry)) & PixelMask<Unit>);
@@ -455,22 +444,21 @@ inline __m128i RunPaethChunk(uint8_t* row, const PaethChunkData& data, uint32_t 
 }
 
 template <uint32_t Unit>
-void UndoPaethChunks(uint8_t* row, const uint8_t* previous, size_t length) {
-    constexpr uint32_t Keep = PixelMask<Unit>;
+void UndoPaethChunks(uint8_t* out, const uint8_t* in, const uint8_t* previous, size_t length) {
     constexpr size_t Bytes = ChunkPixels * Unit;
     constexpr uint32_t AllGroups = (1u << (ChunkPixels / 4)) - 1;
     // The first pixel has no left or upper left: its predictor is up.
-    for (size_t i = 0; i < Unit && i < length; ++i) row[i] = uint8_t(row[i] + previous[i]);
+    for (size_t i = 0; i < Unit && i < length; ++i) out[i] = uint8_t(in[i] + previous[i]);
     if (length <= Unit) return;
-    __m128i left = Lanes(LoadWord(row) & Keep);
+    __m128i left = Lanes(LoadWord(out) & PixelMask<Unit>);
     size_t i = Unit;
     PaethChunkData data;
     for (; i + Bytes <= length; i += Bytes) {
         const uint32_t repeating = RepeatingGroups<Unit>(previous + i);
-        if (repeating != AllGroups) PreparePaethChunk<Unit>(row + i, previous + i, &data);
-        left = RunPaethChunk<Unit>(row + i, data, repeating, left);
+        if (repeating != AllGroups) PreparePaethChunk<Unit>(in + i, previous + i, &data);
+        left = RunPaethChunk<Unit>(out + i, in + i, data, repeating, left);
     }
-    UndoPixels<Kind::Paeth, Unit>(row, previous, i, length, left);
+    UndoPixels<Kind::Paeth, Unit>(out, in, previous, i, length, left);
 }
 
 // Average: the sum s = a + b + 2 raw, worked out in 16-bit lanes shifted left
@@ -479,7 +467,7 @@ void UndoPaethChunks(uint8_t* row, const uint8_t* previous, size_t length) {
 // (b + 2 raw) << 7 prepared, each step is one shift and one add: the last
 // result's lanes shifted right by 1 hold a << 7 plus at most 127 below it.
 template <uint32_t Unit>
-void UndoAverageChunks(uint8_t* row, const uint8_t* previous, size_t length) {
+void UndoAverageChunks(uint8_t* out, const uint8_t* in, const uint8_t* previous, size_t length) {
     constexpr size_t Bytes = ChunkPixels * Unit;
     alignas(32) int16_t steps[ChunkPixels * 4];
     __m128i high = _mm_setzero_si128();  // the last result in the high bytes
@@ -487,30 +475,27 @@ void UndoAverageChunks(uint8_t* row, const uint8_t* previous, size_t length) {
     for (; i + Bytes <= length; i += Bytes) {
         for (size_t k = 0; k < ChunkPixels; k += LanePixels) {
             const PixelLanes up = LoadPixels<Unit>(previous + i + k * Unit);
-            const PixelLanes raw = LoadPixels<Unit>(row + i + k * Unit);
+            const PixelLanes raw = LoadPixels<Unit>(in + i + k * Unit);
             StoreLanes(steps + 4 * k, Times128(Add(up, Add(raw, raw))));
         }
         for (size_t k = 0; k < ChunkPixels; ++k) {
             high = _mm_add_epi16(_mm_srli_epi16(high, 1), LoadLanes(steps + 4 * k));
-            const __m128i value = _mm_srli_epi16(high, 8);
-            StorePixel<Unit>(row + i + k * Unit,
-                             uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(value, value))),
-                             k == ChunkPixels - 1);
+            StorePixel(out + i + k * Unit, _mm_srli_epi16(high, 8));
         }
     }
-    UndoPixels<Kind::Average, Unit>(row, previous, i, length, _mm_srli_epi16(high, 8));
+    UndoPixels<Kind::Average, Unit>(out, in, previous, i, length, _mm_srli_epi16(high, 8));
 }
 
 // Up has no chain from byte to byte: 16 bytes at a time, the rest one by one.
 // It serves every unit.
-void UndoUpVector(uint8_t* row, const uint8_t* previous, size_t length) {
+void UndoUpVector(uint8_t* out, const uint8_t* in, const uint8_t* previous, size_t length) {
     size_t i = 0;
     for (; i + 16 <= length; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(previous + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_add_epi8(a, b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi8(a, b));
     }
-    for (; i < length; ++i) row[i] = uint8_t(row[i] + previous[i]);
+    for (; i < length; ++i) out[i] = uint8_t(in[i] + previous[i]);
 }
 
 // The vector loops by filter type (1 Sub, 3 Average, 4 Paeth) and unit 1 to 4.

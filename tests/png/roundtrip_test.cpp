@@ -167,20 +167,27 @@ TEST(PngFilters, VectorLoopsMatchPlainLoops) {
                         }
                     }
                     for (auto& b : row) b = uint8_t(random() % spread);
-                    Bytes expected = row;
-                    ASSERT_EQ(UnfilterRowVariant(FilterPlain, filter, expected.data(),
+                    // Reconstructed rows go to buffers of their own, as in the
+                    // decoder; only the row's bytes count.
+                    Bytes expected(length + 16, 0xA5);
+                    ASSERT_EQ(UnfilterRowVariant(FilterPlain, filter, expected.data(), row.data(),
                                                  previous.data(), length, unit),
                               0);
-                    Bytes got = row;
-                    ASSERT_EQ(UnfilterRow(filter, got.data(), previous.data(), length, unit), 0);
+                    expected.resize(length);
+                    Bytes got(length + 16, 0xA5);
+                    ASSERT_EQ(
+                        UnfilterRow(filter, got.data(), row.data(), previous.data(), length, unit),
+                        0);
+                    got.resize(length);
                     ASSERT_EQ(got, expected) << "filter " << int(filter) << ", unit " << unit
                                              << ", " << pixels << " pixels";
                     for (int variant : {FilterBaseline, FilterAvx2}) {
-                        got = row;
-                        if (UnfilterRowVariant(variant, filter, got.data(), previous.data(), length,
-                                               unit) < 0) {
+                        got.assign(length + 16, 0xA5);
+                        if (UnfilterRowVariant(variant, filter, got.data(), row.data(),
+                                               previous.data(), length, unit) < 0) {
                             continue;  // not in this build or on this processor
                         }
+                        got.resize(length);
                         ASSERT_EQ(got, expected) << "variant " << variant << ", filter "
                                                  << int(filter) << ", unit " << unit;
                     }
@@ -188,8 +195,8 @@ TEST(PngFilters, VectorLoopsMatchPlainLoops) {
             }
         }
     }
-    Bytes row(8), previous(8);
-    EXPECT_NE(UnfilterRow(5, row.data(), previous.data(), 4, 4), 0);
+    Bytes row(8), previous(8), out(8);
+    EXPECT_NE(UnfilterRow(5, out.data(), row.data(), previous.data(), 4, 4), 0);
 }
 
 TEST(PngFilters, PaethPredictorTieOrder) {
