@@ -148,8 +148,8 @@ struct PngConvertTables {
 RowConverter ChooseConverter(const PngDecodeContext* context, uint32_t columnStep,
                              PngConvertTables* tables);
 
-// AVX2 builds of the contiguous, unkeyed 8-bit RGB and RGBA converters and
-// of the contiguous 8-bit palette and grey converter
+// AVX2 builds of the unkeyed 8-bit RGB and RGBA converters (rows of any step)
+// and of the contiguous 8-bit palette and grey converter
 // (png/convert_avx2.cpp), present when the build defines ISOBLOCKS_PNG_AVX2;
 // ChooseConverter uses them only on a processor with AVX2.
 void ConvertRgb8Avx2(const uint8_t* row, uint32_t* out, uint32_t count, uint32_t step,
