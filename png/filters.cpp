@@ -92,12 +92,45 @@ const VectorFilterTable BaselineVectorFilters = VectorFilters;
 const VectorFilterTable BaselineVectorFilters = {};  // plain loops only
 #endif
 
-// The vector loops for this processor, chosen on first use.
+// The vector loops for this processor.
 const VectorFilterTable* ChooseVectorFilters() {
 #if defined(ISOBLOCKS_PNG_AVX2)
     if (__builtin_cpu_supports("avx2")) return Avx2VectorFilters();
 #endif
     return &BaselineVectorFilters;
+}
+
+// The vector loops in use: those for this processor, chosen on first use.
+const VectorFilterTable* ActiveFilters() {
+    static const VectorFilterTable* const vectorFilters = ChooseVectorFilters();
+    return vectorFilters;
+}
+
+// The vector table of a FilterVariant (null for the plain loops); *available
+// is false when the variant is not in this build or on this processor.
+const VectorFilterTable* VariantFilters(int variant, bool* available) {
+    *available = true;
+    switch (variant) {
+        case FilterPlain:
+            return nullptr;
+        case FilterBaseline:
+            return &BaselineVectorFilters;
+        case FilterAvx2:
+#if defined(ISOBLOCKS_PNG_AVX2)
+            if (__builtin_cpu_supports("avx2")) return Avx2VectorFilters();
+#endif
+            break;
+        default:
+            break;
+    }
+    *available = false;
+    return nullptr;
+}
+
+// The table's loop for two Paeth rows of this unit, or null.
+RowPairFilter PaethPairLoop(const VectorFilterTable* vectorFilters, uint32_t unit) {
+    if (!vectorFilters || (unit != 3 && unit != 4)) return nullptr;
+    return vectorFilters->paethPairs[unit - 3];
 }
 
 // Runs the row through the given vector table, or the plain loop where the
@@ -134,33 +167,35 @@ uint8_t PaethPredictor(int left, int up, int upperLeft) {
 
 PngStatus UnfilterRow(uint8_t filterType, uint8_t* out, const uint8_t* in, const uint8_t* previous,
                       size_t length, uint32_t unit) {
-    static const VectorFilterTable* const vectorFilters = ChooseVectorFilters();
     if (filterType > 4) return PngBadFilterType;
-    RunRow(vectorFilters, filterType, out, in, previous, length, unit);
+    RunRow(ActiveFilters(), filterType, out, in, previous, length, unit);
     return PngOk;
+}
+
+bool UnfilterPaethPair(uint8_t* out, const uint8_t* in, uint8_t* nextOut, const uint8_t* nextIn,
+                       const uint8_t* previous, size_t length, uint32_t unit) {
+    const RowPairFilter pair = PaethPairLoop(ActiveFilters(), unit);
+    if (!pair) return false;
+    pair(out, in, nextOut, nextIn, previous, length);
+    return true;
 }
 
 int UnfilterRowVariant(int variant, uint8_t filterType, uint8_t* out, const uint8_t* in,
                        const uint8_t* previous, size_t length, uint32_t unit) {
     if (filterType > 4) return 1;
-    const VectorFilterTable* vectorFilters = nullptr;
-    switch (variant) {
-        case FilterPlain:
-            break;
-        case FilterBaseline:
-            vectorFilters = &BaselineVectorFilters;
-            break;
-        case FilterAvx2:
-#if defined(ISOBLOCKS_PNG_AVX2)
-            if (__builtin_cpu_supports("avx2")) {
-                vectorFilters = Avx2VectorFilters();
-                break;
-            }
-#endif
-            return -1;
-        default:
-            return -1;
-    }
+    bool available = false;
+    const VectorFilterTable* vectorFilters = VariantFilters(variant, &available);
+    if (!available) return -1;
     RunRow(vectorFilters, filterType, out, in, previous, length, unit);
+    return 0;
+}
+
+int UnfilterPaethPairVariant(int variant, uint8_t* out, const uint8_t* in, uint8_t* nextOut,
+                             const uint8_t* nextIn, const uint8_t* previous, size_t length,
+                             uint32_t unit) {
+    bool available = false;
+    const RowPairFilter pair = PaethPairLoop(VariantFilters(variant, &available), unit);
+    if (!pair) return -1;
+    pair(out, in, nextOut, nextIn, previous, length);
     return 0;
 }

@@ -262,14 +262,15 @@ void UndoPaethUnit1(uint8_t* out, const uint8_t* in, const uint8_t* previous, si
 
 constexpr size_t ChunkPixels = 32;
 
-// What the chain needs per pixel, as 4 16-bit lanes each (unit 3: lane 3 is 0).
+// What the chain needs per pixel, as 4 16-bit lanes each (unit 3: lane 3 is
+// 0), or per pixel of two rows walked together, as 8.
 struct PaethChunkData {
-    alignas(32) int16_t low[ChunkPixels * 4];      // min(b, 3c - 2b)
-    alignas(32) int16_t high[ChunkPixels * 4];     // max(b, 3c - 2b)
-    alignas(32) int16_t cut[ChunkPixels * 4];      // above this: high side
-    alignas(32) int16_t raw[ChunkPixels * 4];      // the filtered bytes
-    alignas(32) int16_t lowSum[ChunkPixels * 4];   // raw + the pick below the cut
-    alignas(32) int16_t highSum[ChunkPixels * 4];  // raw + the pick above it
+    alignas(32) int16_t low[ChunkPixels * 8];      // min(b, 3c - 2b)
+    alignas(32) int16_t high[ChunkPixels * 8];     // max(b, 3c - 2b)
+    alignas(32) int16_t cut[ChunkPixels * 8];      // above this: high side
+    alignas(32) int16_t raw[ChunkPixels * 8];      // the filtered bytes
+    alignas(32) int16_t lowSum[ChunkPixels * 8];   // raw + the pick below the cut
+    alignas(32) int16_t highSum[ChunkPixels * 8];  // raw + the pick above it
 };
 
 #if defined(__AVX2__)
@@ -361,31 +362,48 @@ inline PixelLanes Pick(PixelLanes mask, PixelLanes a, PixelLanes b) {
 }
 #endif
 
+// Fills the lanes of `data` from `at` on for the pixels of up, upper left
+// and raw.
+inline void StorePaethLanes(PaethChunkData* data, size_t at, PixelLanes up, PixelLanes corner,
+                            PixelLanes raw) {
+    const PixelLanes threeCorner = Add(corner, Add(corner, corner));
+    const PixelLanes far = Sub(Sub(threeCorner, up), up);
+    // Up above upper left: the high side of the cut is b's, and the cut is
+    // ceil((3c - b) / 2) - 1; otherwise it is c's, cut floor((3c - b) / 2).
+    const PixelLanes rising = Greater(up, corner);
+    const PixelLanes upSum = AddBytes(raw, up), cornerSum = AddBytes(raw, corner);
+    StoreLanes(data->low + at, Min(up, far));
+    StoreLanes(data->high + at, Max(up, far));
+    StoreLanes(data->cut + at, Half(Add(Sub(threeCorner, up), rising)));
+    StoreLanes(data->raw + at, raw);
+    StoreLanes(data->lowSum + at, Pick(rising, upSum, cornerSum));
+    StoreLanes(data->highSum + at, Pick(rising, cornerSum, upSum));
+}
+
 // Fills `data` for the ChunkPixels pixels from `in` (which reads up to 4 bytes
 // past them for unit 3).
 template <uint32_t Unit>
 inline void PreparePaethChunk(const uint8_t* in, const uint8_t* previous, PaethChunkData* data) {
     for (size_t k = 0; k < ChunkPixels; k += LanePixels) {
-        const PixelLanes up = LoadPixels<Unit>(previous + k * Unit);
-        const PixelLanes corner = LoadPixels<Unit>(previous + k * Unit - Unit);
-        const PixelLanes raw = LoadPixels<Unit>(in + k * Unit);
-        const PixelLanes threeCorner = Add(corner, Add(corner, corner));
-        const PixelLanes far = Sub(Sub(threeCorner, up), up);
-        // Up above upper left: the high side of the cut is b's, and the cut
-        // is ceil((3c - b) / 2) - 1; otherwise it is c's, cut floor((3c - b) / 2).
-        const PixelLanes rising = Greater(up, corner);
-        const PixelLanes upSum = AddBytes(raw, up), cornerSum = AddBytes(raw, corner);
-        StoreLanes(data->low + 4 * k, Min(up, far));
-        StoreLanes(data->high + 4 * k, Max(up, far));
-        StoreLanes(data->cut + 4 * k, Half(Add(Sub(threeCorner, up), rising)));
-        StoreLanes(data->raw + 4 * k, raw);
-        StoreLanes(data->lowSum + 4 * k, Pick(rising, upSum, cornerSum));
-        StoreLanes(data->highSum + 4 * k, Pick(rising, cornerSum, upSum));
+        StorePaethLanes(data, 4 * k, LoadPixels<Unit>(previous + k * Unit),
+                        LoadPixels<Unit>(previous + k * Unit - Unit),
+                        LoadPixels<Unit>(in + k * Unit));
     }
 }
 
 inline __m128i LoadLanes(const int16_t* p) {
     return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+}
+
+// One pixel on the chain from the lanes of `data` at `at`, read by `load`
+// (4 lanes, or 8 for two rows), after the pixel `left`.
+template <typename Load>
+inline __m128i PaethStep(const PaethChunkData& data, size_t at, __m128i left, Load load) {
+    const __m128i inside = _mm_and_si128(_mm_cmpgt_epi16(left, load(data.low + at)),
+                                         _mm_cmpgt_epi16(load(data.high + at), left));
+    const __m128i other = Select(_mm_cmpgt_epi16(left, load(data.cut + at)), load(data.lowSum + at),
+                                 load(data.highSum + at));
+    return Select(inside, _mm_add_epi8(load(data.raw + at), left), other);
 }
 
 // Bit g set where the row above repeats its pixel over group g of 4 pixels
@@ -429,13 +447,7 @@ inline __m128i RunPaethChunk(uint8_t* out, const uint8_t* in, const PaethChunkDa
         if (inCarry) left = Lanes(uint32_t(_mm_cvtsi128_si32(carry)) & PixelMask<Unit>);
         inCarry = false;
         for (size_t k = 4 * g; k < 4 * g + 4; ++k) {
-            const __m128i inside =
-                _mm_and_si128(_mm_cmpgt_epi16(left, LoadLanes(data.low + 4 * k)),
-                              _mm_cmpgt_epi16(LoadLanes(data.high + 4 * k), left));
-            const __m128i other =
-                Select(_mm_cmpgt_epi16(left, LoadLanes(data.cut + 4 * k)),
-                       LoadLanes(data.lowSum + 4 * k), LoadLanes(data.highSum + 4 * k));
-            left = Select(inside, _mm_add_epi8(LoadLanes(data.raw + 4 * k), left), other);
+            left = PaethStep(data, 4 * k, left, LoadLanes);
             StorePixel(out + k * Unit, left);
         }
     }
@@ -443,23 +455,111 @@ inline __m128i RunPaethChunk(uint8_t* out, const uint8_t* in, const PaethChunkDa
     return left;
 }
 
+// The first pixel of a row, which has no left or upper left: its predictor
+// is up. Returns it as 16-bit lanes.
+template <uint32_t Unit>
+inline __m128i UndoPaethFirst(uint8_t* out, const uint8_t* in, const uint8_t* previous) {
+    for (size_t i = 0; i < Unit; ++i) out[i] = uint8_t(in[i] + previous[i]);
+    return Lanes(LoadWord(out) & PixelMask<Unit>);
+}
+
+// One chunk of a row after the pixel `left`; returns the chunk's last pixel.
+template <uint32_t Unit>
+inline __m128i UndoPaethChunk(uint8_t* out, const uint8_t* in, const uint8_t* previous,
+                              __m128i left, PaethChunkData* data) {
+    constexpr uint32_t AllGroups = (1u << (ChunkPixels / 4)) - 1;
+    const uint32_t repeating = RepeatingGroups<Unit>(previous);
+    if (repeating != AllGroups) PreparePaethChunk<Unit>(in, previous, data);
+    return RunPaethChunk<Unit>(out, in, *data, repeating, left);
+}
+
 template <uint32_t Unit>
 void UndoPaethChunks(uint8_t* out, const uint8_t* in, const uint8_t* previous, size_t length) {
     constexpr size_t Bytes = ChunkPixels * Unit;
-    constexpr uint32_t AllGroups = (1u << (ChunkPixels / 4)) - 1;
-    // The first pixel has no left or upper left: its predictor is up.
-    for (size_t i = 0; i < Unit && i < length; ++i) out[i] = uint8_t(in[i] + previous[i]);
-    if (length <= Unit) return;
-    __m128i left = Lanes(LoadWord(out) & PixelMask<Unit>);
+    if (length < Unit) {
+        for (size_t i = 0; i < length; ++i) out[i] = uint8_t(in[i] + previous[i]);
+        return;
+    }
+    __m128i left = UndoPaethFirst<Unit>(out, in, previous);
     size_t i = Unit;
     PaethChunkData data;
     for (; i + Bytes <= length; i += Bytes) {
-        const uint32_t repeating = RepeatingGroups<Unit>(previous + i);
-        if (repeating != AllGroups) PreparePaethChunk<Unit>(in + i, previous + i, &data);
-        left = RunPaethChunk<Unit>(out + i, in + i, data, repeating, left);
+        left = UndoPaethChunk<Unit>(out + i, in + i, previous + i, left, &data);
     }
     UndoPixels<Kind::Paeth, Unit>(out, in, previous, i, length, left);
 }
+
+#if defined(__AVX2__)
+// Two pixels of each of two rows from `first` and `second`, as 16-bit lanes
+// in the order: the first row's pixel 0, the second row's pixel 0, then
+// pixel 1 of each. Reads 2 bytes past the pixels for unit 3.
+template <uint32_t Unit>
+inline PixelLanes LoadPixelPairs(const uint8_t* first, const uint8_t* second) {
+    const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(first));
+    const __m128i both = _mm_castps_si128(
+        _mm_loadh_pi(_mm_castsi128_ps(low), reinterpret_cast<const __m64*>(second)));
+    const __m128i order =
+        Unit == 4 ? _mm_setr_epi8(0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15)
+                  : _mm_setr_epi8(0, 1, 2, -1, 8, 9, 10, -1, 3, 4, 5, -1, 11, 12, 13, -1);
+    return _mm256_cvtepu8_epi16(_mm_shuffle_epi8(both, order));
+}
+
+inline __m128i LoadBothLanes(const int16_t* p) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// Two successive Paeth rows, the second against the first, walked together:
+// the second runs one chunk behind, so the part of the first row above its
+// chunk is done. Where neither chunk has a group whose row above repeats,
+// both chains run in one register, the first row in lanes 0 to 3 and the
+// second in lanes 4 to 7, so one chain's steps serve two pixels; otherwise
+// the two chunks are done one after the other.
+template <uint32_t Unit>
+void UndoPaethPair(uint8_t* out, const uint8_t* in, uint8_t* nextOut, const uint8_t* nextIn,
+                   const uint8_t* previous, size_t length) {
+    constexpr size_t Bytes = ChunkPixels * Unit;
+    if (length < Unit + Bytes) {
+        UndoPaethChunks<Unit>(out, in, previous, length);
+        UndoPaethChunks<Unit>(nextOut, nextIn, out, length);
+        return;
+    }
+    PaethChunkData data;
+    __m128i left = UndoPaethFirst<Unit>(out, in, previous);
+    __m128i nextLeft = UndoPaethFirst<Unit>(nextOut, nextIn, out);
+    left = UndoPaethChunk<Unit>(out + Unit, in + Unit, previous + Unit, left, &data);
+    // The first row's chunk from i, the second row's from j.
+    size_t i = Unit + Bytes;
+    for (; i + Bytes <= length; i += Bytes) {
+        const size_t j = i - Bytes;
+        if (RepeatingGroups<Unit>(previous + i) | RepeatingGroups<Unit>(out + j)) {
+            left = UndoPaethChunk<Unit>(out + i, in + i, previous + i, left, &data);
+            nextLeft = UndoPaethChunk<Unit>(nextOut + j, nextIn + j, out + j, nextLeft, &data);
+            continue;
+        }
+        for (size_t k = 0; k < ChunkPixels; k += 2) {
+            const size_t a = i + k * Unit, b = j + k * Unit;
+            StorePaethLanes(&data, 8 * k, LoadPixelPairs<Unit>(previous + a, out + b),
+                            LoadPixelPairs<Unit>(previous + a - Unit, out + b - Unit),
+                            LoadPixelPairs<Unit>(in + a, nextIn + b));
+        }
+        __m128i both = _mm_unpacklo_epi64(left, nextLeft);
+        for (size_t k = 0; k < ChunkPixels; ++k) {
+            both = PaethStep(data, 8 * k, both, LoadBothLanes);
+            // Each pixel as 4 bytes, as StorePixel does.
+            const uint64_t pixels = uint64_t(_mm_cvtsi128_si64(_mm_packus_epi16(both, both)));
+            const uint32_t first = uint32_t(pixels), second = uint32_t(pixels >> 32);
+            __builtin_memcpy(out + i + k * Unit, &first, 4);
+            __builtin_memcpy(nextOut + j + k * Unit, &second, 4);
+        }
+        left = _mm_move_epi64(both);
+        nextLeft = _mm_srli_si128(both, 8);
+    }
+    UndoPixels<Kind::Paeth, Unit>(out, in, previous, i, length, left);
+    const size_t j = i - Bytes;
+    nextLeft = UndoPaethChunk<Unit>(nextOut + j, nextIn + j, out + j, nextLeft, &data);
+    UndoPixels<Kind::Paeth, Unit>(nextOut, nextIn, out, i, length, nextLeft);
+}
+#endif
 
 // Average: the sum s = a + b + 2 raw, worked out in 16-bit lanes shifted left
 // by 7, holds (s >> 1) mod 256 = ((a + b) >> 1) + raw, the result, in its
@@ -508,6 +608,11 @@ constexpr VectorFilterTable VectorFilters = {
         {UndoPaethUnit1, nullptr, UndoPaethChunks<3>, UndoPaethChunks<4>},
     },
     UndoUpVector,
+#if defined(__AVX2__)
+    {UndoPaethPair<3>, UndoPaethPair<4>},
+#else
+    {nullptr, nullptr},
+#endif
 };
 
 }  // namespace
