@@ -127,12 +127,12 @@ void ReleasePngContext(PngDecodeContext* context);
 PngStatus UnfilterRow(uint8_t filterType, uint8_t* out, const uint8_t* in, const uint8_t* previous,
                       size_t length, uint32_t unit);
 
-// Undoes two successive Paeth rows of a 3- or 4-byte unit in one walk, as
-// two calls of UnfilterRow would (`nextIn` into `nextOut` against `out`),
-// where this build and processor have such a loop: false when they have not,
-// and nothing was done.
-bool UnfilterPaethPair(uint8_t* out, const uint8_t* in, uint8_t* nextOut, const uint8_t* nextIn,
-                       const uint8_t* previous, size_t length, uint32_t unit);
+// Undoes two successive rows of one filter type in one walk, as two calls of
+// UnfilterRow would (`nextIn` into `nextOut` against `out`), where this build
+// and processor have such a loop (Average and Paeth rows of 3- and 4-byte
+// units): false when they have not, and nothing was done.
+bool UnfilterRowPair(uint8_t filterType, uint8_t* out, const uint8_t* in, uint8_t* nextOut,
+                     const uint8_t* nextIn, const uint8_t* previous, size_t length, uint32_t unit);
 
 // Converts one reconstructed row of `count` pixels into 0xAARRGGBB words,
 // stored at out[0], out[step], out[2 * step], ... Chosen once per decode.

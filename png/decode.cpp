@@ -39,9 +39,9 @@ ImageBuffer* AllocateResult(uint32_t width, uint32_t height) {
 // Each row is undone from the inflated data into one of three small row
 // buffers, used in turn, against the row before: the inflated block is only
 // ever read, so none of it is written back to memory, and the rows being
-// worked on stay in the cache. Two successive Paeth rows are undone in one
-// walk where the filter loops allow, into the two buffers the row before is
-// not in. A row of filter type 0 needs no undoing and is converted where it
+// worked on stay in the cache. Two successive rows of one filter type are
+// undone in one walk where the filter loops allow, into the two buffers the
+// row before is not in. A row of filter type 0 needs no undoing and is converted where it
 // lies.
 PngStatus ReconstructImage(PngDecodeContext* context, ImageBuffer* result) {
     PngPass passes[7];
@@ -80,9 +80,9 @@ PngStatus ReconstructImage(PngDecodeContext* context, ImageBuffer* result) {
         for (uint32_t r = 0; r < pass.rows; ++r, y += pass.rowStep) {
             const uint8_t filterType = data[0];
             const uint8_t* row = data + 1;
-            if (filterType == 4 && r + 1 < pass.rows && data[pass.rowLength] == 4 &&
-                UnfilterPaethPair(buffer(0), row, buffer(1), data + pass.rowLength + 1, previous,
-                                  length, unit)) {
+            if (r + 1 < pass.rows && data[pass.rowLength] == filterType &&
+                UnfilterRowPair(filterType, buffer(0), row, buffer(1), data + pass.rowLength + 1,
+                                previous, length, unit)) {
                 convertRow(buffer(0), y);
                 convertRow(buffer(1), y + pass.rowStep);
                 previous = buffer(1);

@@ -127,10 +127,10 @@ const VectorFilterTable* VariantFilters(int variant, bool* available) {
     return nullptr;
 }
 
-// The table's loop for two Paeth rows of this unit, or null.
-RowPairFilter PaethPairLoop(const VectorFilterTable* vectorFilters, uint32_t unit) {
-    if (!vectorFilters || (unit != 3 && unit != 4)) return nullptr;
-    return vectorFilters->paethPairs[unit - 3];
+// The table's loop for two rows of this filter type and unit, or null.
+RowPairFilter PairLoop(const VectorFilterTable* vectorFilters, uint8_t filterType, uint32_t unit) {
+    if (!vectorFilters || filterType < 3 || filterType > 4 || unit < 3 || unit > 4) return nullptr;
+    return vectorFilters->pairs[filterType - 3][unit - 3];
 }
 
 // Runs the row through the given vector table, or the plain loop where the
@@ -172,9 +172,9 @@ PngStatus UnfilterRow(uint8_t filterType, uint8_t* out, const uint8_t* in, const
     return PngOk;
 }
 
-bool UnfilterPaethPair(uint8_t* out, const uint8_t* in, uint8_t* nextOut, const uint8_t* nextIn,
-                       const uint8_t* previous, size_t length, uint32_t unit) {
-    const RowPairFilter pair = PaethPairLoop(ActiveFilters(), unit);
+bool UnfilterRowPair(uint8_t filterType, uint8_t* out, const uint8_t* in, uint8_t* nextOut,
+                     const uint8_t* nextIn, const uint8_t* previous, size_t length, uint32_t unit) {
+    const RowPairFilter pair = PairLoop(ActiveFilters(), filterType, unit);
     if (!pair) return false;
     pair(out, in, nextOut, nextIn, previous, length);
     return true;
@@ -190,11 +190,11 @@ int UnfilterRowVariant(int variant, uint8_t filterType, uint8_t* out, const uint
     return 0;
 }
 
-int UnfilterPaethPairVariant(int variant, uint8_t* out, const uint8_t* in, uint8_t* nextOut,
-                             const uint8_t* nextIn, const uint8_t* previous, size_t length,
-                             uint32_t unit) {
+int UnfilterRowPairVariant(int variant, uint8_t filterType, uint8_t* out, const uint8_t* in,
+                           uint8_t* nextOut, const uint8_t* nextIn, const uint8_t* previous,
+                           size_t length, uint32_t unit) {
     bool available = false;
-    const RowPairFilter pair = PaethPairLoop(VariantFilters(variant, &available), unit);
+    const RowPairFilter pair = PairLoop(VariantFilters(variant, &available), filterType, unit);
     if (!pair) return -1;
     pair(out, in, nextOut, nextIn, previous, length);
     return 0;

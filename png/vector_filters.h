@@ -489,6 +489,40 @@ void UndoPaethChunks(uint8_t* out, const uint8_t* in, const uint8_t* previous, s
     UndoPixels<Kind::Paeth, Unit>(out, in, previous, i, length, left);
 }
 
+// Average: the sum s = a + b + 2 raw, worked out in 16-bit lanes shifted left
+// by 7, holds (s >> 1) mod 256 = ((a + b) >> 1) + raw, the result, in its
+// high byte; the bits lost above carry nothing into it. So with the chunk's
+// (b + 2 raw) << 7 prepared, each step is one shift and one add: the last
+// result's lanes shifted right by 1 hold a << 7 plus at most 127 below it.
+// One chunk of an Average row; `high` is the pixel before the chunk with its
+// bytes in the high bytes of 16-bit lanes, and becomes the chunk's last.
+template <uint32_t Unit>
+inline __m128i UndoAverageChunk(uint8_t* out, const uint8_t* in, const uint8_t* previous,
+                                __m128i high) {
+    alignas(32) int16_t steps[ChunkPixels * 4];
+    for (size_t k = 0; k < ChunkPixels; k += LanePixels) {
+        const PixelLanes up = LoadPixels<Unit>(previous + k * Unit);
+        const PixelLanes raw = LoadPixels<Unit>(in + k * Unit);
+        StoreLanes(steps + 4 * k, Times128(Add(up, Add(raw, raw))));
+    }
+    for (size_t k = 0; k < ChunkPixels; ++k) {
+        high = _mm_add_epi16(_mm_srli_epi16(high, 1), LoadLanes(steps + 4 * k));
+        StorePixel(out + k * Unit, _mm_srli_epi16(high, 8));
+    }
+    return high;
+}
+
+template <uint32_t Unit>
+void UndoAverageChunks(uint8_t* out, const uint8_t* in, const uint8_t* previous, size_t length) {
+    constexpr size_t Bytes = ChunkPixels * Unit;
+    __m128i high = _mm_setzero_si128();
+    size_t i = 0;
+    for (; i + Bytes <= length; i += Bytes) {
+        high = UndoAverageChunk<Unit>(out + i, in + i, previous + i, high);
+    }
+    UndoPixels<Kind::Average, Unit>(out, in, previous, i, length, _mm_srli_epi16(high, 8));
+}
+
 #if defined(__AVX2__)
 // Two pixels of each of two rows from `first` and `second`, as 16-bit lanes
 // in the order: the first row's pixel 0, the second row's pixel 0, then
@@ -506,6 +540,15 @@ inline PixelLanes LoadPixelPairs(const uint8_t* first, const uint8_t* second) {
 
 inline __m128i LoadBothLanes(const int16_t* p) {
     return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// Stores a pixel of each row from 16-bit lanes 0-3 and 4-7, each as 4 bytes
+// as StorePixel does.
+inline void StorePixelPair(uint8_t* first, uint8_t* second, __m128i both) {
+    const uint64_t pixels = uint64_t(_mm_cvtsi128_si64(_mm_packus_epi16(both, both)));
+    const uint32_t low = uint32_t(pixels), high = uint32_t(pixels >> 32);
+    __builtin_memcpy(first, &low, 4);
+    __builtin_memcpy(second, &high, 4);
 }
 
 // Two successive Paeth rows, the second against the first, walked together:
@@ -545,11 +588,7 @@ void UndoPaethPair(uint8_t* out, const uint8_t* in, uint8_t* nextOut, const uint
         __m128i both = _mm_unpacklo_epi64(left, nextLeft);
         for (size_t k = 0; k < ChunkPixels; ++k) {
             both = PaethStep(data, 8 * k, both, LoadBothLanes);
-            // Each pixel as 4 bytes, as StorePixel does.
-            const uint64_t pixels = uint64_t(_mm_cvtsi128_si64(_mm_packus_epi16(both, both)));
-            const uint32_t first = uint32_t(pixels), second = uint32_t(pixels >> 32);
-            __builtin_memcpy(out + i + k * Unit, &first, 4);
-            __builtin_memcpy(nextOut + j + k * Unit, &second, 4);
+            StorePixelPair(out + i + k * Unit, nextOut + j + k * Unit, both);
         }
         left = _mm_move_epi64(both);
         nextLeft = _mm_srli_si128(both, 8);
@@ -559,32 +598,43 @@ void UndoPaethPair(uint8_t* out, const uint8_t* in, uint8_t* nextOut, const uint
     nextLeft = UndoPaethChunk<Unit>(nextOut + j, nextIn + j, out + j, nextLeft, &data);
     UndoPixels<Kind::Paeth, Unit>(nextOut, nextIn, out, i, length, nextLeft);
 }
-#endif
 
-// Average: the sum s = a + b + 2 raw, worked out in 16-bit lanes shifted left
-// by 7, holds (s >> 1) mod 256 = ((a + b) >> 1) + raw, the result, in its
-// high byte; the bits lost above carry nothing into it. So with the chunk's
-// (b + 2 raw) << 7 prepared, each step is one shift and one add: the last
-// result's lanes shifted right by 1 hold a << 7 plus at most 127 below it.
+// Two successive Average rows, the second against the first, walked together
+// as UndoPaethPair does, always in one register.
 template <uint32_t Unit>
-void UndoAverageChunks(uint8_t* out, const uint8_t* in, const uint8_t* previous, size_t length) {
+void UndoAveragePair(uint8_t* out, const uint8_t* in, uint8_t* nextOut, const uint8_t* nextIn,
+                     const uint8_t* previous, size_t length) {
     constexpr size_t Bytes = ChunkPixels * Unit;
-    alignas(32) int16_t steps[ChunkPixels * 4];
-    __m128i high = _mm_setzero_si128();  // the last result in the high bytes
-    size_t i = 0;
+    if (length < Bytes) {
+        UndoAverageChunks<Unit>(out, in, previous, length);
+        UndoAverageChunks<Unit>(nextOut, nextIn, out, length);
+        return;
+    }
+    __m128i both = _mm_unpacklo_epi64(
+        UndoAverageChunk<Unit>(out, in, previous, _mm_setzero_si128()), _mm_setzero_si128());
+    // The first row's chunk from i, the second row's from j.
+    size_t i = Bytes;
     for (; i + Bytes <= length; i += Bytes) {
-        for (size_t k = 0; k < ChunkPixels; k += LanePixels) {
-            const PixelLanes up = LoadPixels<Unit>(previous + i + k * Unit);
-            const PixelLanes raw = LoadPixels<Unit>(in + i + k * Unit);
-            StoreLanes(steps + 4 * k, Times128(Add(up, Add(raw, raw))));
+        const size_t j = i - Bytes;
+        alignas(32) int16_t steps[ChunkPixels * 8];
+        for (size_t k = 0; k < ChunkPixels; k += 2) {
+            const PixelLanes up = LoadPixelPairs<Unit>(previous + i + k * Unit, out + j + k * Unit);
+            const PixelLanes raw = LoadPixelPairs<Unit>(in + i + k * Unit, nextIn + j + k * Unit);
+            StoreLanes(steps + 8 * k, Times128(Add(up, Add(raw, raw))));
         }
         for (size_t k = 0; k < ChunkPixels; ++k) {
-            high = _mm_add_epi16(_mm_srli_epi16(high, 1), LoadLanes(steps + 4 * k));
-            StorePixel(out + i + k * Unit, _mm_srli_epi16(high, 8));
+            both = _mm_add_epi16(_mm_srli_epi16(both, 1), LoadBothLanes(steps + 8 * k));
+            StorePixelPair(out + i + k * Unit, nextOut + j + k * Unit, _mm_srli_epi16(both, 8));
         }
     }
-    UndoPixels<Kind::Average, Unit>(out, in, previous, i, length, _mm_srli_epi16(high, 8));
+    UndoPixels<Kind::Average, Unit>(out, in, previous, i, length,
+                                    _mm_srli_epi16(_mm_move_epi64(both), 8));
+    const size_t j = i - Bytes;
+    const __m128i nextHigh =
+        UndoAverageChunk<Unit>(nextOut + j, nextIn + j, out + j, _mm_srli_si128(both, 8));
+    UndoPixels<Kind::Average, Unit>(nextOut, nextIn, out, i, length, _mm_srli_epi16(nextHigh, 8));
 }
+#endif
 
 // Up has no chain from byte to byte: 16 bytes at a time, the rest one by one.
 // It serves every unit.
@@ -609,9 +659,9 @@ constexpr VectorFilterTable VectorFilters = {
     },
     UndoUpVector,
 #if defined(__AVX2__)
-    {UndoPaethPair<3>, UndoPaethPair<4>},
+    {{UndoAveragePair<3>, UndoAveragePair<4>}, {UndoPaethPair<3>, UndoPaethPair<4>}},
 #else
-    {nullptr, nullptr},
+    {},
 #endif
 };
 

@@ -199,56 +199,60 @@ TEST(PngFilters, VectorLoopsMatchPlainLoops) {
     EXPECT_NE(UnfilterRow(5, out.data(), row.data(), previous.data(), 4, 4), 0);
 }
 
-// The loops that walk two Paeth rows together against the plain loop run
-// twice, on rows long enough for the walk in step and rows too short for it,
-// with rows above of random, narrow and run-made values. In the run-made
-// trials the first row's filtered bytes are zero, so its result repeats too
-// and both rows take the Sub stretches in some chunks and not in others.
-TEST(PngFilters, PaethPairMatchesTwoPlainRows) {
+// The loops that walk two Average or two Paeth rows together against the
+// plain loop run twice, on rows long enough for the walk in step and rows too
+// short for it, with rows above of random, narrow and run-made values. In the
+// run-made trials the first row's filtered bytes are zero, so a Paeth
+// result repeats too and both rows take the Sub stretches in some chunks and
+// not in others.
+TEST(PngFilters, RowPairsMatchTwoPlainRows) {
     std::mt19937 random(7);
-    for (uint32_t unit : {3u, 4u}) {
-        for (size_t pixels : {1u, 2u, 33u, 64u, 65u, 130u, 301u}) {
-            const size_t length = pixels * unit;
-            Bytes previous(length + 16), first(length + 16), second(length + 16);
-            for (int trial = 0; trial < 12; ++trial) {
-                const int spread = trial % 3 == 1 ? 4 : 256;
-                for (auto& b : previous) b = uint8_t(trial == 0 ? 0 : random() % spread);
-                for (auto& b : first) b = uint8_t(random() % spread);
-                for (auto& b : second) b = uint8_t(random() % spread);
-                if (trial % 3 == 2) {
-                    for (size_t p = 1, run = 0; p < pixels; ++p, --run) {
-                        if (run == 0) {
-                            run = 1 + random() % 80;
-                        } else {
-                            std::copy_n(&previous[(p - 1) * unit], unit, &previous[p * unit]);
+    for (uint8_t filter : {3, 4}) {
+        for (uint32_t unit : {3u, 4u}) {
+            for (size_t pixels : {1u, 2u, 33u, 64u, 65u, 130u, 301u}) {
+                const size_t length = pixels * unit;
+                Bytes previous(length + 16), first(length + 16), second(length + 16);
+                for (int trial = 0; trial < 12; ++trial) {
+                    const int spread = trial % 3 == 1 ? 4 : 256;
+                    for (auto& b : previous) b = uint8_t(trial == 0 ? 0 : random() % spread);
+                    for (auto& b : first) b = uint8_t(random() % spread);
+                    for (auto& b : second) b = uint8_t(random() % spread);
+                    if (trial % 3 == 2) {
+                        for (size_t p = 1, run = 0; p < pixels; ++p, --run) {
+                            if (run == 0) {
+                                run = 1 + random() % 80;
+                            } else {
+                                std::copy_n(&previous[(p - 1) * unit], unit, &previous[p * unit]);
+                            }
                         }
+                        std::fill(first.begin(), first.end(), 0);
+                        for (auto& b : second) b = random() % 8 == 0 ? b : 0;
                     }
-                    std::fill(first.begin(), first.end(), 0);
-                    for (auto& b : second) b = random() % 8 == 0 ? b : 0;
-                }
-                Bytes expected(length + 16, 0xA5), nextExpected(length + 16, 0xA5);
-                ASSERT_EQ(UnfilterRowVariant(FilterPlain, 4, expected.data(), first.data(),
-                                             previous.data(), length, unit),
-                          0);
-                ASSERT_EQ(UnfilterRowVariant(FilterPlain, 4, nextExpected.data(), second.data(),
-                                             expected.data(), length, unit),
-                          0);
-                expected.resize(length);
-                nextExpected.resize(length);
-                for (int variant : {FilterBaseline, FilterAvx2}) {
-                    Bytes got(length + 16, 0xA5), nextGot(length + 16, 0xA5);
-                    if (UnfilterPaethPairVariant(variant, got.data(), first.data(), nextGot.data(),
-                                                 second.data(), previous.data(), length,
-                                                 unit) < 0) {
-                        continue;  // not in this build or on this processor
+                    Bytes expected(length + 16, 0xA5), nextExpected(length + 16, 0xA5);
+                    ASSERT_EQ(UnfilterRowVariant(FilterPlain, filter, expected.data(), first.data(),
+                                                 previous.data(), length, unit),
+                              0);
+                    ASSERT_EQ(UnfilterRowVariant(FilterPlain, filter, nextExpected.data(),
+                                                 second.data(), expected.data(), length, unit),
+                              0);
+                    expected.resize(length);
+                    nextExpected.resize(length);
+                    for (int variant : {FilterBaseline, FilterAvx2}) {
+                        Bytes got(length + 16, 0xA5), nextGot(length + 16, 0xA5);
+                        if (UnfilterRowPairVariant(variant, filter, got.data(), first.data(),
+                                                   nextGot.data(), second.data(), previous.data(),
+                                                   length, unit) < 0) {
+                            continue;  // not in this build or on this processor
+                        }
+                        got.resize(length);
+                        nextGot.resize(length);
+                        ASSERT_EQ(got, expected)
+                            << "variant " << variant << ", filter " << int(filter) << ", unit "
+                            << unit << ", " << pixels << " pixels, trial " << trial;
+                        ASSERT_EQ(nextGot, nextExpected)
+                            << "variant " << variant << ", filter " << int(filter) << ", unit "
+                            << unit << ", " << pixels << " pixels, trial " << trial;
                     }
-                    got.resize(length);
-                    nextGot.resize(length);
-                    ASSERT_EQ(got, expected) << "variant " << variant << ", unit " << unit << ", "
-                                             << pixels << " pixels, trial " << trial;
-                    ASSERT_EQ(nextGot, nextExpected)
-                        << "variant " << variant << ", unit " << unit << ", " << pixels
-                        << " pixels, trial " << trial;
                 }
             }
         }
