@@ -119,11 +119,11 @@ uint64_t ExpectedDataSize(const PngDecodeContext* context);
 void ReleasePngContext(PngDecodeContext* context);
 
 // Undoes the filter of one row: `in` holds `length` bytes after the
-// filter-type byte, and `out` receives the reconstructed row (it needs 4
-// bytes of room past its end, and `in` may be read up to 4 bytes past its
-// end); `previous` is the reconstructed previous row of the pass (all zeros
-// for the first row). `unit` is the filter unit in bytes (1..8). PngOk, or
-// PngBadFilterType for a filter type above 4.
+// filter-type byte, and `out` receives the reconstructed row (it needs 1 byte
+// of room past its end, and `in` and `previous` may be read up to 4 bytes
+// past theirs); `previous` is the reconstructed previous row of the pass (all
+// zeros for the first row). `unit` is the filter unit in bytes (1..8). PngOk,
+// or PngBadFilterType for a filter type above 4.
 PngStatus UnfilterRow(uint8_t filterType, uint8_t* out, const uint8_t* in, const uint8_t* previous,
                       size_t length, uint32_t unit);
 

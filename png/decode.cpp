@@ -41,8 +41,8 @@ ImageBuffer* AllocateResult(uint32_t width, uint32_t height) {
 // ever read, so none of it is written back to memory, and the rows being
 // worked on stay in the cache. Two successive rows of one filter type are
 // undone in one walk where the filter loops allow, into the two buffers the
-// row before is not in. A row of filter type 0 needs no undoing and is converted where it
-// lies.
+// row before is not in. A row of filter type 0 needs no undoing and is
+// converted where it lies.
 PngStatus ReconstructImage(PngDecodeContext* context, ImageBuffer* result) {
     PngPass passes[7];
     const int passCount = DescribePasses(context, passes);

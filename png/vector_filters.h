@@ -4,11 +4,12 @@
 // rows of any unit. Each reads the filtered row `in` and writes `out`.
 //
 // Included by png/filters.cpp (built for the baseline SSE2 machine) and by
-// png/filters_avx2.cpp (built with AVX2, which adds three-operand encodings
-// and a one-step select). Everything here sits in an anonymous namespace, so
-// each of the two files gets its own copy and neither can stand in for the
-// other at link time. Include nothing here that defines inline functions other
-// files also use.
+// png/filters_avx2.cpp (built with AVX2, which adds three-operand encodings,
+// a one-step select, byte shuffles, 256-bit steps and the loops that walk two
+// rows together). Everything here sits in an anonymous namespace, so each of
+// the two files gets its own copy and neither can stand in for the other at
+// link time. Include nothing here that defines inline functions other files
+// also use.
 #pragma once
 
 #include <cstddef>
@@ -166,7 +167,7 @@ inline __m128i SpreadPixel(__m128i v) {
 // The carry RunningSum wants from the finished block before it.
 template <uint32_t Unit>
 inline __m128i CarryOf(__m128i last) {
-    return SpreadPixel < Unit, Unit == 3 ? 9 : 16 - Unit > (last);
+    return SpreadPixel<Unit, (Unit == 3 ? 9 : 16 - Unit)>(last);
 }
 
 // Stores a finished block: 16 bytes, or 12 for unit 3, so that the load of
@@ -199,21 +200,6 @@ void UndoSubRunningSum(uint8_t* out, const uint8_t* in, const uint8_t*, size_t l
     for (; i < length; ++i) out[i] = uint8_t(in[i] + out[i - Unit]);
 }
 
-// Whether `bytes` bytes of the previous row from `above` (a multiple of 16)
-// repeat the pixel before them all along. Where the row above does, up
-// equals upper left for every byte, so Paeth picks left everywhere and the
-// row is a Sub row there: flat areas of charts and screenshots, and the first
-// row of each pass.
-template <uint32_t Unit>
-inline bool AboveRepeats(const uint8_t* above, size_t bytes) {
-    for (size_t k = 0; k < bytes; k += 16) {
-        const __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + k));
-        const __m128i corner = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + k - Unit));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(up, corner)) != 0xFFFF) return false;
-    }
-    return true;
-}
-
 // The Paeth predictor of png/filters.cpp, here so the loops below inline it.
 inline int PaethByte(int left, int up, int upperLeft) {
     const int pa = std::abs(up - upperLeft);
@@ -224,7 +210,10 @@ inline int PaethByte(int left, int up, int upperLeft) {
 }
 
 // Paeth on 1-byte units: 16 bytes at a time as a running sum where the row
-// above repeats, else byte by byte.
+// above repeats its byte, else byte by byte. Where the row above repeats the
+// pixel before, up equals upper left, so Paeth picks left and the row is a
+// Sub row there: flat areas of charts and screenshots, and the first row of
+// each pass.
 void UndoPaethUnit1(uint8_t* out, const uint8_t* in, const uint8_t* previous, size_t length) {
     if (length == 0) return;
     out[0] = uint8_t(in[0] + previous[0]);  // left and upper left are 0: up
@@ -259,6 +248,15 @@ void UndoPaethUnit1(uint8_t* out, const uint8_t* in, const uint8_t* previous, si
 // except strictly between b and 3c - 2b; there it picks b on b's side of
 // the midpoint (3c - b) / 2, the midpoint included, and c on the other.
 // Where the row above repeats its pixel, 4 pixels are a running sum instead.
+//
+// Average: the sum s = a + b + 2 raw, worked out in 16-bit lanes shifted left
+// by 7, holds (s >> 1) mod 256 = ((a + b) >> 1) + raw, the result, in its
+// high byte; the bits lost above carry nothing into it. So with the chunk's
+// (b + 2 raw) << 7 prepared, each step is one shift and one add: the last
+// result's lanes shifted right by 1 hold a << 7 plus at most 127 below it.
+//
+// With AVX2, two successive rows of one of these filters are walked
+// together, the second one chunk behind, both chains in one register.
 
 constexpr size_t ChunkPixels = 32;
 
@@ -489,11 +487,6 @@ void UndoPaethChunks(uint8_t* out, const uint8_t* in, const uint8_t* previous, s
     UndoPixels<Kind::Paeth, Unit>(out, in, previous, i, length, left);
 }
 
-// Average: the sum s = a + b + 2 raw, worked out in 16-bit lanes shifted left
-// by 7, holds (s >> 1) mod 256 = ((a + b) >> 1) + raw, the result, in its
-// high byte; the bits lost above carry nothing into it. So with the chunk's
-// (b + 2 raw) << 7 prepared, each step is one shift and one add: the last
-// result's lanes shifted right by 1 hold a << 7 plus at most 127 below it.
 // One chunk of an Average row; `high` is the pixel before the chunk with its
 // bytes in the high bytes of 16-bit lanes, and becomes the chunk's last.
 template <uint32_t Unit>
