@@ -206,7 +206,8 @@ inline int PaethByte(int left, int up, int upperLeft) {
     const int pb = std::abs(left - upperLeft);
     const int pc = std::abs(left + up - 2 * upperLeft);
     const int upOrCorner = pb <= pc ? up : upperLeft;
-    return (pa <= pb) & (pa <= pc) ? left : upOrCorner;
+    const bool leftNearest = (pa <= pb) & (pa <= pc);
+    return leftNearest ? left : upOrCorner;
 }
 
 // Paeth on 1-byte units: 16 bytes at a time as a running sum where the row
