@@ -1,7 +1,8 @@
 // Round trips: random images of every colour type and bit depth, filtered with
 // every filter type and stored plain and interlaced, decode to the pixels the
 // conversion table gives, computed here sample by sample. Also holds the
-// vector Paeth loops to the plain byte loop.
+// vector filter loops and the walks of two rows together to the plain byte
+// loops.
 #include <gtest/gtest.h>
 
 #include <algorithm>
