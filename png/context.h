@@ -118,12 +118,21 @@ uint64_t ExpectedDataSize(const PngDecodeContext* context);
 // Frees the chunk list and the image data.
 void ReleasePngContext(PngDecodeContext* context);
 
-// Undoes the filter of one row in place. `row` holds `length` bytes after the
-// filter-type byte; `previous` is the reconstructed previous row of the pass
-// (all zeros for the first row). `unit` is the filter unit in bytes (1..8).
-// PngOk, or PngBadFilterType for a filter type above 4.
-PngStatus UnfilterRow(uint8_t filterType, uint8_t* row, const uint8_t* previous, size_t length,
-                      uint32_t unit);
+// Undoes the filter of one row: `in` holds `length` bytes after the
+// filter-type byte, and `out` receives the reconstructed row (it needs 1 byte
+// of room past its end, and `in` and `previous` may be read up to 4 bytes
+// past theirs); `previous` is the reconstructed previous row of the pass (all
+// zeros for the first row). `unit` is the filter unit in bytes (1..8). PngOk,
+// or PngBadFilterType for a filter type above 4.
+PngStatus UnfilterRow(uint8_t filterType, uint8_t* out, const uint8_t* in, const uint8_t* previous,
+                      size_t length, uint32_t unit);
+
+// Undoes two successive rows of one filter type in one walk, as two calls of
+// UnfilterRow would (`nextIn` into `nextOut` against `out`), where this build
+// and processor have such a loop (Average and Paeth rows of 3- and 4-byte
+// units): false when they have not, and nothing was done.
+bool UnfilterRowPair(uint8_t filterType, uint8_t* out, const uint8_t* in, uint8_t* nextOut,
+                     const uint8_t* nextIn, const uint8_t* previous, size_t length, uint32_t unit);
 
 // Converts one reconstructed row of `count` pixels into 0xAARRGGBB words,
 // stored at out[0], out[step], out[2 * step], ... Chosen once per decode.
@@ -146,8 +155,8 @@ struct PngConvertTables {
 RowConverter ChooseConverter(const PngDecodeContext* context, uint32_t columnStep,
                              PngConvertTables* tables);
 
-// AVX2 builds of the contiguous, unkeyed 8-bit RGB and RGBA converters and
-// of the contiguous 8-bit palette and grey converter
+// AVX2 builds of the unkeyed 8-bit RGB and RGBA converters (rows of any step)
+// and of the contiguous 8-bit palette and grey converter
 // (png/convert_avx2.cpp), present when the build defines ISOBLOCKS_PNG_AVX2;
 // ChooseConverter uses them only on a processor with AVX2.
 void ConvertRgb8Avx2(const uint8_t* row, uint32_t* out, uint32_t count, uint32_t step,

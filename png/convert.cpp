@@ -209,7 +209,7 @@ RowConverter ChooseConverter(const PngDecodeContext* context, uint32_t columnSte
         FillIndexedTable(context, tables);
     }
 #if defined(ISOBLOCKS_PNG_AVX2)
-    if (columnStep == 1 && context->bitDepth == 8 && !keyed &&
+    if (context->bitDepth == 8 && !keyed &&
         (context->colourType == ColourRgb || context->colourType == ColourRgba) &&
         __builtin_cpu_supports("avx2")) {
         return context->colourType == ColourRgb ? ConvertRgb8Avx2 : ConvertRgba8Avx2;

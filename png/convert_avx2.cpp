@@ -1,9 +1,10 @@
 // png/convert_avx2.cpp — the 8-bit RGB, RGBA and palette row conversions
 // built for AVX2 processors (this file alone is compiled with -mavx2;
 // png/convert.cpp picks these loops only after checking the processor). A
-// byte shuffle turns 8 pixels per step into 0xAARRGGBB words; palette rows go
-// 32 indices at a time where all 32 are equal. The results equal the plain
-// loops. Includes nothing that defines inline functions other files also use.
+// byte shuffle turns 8 pixels per step into 0xAARRGGBB words, stored in a row
+// or, for the Adam7 passes, one by one; palette rows go 32 indices at a time
+// where all 32 are equal. The results equal the plain loops. Includes
+// nothing that defines inline functions other files also use.
 #if defined(__AVX2__)
 #include <immintrin.h>
 
@@ -19,10 +20,21 @@ void StoreRgbPixel(const uint8_t* p, uint32_t* out) {
     *out = 0xFF000000u | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
 }
 
+// Stores 8 finished pixels at out[0], out[step], ... out[7 * step].
+void StorePixels(uint32_t* out, size_t step, __m256i pixels) {
+    if (step == 1) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), pixels);
+        return;
+    }
+    alignas(32) uint32_t words[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(words), pixels);
+    for (size_t j = 0; j < 8; ++j) out[j * step] = words[j];
+}
+
 }  // namespace
 
-// Contiguous rows only (step 1), no colour key.
-void ConvertRgb8Avx2(const uint8_t* row, uint32_t* out, uint32_t count, uint32_t,
+// Rows of any step, no colour key.
+void ConvertRgb8Avx2(const uint8_t* row, uint32_t* out, uint32_t count, uint32_t step,
                      const PngConvertTables*) {
     // Per 128-bit lane: 4 pixels of R, G, B from its first 12 bytes become
     // B, G, R, 0 words; alpha is or'ed in.
@@ -37,10 +49,10 @@ void ConvertRgb8Avx2(const uint8_t* row, uint32_t* out, uint32_t count, uint32_t
         const __m128i high =
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 3 * size_t(k) + 12));
         const __m256i both = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
-        const __m256i pixels = _mm256_or_si256(_mm256_shuffle_epi8(both, order), alpha);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), pixels);
+        StorePixels(out + size_t(k) * step, step,
+                    _mm256_or_si256(_mm256_shuffle_epi8(both, order), alpha));
     }
-    for (; k < count; ++k) StoreRgbPixel(row + 3 * size_t(k), out + k);
+    for (; k < count; ++k) StoreRgbPixel(row + 3 * size_t(k), out + size_t(k) * step);
 }
 
 // Contiguous rows only (step 1): 8-bit palette indices, and 8-bit grey
@@ -68,8 +80,8 @@ void ConvertIndexed8Avx2(const uint8_t* row, uint32_t* out, uint32_t count, uint
     for (; k < count; ++k) out[k] = indexed[row[k]];
 }
 
-// Contiguous rows only (step 1).
-void ConvertRgba8Avx2(const uint8_t* row, uint32_t* out, uint32_t count, uint32_t,
+// Rows of any step.
+void ConvertRgba8Avx2(const uint8_t* row, uint32_t* out, uint32_t count, uint32_t step,
                       const PngConvertTables*) {
     // R, G, B, A bytes become B, G, R, A.
     const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15,  //
@@ -78,12 +90,12 @@ void ConvertRgba8Avx2(const uint8_t* row, uint32_t* out, uint32_t count, uint32_
     for (; k + 8 <= count; k += 8) {
         const __m256i pixels =
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 4 * size_t(k)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
-                            _mm256_shuffle_epi8(pixels, order));
+        StorePixels(out + size_t(k) * step, step, _mm256_shuffle_epi8(pixels, order));
     }
     for (; k < count; ++k) {
         const uint8_t* p = row + 4 * size_t(k);
-        out[k] = (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+        out[size_t(k) * step] =
+            (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
     }
 }
 #endif

@@ -36,53 +36,72 @@ ImageBuffer* AllocateResult(uint32_t width, uint32_t height) {
 
 // Reconstructs and converts every row of every pass into `result`.
 //
-// Each row is copied out of the inflated data into one of two small row
-// buffers, used in turn, and undone there against the other: the inflated
-// block is only ever read, so none of it is written back to memory, and the
-// rows being worked on stay in the cache. A row of filter type 0 needs no
-// undoing and is converted where it lies.
+// Each row is undone from the inflated data into one of three small row
+// buffers, used in turn, against the row before: the inflated block is only
+// ever read, so none of it is written back to memory, and the rows being
+// worked on stay in the cache. Two successive rows of one filter type are
+// undone in one walk where the filter loops allow, into the two buffers the
+// row before is not in. A row of filter type 0 needs no undoing and is
+// converted where it lies.
 PngStatus ReconstructImage(PngDecodeContext* context, ImageBuffer* result) {
     PngPass passes[7];
     const int passCount = DescribePasses(context, passes);
     PngConvertTables tables;
 
     // A row of zeros (what the first row of each pass is filtered against)
-    // and the two row buffers, each with room for the vector loops' reads of
-    // up to 4 bytes past its end.
+    // and the three row buffers, each with room for the vector loops' reads
+    // of up to 4 bytes past its end and writes of 1.
     uint64_t longest = 0;
     for (int p = 0; p < passCount; ++p) {
         if (passes[p].rowLength > longest) longest = passes[p].rowLength;
     }
     const size_t stride = size_t(longest) + 16;
-    auto* buffers = static_cast<uint8_t*>(std::calloc(3, stride));
+    auto* buffers = static_cast<uint8_t*>(std::calloc(4, stride));
     if (!buffers) return PngOutOfMemory;
     const uint8_t* zeros = buffers;
+    // The undone rows go to the row buffers in turn: buffer(0) is the next
+    // one, buffer(1) the one after; the row before is in neither.
+    uint32_t next = 0;
+    auto buffer = [&](uint32_t ahead) { return buffers + (1 + (next + ahead) % 3) * stride; };
 
     const uint8_t* data = context->imageData;
+    const uint32_t unit = context->filterUnit;
     for (int p = 0; p < passCount; ++p) {
         const PngPass& pass = passes[p];
         if (pass.columns == 0) continue;  // such a pass carries no bytes
         const size_t length = size_t(pass.rowLength - 1);
         const RowConverter convert = ChooseConverter(context, pass.columnStep, &tables);
+        auto convertRow = [&](const uint8_t* row, uint32_t y) {
+            convert(row, ImageRow32(result, int(y)) + pass.startColumn, pass.columns,
+                    pass.columnStep, &tables);
+        };
         const uint8_t* previous = zeros;
-        uint8_t* spare = buffers + stride;
         uint32_t y = pass.startRow;
         for (uint32_t r = 0; r < pass.rows; ++r, y += pass.rowStep) {
             const uint8_t filterType = data[0];
             const uint8_t* row = data + 1;
+            if (r + 1 < pass.rows && data[pass.rowLength] == filterType &&
+                UnfilterRowPair(filterType, buffer(0), row, buffer(1), data + pass.rowLength + 1,
+                                previous, length, unit)) {
+                convertRow(buffer(0), y);
+                convertRow(buffer(1), y + pass.rowStep);
+                previous = buffer(1);
+                next = (next + 2) % 3;
+                data += 2 * pass.rowLength;
+                ++r;
+                y += pass.rowStep;
+                continue;
+            }
             if (filterType != 0) {
-                std::memcpy(spare, row, length);
                 if (const PngStatus status =
-                        UnfilterRow(filterType, spare, previous, length, context->filterUnit)) {
+                        UnfilterRow(filterType, buffer(0), row, previous, length, unit)) {
                     std::free(buffers);
                     return status;
                 }
-                row = spare;
-                // The next row goes to whichever buffer this row is not in.
-                spare = spare == buffers + stride ? buffers + 2 * stride : buffers + stride;
+                row = buffer(0);
+                next = (next + 1) % 3;
             }
-            convert(row, ImageRow32(result, int(y)) + pass.startColumn, pass.columns,
-                    pass.columnStep, &tables);
+            convertRow(row, y);
             previous = row;
             data += pass.rowLength;
         }

@@ -3,11 +3,14 @@
 // Each filter type has its own loop, specialised by the filter unit (bytes per
 // complete pixel) so the compiler knows the stride; the loop for a row is
 // looked up once in a table. Rows of 3- and 4-byte units (8-bit RGB and RGBA,
-// the common case of photos and screenshots), Sub rows of 1-byte units and Up
-// rows of any unit go through the vector loops of png/vector_filters.h, in
-// their AVX2 build when the processor has it; their results equal the plain
-// byte loops, which the tests hold them to.
+// the common case of photos and screenshots), Sub and Paeth rows of 1-byte
+// units and Up rows of any unit go through the vector loops of
+// png/vector_filters.h, in their AVX2 build when the processor has it; their
+// results equal the plain byte loops, which the tests hold them to. Every
+// loop reads the filtered row and writes the reconstructed one elsewhere, so
+// the filtered data is only ever read.
 #include <cstdlib>
+#include <cstring>
 
 #include "png/context.h"
 #include "png/filters.h"
@@ -20,33 +23,37 @@ namespace {
 
 // --- plain byte loops (every unit) ------------------------------------------
 
-void UndoNone(uint8_t*, const uint8_t*, size_t) {}
-
-template <uint32_t Unit>
-void UndoSub(uint8_t* row, const uint8_t*, size_t length) {
-    for (size_t i = Unit; i < length; ++i) row[i] = uint8_t(row[i] + row[i - Unit]);
-}
-
-void UndoUp(uint8_t* row, const uint8_t* previous, size_t length) {
-    for (size_t i = 0; i < length; ++i) row[i] = uint8_t(row[i] + previous[i]);
+void UndoNone(uint8_t* out, const uint8_t* in, const uint8_t*, size_t length) {
+    std::memcpy(out, in, length);
 }
 
 template <uint32_t Unit>
-void UndoAverage(uint8_t* row, const uint8_t* previous, size_t length) {
+void UndoSub(uint8_t* out, const uint8_t* in, const uint8_t*, size_t length) {
     const size_t head = length < Unit ? length : Unit;
-    for (size_t i = 0; i < head; ++i) row[i] = uint8_t(row[i] + (previous[i] >> 1));
+    for (size_t i = 0; i < head; ++i) out[i] = in[i];
+    for (size_t i = Unit; i < length; ++i) out[i] = uint8_t(in[i] + out[i - Unit]);
+}
+
+void UndoUp(uint8_t* out, const uint8_t* in, const uint8_t* previous, size_t length) {
+    for (size_t i = 0; i < length; ++i) out[i] = uint8_t(in[i] + previous[i]);
+}
+
+template <uint32_t Unit>
+void UndoAverage(uint8_t* out, const uint8_t* in, const uint8_t* previous, size_t length) {
+    const size_t head = length < Unit ? length : Unit;
+    for (size_t i = 0; i < head; ++i) out[i] = uint8_t(in[i] + (previous[i] >> 1));
     for (size_t i = Unit; i < length; ++i) {
-        row[i] = uint8_t(row[i] + ((unsigned(row[i - Unit]) + previous[i]) >> 1));
+        out[i] = uint8_t(in[i] + ((unsigned(out[i - Unit]) + previous[i]) >> 1));
     }
 }
 
 template <uint32_t Unit>
-void UndoPaeth(uint8_t* row, const uint8_t* previous, size_t length) {
+void UndoPaeth(uint8_t* out, const uint8_t* in, const uint8_t* previous, size_t length) {
     const size_t head = length < Unit ? length : Unit;
     // With left and upper left both 0 the predictor is always up.
-    for (size_t i = 0; i < head; ++i) row[i] = uint8_t(row[i] + previous[i]);
+    for (size_t i = 0; i < head; ++i) out[i] = uint8_t(in[i] + previous[i]);
     for (size_t i = Unit; i < length; ++i) {
-        row[i] = uint8_t(row[i] + PaethPredictor(row[i - Unit], previous[i], previous[i - Unit]));
+        out[i] = uint8_t(in[i] + PaethPredictor(out[i - Unit], previous[i], previous[i - Unit]));
     }
 }
 
@@ -85,7 +92,7 @@ const VectorFilterTable BaselineVectorFilters = VectorFilters;
 const VectorFilterTable BaselineVectorFilters = {};  // plain loops only
 #endif
 
-// The vector loops for this processor, chosen on first use.
+// The vector loops for this processor.
 const VectorFilterTable* ChooseVectorFilters() {
 #if defined(ISOBLOCKS_PNG_AVX2)
     if (__builtin_cpu_supports("avx2")) return Avx2VectorFilters();
@@ -93,10 +100,43 @@ const VectorFilterTable* ChooseVectorFilters() {
     return &BaselineVectorFilters;
 }
 
+// The vector loops in use: those for this processor, chosen on first use.
+const VectorFilterTable* ActiveFilters() {
+    static const VectorFilterTable* const vectorFilters = ChooseVectorFilters();
+    return vectorFilters;
+}
+
+// The vector table of a FilterVariant (null for the plain loops); *available
+// is false when the variant is not in this build or on this processor.
+const VectorFilterTable* VariantFilters(int variant, bool* available) {
+    *available = true;
+    switch (variant) {
+        case FilterPlain:
+            return nullptr;
+        case FilterBaseline:
+            return &BaselineVectorFilters;
+        case FilterAvx2:
+#if defined(ISOBLOCKS_PNG_AVX2)
+            if (__builtin_cpu_supports("avx2")) return Avx2VectorFilters();
+#endif
+            break;
+        default:
+            break;
+    }
+    *available = false;
+    return nullptr;
+}
+
+// The table's loop for two rows of this filter type and unit, or null.
+RowPairFilter PairLoop(const VectorFilterTable* vectorFilters, uint8_t filterType, uint32_t unit) {
+    if (!vectorFilters || filterType < 3 || filterType > 4 || unit < 3 || unit > 4) return nullptr;
+    return vectorFilters->pairs[filterType - 3][unit - 3];
+}
+
 // Runs the row through the given vector table, or the plain loop where the
 // table has none.
-void RunRow(const VectorFilterTable* vectorFilters, uint8_t filterType, uint8_t* row,
-            const uint8_t* previous, size_t length, uint32_t unit) {
+void RunRow(const VectorFilterTable* vectorFilters, uint8_t filterType, uint8_t* out,
+            const uint8_t* in, const uint8_t* previous, size_t length, uint32_t unit) {
     RowFilter vector = nullptr;
     if (vectorFilters && filterType == 2) {
         vector = vectorFilters->up;
@@ -104,9 +144,9 @@ void RunRow(const VectorFilterTable* vectorFilters, uint8_t filterType, uint8_t*
         vector = vectorFilters->loops[filterType][unit - 1];
     }
     if (vector) {
-        vector(row, previous, length);
+        vector(out, in, previous, length);
     } else {
-        PlainFilters[filterType][UnitIndex(unit)](row, previous, length);
+        PlainFilters[filterType][UnitIndex(unit)](out, in, previous, length);
     }
 }
 
@@ -125,35 +165,37 @@ uint8_t PaethPredictor(int left, int up, int upperLeft) {
     return uint8_t(leftNearest ? left : upOrCorner);
 }
 
-PngStatus UnfilterRow(uint8_t filterType, uint8_t* row, const uint8_t* previous, size_t length,
-                      uint32_t unit) {
-    static const VectorFilterTable* const vectorFilters = ChooseVectorFilters();
+PngStatus UnfilterRow(uint8_t filterType, uint8_t* out, const uint8_t* in, const uint8_t* previous,
+                      size_t length, uint32_t unit) {
     if (filterType > 4) return PngBadFilterType;
-    RunRow(vectorFilters, filterType, row, previous, length, unit);
+    RunRow(ActiveFilters(), filterType, out, in, previous, length, unit);
     return PngOk;
 }
 
-int UnfilterRowVariant(int variant, uint8_t filterType, uint8_t* row, const uint8_t* previous,
-                       size_t length, uint32_t unit) {
+bool UnfilterRowPair(uint8_t filterType, uint8_t* out, const uint8_t* in, uint8_t* nextOut,
+                     const uint8_t* nextIn, const uint8_t* previous, size_t length, uint32_t unit) {
+    const RowPairFilter pair = PairLoop(ActiveFilters(), filterType, unit);
+    if (!pair) return false;
+    pair(out, in, nextOut, nextIn, previous, length);
+    return true;
+}
+
+int UnfilterRowVariant(int variant, uint8_t filterType, uint8_t* out, const uint8_t* in,
+                       const uint8_t* previous, size_t length, uint32_t unit) {
     if (filterType > 4) return 1;
-    const VectorFilterTable* vectorFilters = nullptr;
-    switch (variant) {
-        case FilterPlain:
-            break;
-        case FilterBaseline:
-            vectorFilters = &BaselineVectorFilters;
-            break;
-        case FilterAvx2:
-#if defined(ISOBLOCKS_PNG_AVX2)
-            if (__builtin_cpu_supports("avx2")) {
-                vectorFilters = Avx2VectorFilters();
-                break;
-            }
-#endif
-            return -1;
-        default:
-            return -1;
-    }
-    RunRow(vectorFilters, filterType, row, previous, length, unit);
+    bool available = false;
+    const VectorFilterTable* vectorFilters = VariantFilters(variant, &available);
+    if (!available) return -1;
+    RunRow(vectorFilters, filterType, out, in, previous, length, unit);
+    return 0;
+}
+
+int UnfilterRowPairVariant(int variant, uint8_t filterType, uint8_t* out, const uint8_t* in,
+                           uint8_t* nextOut, const uint8_t* nextIn, const uint8_t* previous,
+                           size_t length, uint32_t unit) {
+    bool available = false;
+    const RowPairFilter pair = PairLoop(VariantFilters(variant, &available), filterType, unit);
+    if (!pair) return -1;
+    pair(out, in, nextOut, nextIn, previous, length);
     return 0;
 }

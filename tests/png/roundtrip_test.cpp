@@ -1,9 +1,11 @@
 // Round trips: random images of every colour type and bit depth, filtered with
 // every filter type and stored plain and interlaced, decode to the pixels the
 // conversion table gives, computed here sample by sample. Also holds the
-// vector Paeth loops to the plain byte loop.
+// vector filter loops and the walks of two rows together to the plain byte
+// loops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -141,8 +143,10 @@ TEST(PngRoundTrip, EveryFormatFilterAndInterlace) {
 }
 
 // Every variant of the loops of every filter type against the plain byte loops on random
-// rows, including the first row of a pass (previous row all zeros) and rows
-// of narrow values, which force Paeth ties.
+// rows, including the first row of a pass (previous row all zeros), rows
+// of narrow values, which force Paeth ties, and previous rows made of runs of
+// one pixel, where the Paeth loops take their Sub shortcut over some stretches
+// and not others.
 TEST(PngFilters, VectorLoopsMatchPlainLoops) {
     std::mt19937 random(99);
     for (uint8_t filter = 0; filter <= 4; ++filter) {
@@ -154,21 +158,37 @@ TEST(PngFilters, VectorLoopsMatchPlainLoops) {
                 for (int trial = 0; trial < 20; ++trial) {
                     const int spread = trial % 2 ? 256 : 4;
                     for (auto& b : previous) b = uint8_t(trial < 2 ? 0 : random() % spread);
+                    if (trial % 4 == 3) {  // runs of 1 to 80 pixels
+                        for (size_t p = 1, run = 0; p < pixels; ++p, --run) {
+                            if (run == 0) {
+                                run = 1 + random() % 80;
+                            } else {
+                                std::copy_n(&previous[(p - 1) * unit], unit, &previous[p * unit]);
+                            }
+                        }
+                    }
                     for (auto& b : row) b = uint8_t(random() % spread);
-                    Bytes expected = row;
-                    ASSERT_EQ(UnfilterRowVariant(FilterPlain, filter, expected.data(),
+                    // Reconstructed rows go to buffers of their own, as in the
+                    // decoder; only the row's bytes count.
+                    Bytes expected(length + 16, 0xA5);
+                    ASSERT_EQ(UnfilterRowVariant(FilterPlain, filter, expected.data(), row.data(),
                                                  previous.data(), length, unit),
                               0);
-                    Bytes got = row;
-                    ASSERT_EQ(UnfilterRow(filter, got.data(), previous.data(), length, unit), 0);
+                    expected.resize(length);
+                    Bytes got(length + 16, 0xA5);
+                    ASSERT_EQ(
+                        UnfilterRow(filter, got.data(), row.data(), previous.data(), length, unit),
+                        0);
+                    got.resize(length);
                     ASSERT_EQ(got, expected) << "filter " << int(filter) << ", unit " << unit
                                              << ", " << pixels << " pixels";
                     for (int variant : {FilterBaseline, FilterAvx2}) {
-                        got = row;
-                        if (UnfilterRowVariant(variant, filter, got.data(), previous.data(), length,
-                                               unit) < 0) {
+                        got.assign(length + 16, 0xA5);
+                        if (UnfilterRowVariant(variant, filter, got.data(), row.data(),
+                                               previous.data(), length, unit) < 0) {
                             continue;  // not in this build or on this processor
                         }
+                        got.resize(length);
                         ASSERT_EQ(got, expected) << "variant " << variant << ", filter "
                                                  << int(filter) << ", unit " << unit;
                     }
@@ -176,8 +196,68 @@ TEST(PngFilters, VectorLoopsMatchPlainLoops) {
             }
         }
     }
-    Bytes row(8), previous(8);
-    EXPECT_NE(UnfilterRow(5, row.data(), previous.data(), 4, 4), 0);
+    Bytes row(8), previous(8), out(8);
+    EXPECT_NE(UnfilterRow(5, out.data(), row.data(), previous.data(), 4, 4), 0);
+}
+
+// The loops that walk two Average or two Paeth rows together against the
+// plain loop run twice, on rows long enough for the walk in step and rows too
+// short for it, with rows above of random, narrow and run-made values. In the
+// run-made trials the first row's filtered bytes are zero, so a Paeth
+// result repeats too and both rows take the Sub stretches in some chunks and
+// not in others.
+TEST(PngFilters, RowPairsMatchTwoPlainRows) {
+    std::mt19937 random(7);
+    for (uint8_t filter : {3, 4}) {
+        for (uint32_t unit : {3u, 4u}) {
+            for (size_t pixels : {1u, 2u, 33u, 64u, 65u, 130u, 301u}) {
+                const size_t length = pixels * unit;
+                Bytes previous(length + 16), first(length + 16), second(length + 16);
+                for (int trial = 0; trial < 12; ++trial) {
+                    const int spread = trial % 3 == 1 ? 4 : 256;
+                    for (auto& b : previous) b = uint8_t(trial == 0 ? 0 : random() % spread);
+                    for (auto& b : first) b = uint8_t(random() % spread);
+                    for (auto& b : second) b = uint8_t(random() % spread);
+                    if (trial % 3 == 2) {
+                        for (size_t p = 1, run = 0; p < pixels; ++p, --run) {
+                            if (run == 0) {
+                                run = 1 + random() % 80;
+                            } else {
+                                std::copy_n(&previous[(p - 1) * unit], unit, &previous[p * unit]);
+                            }
+                        }
+                        std::fill(first.begin(), first.end(), 0);
+                        for (auto& b : second) b = random() % 8 == 0 ? b : 0;
+                    }
+                    Bytes expected(length + 16, 0xA5), nextExpected(length + 16, 0xA5);
+                    ASSERT_EQ(UnfilterRowVariant(FilterPlain, filter, expected.data(), first.data(),
+                                                 previous.data(), length, unit),
+                              0);
+                    ASSERT_EQ(UnfilterRowVariant(FilterPlain, filter, nextExpected.data(),
+                                                 second.data(), expected.data(), length, unit),
+                              0);
+                    expected.resize(length);
+                    nextExpected.resize(length);
+                    for (int variant : {FilterBaseline, FilterAvx2}) {
+                        Bytes got(length + 16, 0xA5), nextGot(length + 16, 0xA5);
+                        if (UnfilterRowPairVariant(variant, filter, got.data(), first.data(),
+                                                   nextGot.data(), second.data(), previous.data(),
+                                                   length, unit) < 0) {
+                            continue;  // not in this build or on this processor
+                        }
+                        got.resize(length);
+                        nextGot.resize(length);
+                        ASSERT_EQ(got, expected)
+                            << "variant " << variant << ", filter " << int(filter) << ", unit "
+                            << unit << ", " << pixels << " pixels, trial " << trial;
+                        ASSERT_EQ(nextGot, nextExpected)
+                            << "variant " << variant << ", filter " << int(filter) << ", unit "
+                            << unit << ", " << pixels << " pixels, trial " << trial;
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(PngFilters, PaethPredictorTieOrder) {
