@@ -75,10 +75,7 @@ const DrawKernels& KernelsOf(SpriteKernel kernel) {
 
 bool ProcessorHas(SpriteKernel kernel) {
     if (!KernelsOf(kernel).draw) return false;
-#if defined(__x86_64__) || defined(__i386__)
-    if (kernel == SpriteKernel::Avx2) return __builtin_cpu_supports("avx2");
-#endif
-    return true;
+    return kernel != SpriteKernel::Avx2 || ProcessorHasAvx2();
 }
 
 // The widest build this processor runs, chosen on first use.

@@ -5,7 +5,9 @@
 // pixels (SSE2) and eight pixels (AVX2) at a time, with identical results: a
 // depth pixel is two signed 16-bit lanes, exactly what the 16-bit vector
 // instructions work on. The vector builds finish each row with the one-pixel
-// rules below.
+// rules below. The one-pixel loops are in draw_kernels.cpp, the vector ones in
+// draw_kernels_sse2.cpp and draw_kernels_avx2.cpp, which only x86-64 builds
+// have; other builds get draw_kernels_plain.cpp instead (sprite/CMakeLists.txt).
 #pragma once
 
 #include <cstdint>
@@ -43,6 +45,8 @@ enum class DrawMode { Draw, Overlay, Stamp };
 const DrawKernels& ScalarDrawKernels();
 const DrawKernels& Sse2DrawKernels();  // null members where the build has no SSE2
 const DrawKernels& Avx2DrawKernels();  // null members where the build has no AVX2
+// Whether this processor runs the AVX2 build (false where there is none).
+bool ProcessorHasAvx2();
 
 // --- the one-pixel rules and the row walk, shared by every build -----------
 //

@@ -1,10 +1,10 @@
 // Row loops of the sprite draws, eight pixels at a time with AVX2. This file
-// alone is compiled with -mavx2 (sprite/CMakeLists.txt); sprite/depth_draw.cpp
-// chooses these loops only on processors that have AVX2.
-#include "sprite/draw_kernels.h"
-
-#if defined(__AVX2__)
+// alone is compiled with -mavx2, and only for x86-64 processors
+// (sprite/CMakeLists.txt); sprite/depth_draw.cpp chooses these loops only on
+// processors that have AVX2.
 #include <immintrin.h>
+
+#include "sprite/draw_kernels.h"
 
 namespace {
 
@@ -61,14 +61,3 @@ const DrawKernels& Avx2DrawKernels() {
                                      Avx2Walk<DrawMode::Stamp>};
     return kernels;
 }
-
-#else
-
-// Built without AVX2 (a processor family or compiler the build gives no
-// -mavx2): no kernels, so the draws never pick this build.
-const DrawKernels& Avx2DrawKernels() {
-    static const DrawKernels kernels{nullptr, nullptr, nullptr};
-    return kernels;
-}
-
-#endif

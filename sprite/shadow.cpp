@@ -26,12 +26,9 @@
 #include <bit>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "sprite/depth.h"
 #include "sprite/depth_surface.h"
+#include "sprite/shadow_scan.h"
 
 namespace {
 
@@ -85,39 +82,6 @@ void CastPixelByPixel(const ShadowCast& cast) {
             if (row[j] != TransparentPixel) WalkOnePixel(cast, i, j);
         }
     }
-}
-
-// The columns, as bits, among the n depth pixels (n at most 64) that could
-// start a darkened run: those holding a depth some shadow row looks for
-// (stored - depth16, 16-bit, below h) at a height level of at least level.
-// h is at least 1.
-uint64_t RunStartColumns(const uint32_t* buffer, int32_t n, uint16_t depth16, int32_t h,
-                         int16_t level) {
-    uint64_t columns = 0;
-    int32_t k = 0;
-#if defined(__SSE2__)
-    // Four pixels at a time, in 16-bit lanes. Subtracting depth16 from the
-    // depth (low) lane and 0x8000 from the height (high) lane turns the signed
-    // height order into the unsigned one. Then saturating subtractions are
-    // zero exactly where the depth difference is at most h - 1 (the high lane
-    // minus 0xFFFF always is) and where the level is at most the height (0
-    // minus the low lane always is): a pixel qualifies where both are zero.
-    const __m128i base = _mm_set1_epi32(int32_t(0x80000000u | depth16));
-    const __m128i last = _mm_set1_epi32(int32_t(0xFFFF0000u | uint32_t(h - 1)));
-    const __m128i lowest = _mm_set1_epi32(int32_t(uint32_t(uint16_t(level) ^ 0x8000u) << 16));
-    for (; k + 4 <= n; k += 4) {
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + k));
-        const __m128i t = _mm_sub_epi16(b, base);
-        const __m128i fails = _mm_or_si128(_mm_subs_epu16(t, last), _mm_subs_epu16(lowest, t));
-        const __m128i hits = _mm_cmpeq_epi32(fails, _mm_setzero_si128());
-        columns |= uint64_t(_mm_movemask_ps(_mm_castsi128_ps(hits))) << k;
-    }
-#endif
-    for (; k < n; ++k) {
-        if (uint16_t(uint16_t(buffer[k]) - depth16) < h && HeightHalf(buffer[k]) >= level)
-            columns |= uint64_t(1) << k;
-    }
-    return columns;
 }
 
 // Every shadow row of columns [j0, j0 + n) in one walk down the screen,
