@@ -124,13 +124,15 @@ void CastStrip(const ShadowCast& cast, int32_t j0, int32_t n, uint8_t* walking, 
     const uint16_t depth16 = cast.depth16;
     const int16_t level = cast.level;
     int32_t openRuns = 0;
+    const RunStartScan scan = {
+        cast.surface.depth + cx, cast.surface.depthStride, n, depth16, h, level};
     for (int64_t r = std::max<int64_t>(int64_t(cast.y) + firstRow, 0); r < screenHeight; ++r) {
-        const uint32_t* buffer = cast.surface.depth + r * cast.surface.depthStride + cx;
         // With no run open, a row changes something only where a pixel could
         // start a run, and only at those pixels; most rows have none.
         uint64_t starts = 0;
-        if (openRuns == 0 && (starts = RunStartColumns(buffer, n, depth16, h, level)) == 0)
-            continue;
+        if (openRuns == 0 && (r = NextRunStartRow(scan, r, screenHeight, &starts)) == screenHeight)
+            return;
+        const uint32_t* buffer = cast.surface.depth + r * cast.surface.depthStride + cx;
         uint32_t* screen = cast.surface.screen + r * cast.surface.screenStride + cx;
         // Walk i has started once r >= y + i (rows above the screen start at
         // row 0), so the walks that may start a run here are i < started.

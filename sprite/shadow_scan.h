@@ -1,29 +1,41 @@
-// sprite/shadow_scan.h — the row test of the shared shadow walk (internal to
+// sprite/shadow_scan.h — the row scan of the shared shadow walk (internal to
 // sprite/; sprite/shadow.cpp).
 //
-// The build chooses one of two definitions of RunStartColumns: four pixels at
+// The build chooses one of two definitions of NextRunStartRow: four pixels at
 // a time with SSE2 on x86-64 processors (sprite/shadow_scan_sse2.cpp), one at
-// a time elsewhere (sprite/shadow_scan_plain.cpp). Both give the same bits.
+// a time elsewhere (sprite/shadow_scan_plain.cpp). Both give the same rows
+// and bits.
 #pragma once
 
 #include <cstdint>
 
 #include "sprite/depth_surface.h"
 
-// The columns, as bits, among the n depth pixels (n at most 64) that could
-// start a darkened run: those holding a depth some shadow row looks for
-// (stored - depth16, 16-bit, below h) at a height level of at least level.
-// h is at least 1.
-uint64_t RunStartColumns(const uint32_t* buffer, int32_t n, uint16_t depth16, int32_t h,
-                         int16_t level);
+// A strip of n DepthBuffer columns (n at most 64) scanned for pixels that
+// could start a darkened run: those holding a depth some shadow row looks for
+// (stored - depth16, 16-bit, below h, which is at least 1) at a height level
+// of at least level.
+struct RunStartScan {
+    const uint32_t* column0;  // row 0 of the strip's first column
+    int32_t stride;           // pixels from one DepthBuffer row to the next
+    int32_t n;
+    uint16_t depth16;
+    int32_t h;
+    int16_t level;
+};
+
+// The first row from row on, below end, with such a pixel, and in *columns
+// those pixels as bits; end (and no bits) when there is none.
+int64_t NextRunStartRow(const RunStartScan& scan, int64_t row, int64_t end, uint64_t* columns);
 
 namespace {
 
-// The same test for pixels k..n-1, one at a time, added to columns.
-inline uint64_t RunStartColumnsFrom(uint64_t columns, int32_t k, const uint32_t* buffer, int32_t n,
-                                    uint16_t depth16, int32_t h, int16_t level) {
-    for (; k < n; ++k) {
-        if (uint16_t(uint16_t(buffer[k]) - depth16) < h && HeightHalf(buffer[k]) >= level)
+// The test for pixels k..n-1 of a row, one at a time, added to columns.
+inline uint64_t RunStartColumnsFrom(const RunStartScan& scan, const uint32_t* pixels, int32_t k,
+                                    uint64_t columns) {
+    for (; k < scan.n; ++k) {
+        if (uint16_t(uint16_t(pixels[k]) - scan.depth16) < scan.h &&
+            HeightHalf(pixels[k]) >= scan.level)
             columns |= uint64_t(1) << k;
     }
     return columns;

@@ -1,8 +1,11 @@
-// The row test of the shared shadow walk, one pixel at a time: for processors
+// The row scan of the shared shadow walk, one pixel at a time: for processors
 // other than x86-64 (sprite/CMakeLists.txt).
 #include "sprite/shadow_scan.h"
 
-uint64_t RunStartColumns(const uint32_t* buffer, int32_t n, uint16_t depth16, int32_t h,
-                         int16_t level) {
-    return RunStartColumnsFrom(0, 0, buffer, n, depth16, h, level);
+int64_t NextRunStartRow(const RunStartScan& scan, int64_t row, int64_t end, uint64_t* columns) {
+    for (; row < end; ++row) {
+        *columns = RunStartColumnsFrom(scan, scan.column0 + row * scan.stride, 0, 0);
+        if (*columns != 0) return row;
+    }
+    return end;
 }

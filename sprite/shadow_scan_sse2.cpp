@@ -1,29 +1,33 @@
-// The row test of the shared shadow walk, four pixels at a time with SSE2:
+// The row scan of the shared shadow walk, four pixels at a time with SSE2:
 // built for x86-64 processors only, where SSE2 is part of every processor
 // (sprite/CMakeLists.txt).
 #include <emmintrin.h>
 
 #include "sprite/shadow_scan.h"
 
-uint64_t RunStartColumns(const uint32_t* buffer, int32_t n, uint16_t depth16, int32_t h,
-                         int16_t level) {
+int64_t NextRunStartRow(const RunStartScan& scan, int64_t row, int64_t end, uint64_t* columns) {
     // Four pixels at a time, in 16-bit lanes. Subtracting depth16 from the
     // depth (low) lane and 0x8000 from the height (high) lane turns the signed
     // height order into the unsigned one. Then saturating subtractions are
     // zero exactly where the depth difference is at most h - 1 (the high lane
     // minus 0xFFFF always is) and where the level is at most the height (0
     // minus the low lane always is): a pixel qualifies where both are zero.
-    const __m128i base = _mm_set1_epi32(int32_t(0x80000000u | depth16));
-    const __m128i last = _mm_set1_epi32(int32_t(0xFFFF0000u | uint32_t(h - 1)));
-    const __m128i lowest = _mm_set1_epi32(int32_t(uint32_t(uint16_t(level) ^ 0x8000u) << 16));
-    uint64_t columns = 0;
-    int32_t k = 0;
-    for (; k + 4 <= n; k += 4) {
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + k));
-        const __m128i t = _mm_sub_epi16(b, base);
-        const __m128i fails = _mm_or_si128(_mm_subs_epu16(t, last), _mm_subs_epu16(lowest, t));
-        const __m128i hits = _mm_cmpeq_epi32(fails, _mm_setzero_si128());
-        columns |= uint64_t(_mm_movemask_ps(_mm_castsi128_ps(hits))) << k;
+    const __m128i base = _mm_set1_epi32(int32_t(0x80000000u | scan.depth16));
+    const __m128i last = _mm_set1_epi32(int32_t(0xFFFF0000u | uint32_t(scan.h - 1)));
+    const __m128i lowest = _mm_set1_epi32(int32_t(uint32_t(uint16_t(scan.level) ^ 0x8000u) << 16));
+    for (; row < end; ++row) {
+        const uint32_t* pixels = scan.column0 + row * scan.stride;
+        uint64_t bits = 0;
+        int32_t k = 0;
+        for (; k + 4 <= scan.n; k += 4) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + k));
+            const __m128i t = _mm_sub_epi16(b, base);
+            const __m128i fails = _mm_or_si128(_mm_subs_epu16(t, last), _mm_subs_epu16(lowest, t));
+            const __m128i hits = _mm_cmpeq_epi32(fails, _mm_setzero_si128());
+            bits |= uint64_t(_mm_movemask_ps(_mm_castsi128_ps(hits))) << k;
+        }
+        *columns = RunStartColumnsFrom(scan, pixels, k, bits);
+        if (*columns != 0) return row;
     }
-    return RunStartColumnsFrom(columns, k, buffer, n, depth16, h, level);
+    return end;
 }
