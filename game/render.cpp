@@ -86,6 +86,13 @@ struct SettledLayer {
 
 SettledLayer Settled;
 
+// The DepthBuffer now equals the kept one: no area drawn on it yet.
+void DepthBufferRestored() {
+    Settled.restoredDepth = DepthBuffer;
+    Settled.depthAreaCount = 0;
+    Settled.depthAreasKnown = true;
+}
+
 // Starts an area of the DepthBuffer drawn in this frame; DrawWithDepth widens it.
 void OpenDepthArea() {
     if (Settled.depthAreaCount == MaxDepthAreas) {
@@ -150,9 +157,7 @@ void RestoreSettledScene() {
         else
             PutImage(DepthBuffer, 0, 0, Settled.depth, PutOpaque);
         PutImage(nullptr, 0, 0, Settled.screen, PutOpaque);
-        Settled.restoredDepth = DepthBuffer;
-        Settled.depthAreaCount = 0;
-        Settled.depthAreasKnown = true;
+        DepthBufferRestored();
         return;
     }
     PutImage(DepthBuffer, 0, 0, DepthBackground, PutOpaque);
@@ -169,9 +174,7 @@ void RestoreSettledScene() {
     std::copy(std::begin(Board), std::end(Board), Settled.board);
     std::copy(sources, sources + LayerSourceCount, Settled.sources);
     Settled.valid = true;
-    Settled.restoredDepth = DepthBuffer;
-    Settled.depthAreaCount = 0;
-    Settled.depthAreasKnown = true;
+    DepthBufferRestored();
 }
 
 // Screen place of a block cell: projected at the block's rounded height and
