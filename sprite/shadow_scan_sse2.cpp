@@ -15,18 +15,24 @@ int64_t NextRunStartRow(const RunStartScan& scan, int64_t row, int64_t end, uint
     const __m128i base = _mm_set1_epi32(int32_t(0x80000000u | scan.depth16));
     const __m128i last = _mm_set1_epi32(int32_t(0xFFFF0000u | uint32_t(scan.h - 1)));
     const __m128i lowest = _mm_set1_epi32(int32_t(uint32_t(uint16_t(scan.level) ^ 0x8000u) << 16));
+    const auto hits = [&](const uint32_t* pixels) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+        const __m128i t = _mm_sub_epi16(b, base);
+        const __m128i fails = _mm_or_si128(_mm_subs_epu16(t, last), _mm_subs_epu16(lowest, t));
+        return _mm_cmpeq_epi32(fails, _mm_setzero_si128());
+    };
+    const int32_t whole = scan.n & ~3;  // pixels taken four at a time
     for (; row < end; ++row) {
         const uint32_t* pixels = scan.column0 + row * scan.stride;
+        // Most rows have no such pixel: one test for the whole row first.
+        __m128i any = _mm_setzero_si128();
+        for (int32_t k = 0; k < whole; k += 4) any = _mm_or_si128(any, hits(pixels + k));
         uint64_t bits = 0;
-        int32_t k = 0;
-        for (; k + 4 <= scan.n; k += 4) {
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + k));
-            const __m128i t = _mm_sub_epi16(b, base);
-            const __m128i fails = _mm_or_si128(_mm_subs_epu16(t, last), _mm_subs_epu16(lowest, t));
-            const __m128i hits = _mm_cmpeq_epi32(fails, _mm_setzero_si128());
-            bits |= uint64_t(_mm_movemask_ps(_mm_castsi128_ps(hits))) << k;
+        if (_mm_movemask_epi8(any) != 0) {
+            for (int32_t k = 0; k < whole; k += 4)
+                bits |= uint64_t(_mm_movemask_ps(_mm_castsi128_ps(hits(pixels + k)))) << k;
         }
-        *columns = RunStartColumnsFrom(scan, pixels, k, bits);
+        *columns = RunStartColumnsFrom(scan, pixels, whole, bits);
         if (*columns != 0) return row;
     }
     return end;
