@@ -1,7 +1,8 @@
 # The Debian package made by cpack from this build: its name and control
-# fields, one version in the package, the AppStream metadata and the manual
-# page, and the game unpacked with dpkg-deb -x into a scratch root runs from
-# another working directory.
+# fields, one version in the package, the AppStream metadata, the manual page
+# and the changelog, lintian's checks of Debian's policy, and the game
+# unpacked with dpkg-deb -x into a scratch root runs from another working
+# directory.
 source "$(dirname "$0")/installed_lib.sh"
 
 cpack --config "$BUILD_DIR/CPackConfig.cmake" -G DEB -B "$WORK/out" >"$WORK/cpack.log" 2>&1 ||
@@ -29,11 +30,16 @@ root=$WORK/root
 dpkg-deb -x "$deb" "$root"
 grep -q "<release version=\"$version\"" "$root"/usr/share/metainfo/*.metainfo.xml ||
   fail "the metainfo's release is not $version"
-grep -q "^\.TH ISOBLOCKS 6 .* \"isoblocks $version\"" "$root/usr/share/man/man6/isoblocks.6" ||
+zcat "$root/usr/share/man/man6/isoblocks.6.gz" | grep -q "^\.TH ISOBLOCKS 6 .* \"isoblocks $version\"" ||
   fail "the manual page does not name version $version"
+zcat "$root/usr/share/doc/isoblocks/changelog.gz" | head -1 | grep -q "^isoblocks ($version) " ||
+  fail "the changelog does not start with version $version"
 for file in usr/share/applications/isoblocks.desktop usr/share/icons/hicolor/48x48/apps/isoblocks.png \
   usr/share/doc/isoblocks/copyright usr/share/isoblocks/data/sprites/block.spr; do
   [ -f "$root/$file" ] || fail "the package lacks /$file"
 done
-check_installed_game "$root/usr/bin/isoblocks"
+# No error or warning from lintian (it says so on standard error when run as root).
+lintian --fail-on error,warning "$deb" >"$WORK/lintian.log" 2>/dev/null ||
+  fail "lintian: $(cat "$WORK/lintian.log")"
+check_installed_game "$root/usr/games/isoblocks"
 echo "Debian package test passed"

@@ -5,12 +5,12 @@ source "$(dirname "$0")/installed_lib.sh"
 
 prefix=$WORK/prefix
 cmake --install "$BUILD_DIR" --prefix "$prefix" >/dev/null
-[ ! -e "$prefix/bin/data" ] || fail "the install put a data folder beside the executable"
-check_installed_game "$prefix/bin/isoblocks"
+[ ! -e "$prefix/games/data" ] || fail "the install put a data folder beside the executable"
+check_installed_game "$prefix/games/isoblocks"
 
 mv "$prefix/share/isoblocks/data" "$prefix/share/isoblocks/moved"
 start_game
-expected="Error loading sprites! No data folder at $prefix/bin/data/ or $prefix/bin/../share/isoblocks/data/"
+expected="Error loading sprites! No data folder at $prefix/games/data/ or $prefix/games/../share/isoblocks/data/"
 grep -qxF "$expected" "$WORK/game.log" || fail "expected \"$expected\", the game printed: $(cat "$WORK/game.log")"
 press space
 wait_for_exit 3 || fail "a key press did not end the program"

@@ -28,11 +28,13 @@ done
 [ -f "$share/icons/hicolor/scalable/apps/isoblocks.svg" ] || fail "no scalable icon"
 [ ! -e "$share/isoblocks/data/icons" ] || fail "the icons were installed into the game's data folder"
 
-page=$share/man/man6/isoblocks.6
+page=$share/man/man6/isoblocks.6.gz
 warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -l -E UTF-8 "$page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "the manual page renders with warnings: $warnings"
-warnings=$(groff -ww -man -z "$page" 2>&1)
+warnings=$(zcat "$page" | groff -ww -man -z 2>&1)
 [ -z "$warnings" ] || fail "groff warns about the manual page: $warnings"
 
-[ -f "$share/doc/isoblocks/README.md" ] && [ -f "$share/doc/isoblocks/copyright" ] || fail "no README or licence under share/doc/isoblocks"
+for doc in README.md copyright changelog.gz; do
+  [ -f "$share/doc/isoblocks/$doc" ] || fail "no $doc under share/doc/isoblocks"
+done
 echo "metadata test passed"
