@@ -40,7 +40,7 @@ extern std::string GameDataDirectory;
 
 // Where the art is looked for, relative to the executable's directory, in
 // order: "data/" beside it (the build tree) and the data folder of an
-// installed tree (bin/isoblocks with share/isoblocks/data/, under any prefix).
+// installed tree (games/isoblocks with share/isoblocks/data/, under any prefix).
 constexpr const char* DataFolderCandidates[] = {"data/", "../share/isoblocks/data/"};
 
 // The folder the art is read from: GameDataDirectory when set, else the first
