@@ -9,11 +9,11 @@
 // results equal the plain byte loops, which the tests hold them to. Every
 // loop reads the filtered row and writes the reconstructed one elsewhere, so
 // the filtered data is only ever read.
-#include <cstdlib>
 #include <cstring>
 
 #include "png/context.h"
 #include "png/filters.h"
+#include "png/paeth.h"
 
 #if defined(__SSE2__)
 #include "png/vector_filters.h"
@@ -152,17 +152,8 @@ void RunRow(const VectorFilterTable* vectorFilters, uint8_t filterType, uint8_t*
 
 }  // namespace
 
-// Left when its distance is no greater than both others, else up when its
-// distance is no greater than upper left's, else upper left.
 uint8_t PaethPredictor(int left, int up, int upperLeft) {
-    const int pa = std::abs(up - upperLeft);
-    const int pb = std::abs(left - upperLeft);
-    const int pc = std::abs(left + up - 2 * upperLeft);
-    // Both picks as selects rather than branches: on photos the outcome is
-    // close to random, and a mispredicted branch per byte costs more.
-    const int upOrCorner = pb <= pc ? up : upperLeft;
-    const bool leftNearest = (pa <= pb) & (pa <= pc);
-    return uint8_t(leftNearest ? left : upOrCorner);
+    return uint8_t(PaethByte(left, up, upperLeft));
 }
 
 PngStatus UnfilterRow(uint8_t filterType, uint8_t* out, const uint8_t* in, const uint8_t* previous,

@@ -14,7 +14,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #if !defined(__SSE2__)
 #error "the vector filter loops need SSE2"
@@ -22,6 +21,7 @@
 #include <immintrin.h>
 
 #include "png/filters.h"
+#include "png/paeth.h"
 
 namespace {
 
@@ -198,16 +198,6 @@ void UndoSubRunningSum(uint8_t* out, const uint8_t* in, const uint8_t*, size_t l
     // The rest byte by byte; the first unit of a row has no left neighbour.
     for (; i < length && i < Unit; ++i) out[i] = in[i];
     for (; i < length; ++i) out[i] = uint8_t(in[i] + out[i - Unit]);
-}
-
-// The Paeth predictor of png/filters.cpp, here so the loops below inline it.
-inline int PaethByte(int left, int up, int upperLeft) {
-    const int pa = std::abs(up - upperLeft);
-    const int pb = std::abs(left - upperLeft);
-    const int pc = std::abs(left + up - 2 * upperLeft);
-    const int upOrCorner = pb <= pc ? up : upperLeft;
-    const bool leftNearest = (pa <= pb) & (pa <= pc);
-    return leftNearest ? left : upOrCorner;
 }
 
 // Paeth on 1-byte units: 16 bytes at a time as a running sum where the row

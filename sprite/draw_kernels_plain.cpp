@@ -3,13 +3,18 @@
 // draws keep to the one-pixel loops.
 #include "sprite/draw_kernels.h"
 
+namespace {
+
+const DrawKernels NoKernels{nullptr, nullptr, nullptr};
+
+}  // namespace
+
 const DrawKernels& Sse2DrawKernels() {
-    static const DrawKernels kernels{nullptr, nullptr, nullptr};
-    return kernels;
+    return NoKernels;
 }
 
 const DrawKernels& Avx2DrawKernels() {
-    return Sse2DrawKernels();
+    return NoKernels;
 }
 
 bool ProcessorHasAvx2() {
