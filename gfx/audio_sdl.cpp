@@ -22,8 +22,11 @@ int SoundCount;
 
 bool OpenAudio(std::string* reason) {
     if (AudioOpen) return true;
-    // The first SDL set-up would otherwise turn SIGINT and SIGTERM into quit
-    // events, which the game does not read: Ctrl+C and kill must keep working.
+    // Starting SDL's sound also starts its event subsystem, which unless told
+    // otherwise turns SIGINT and SIGTERM into quit events that nothing reads.
+    // The game's window has already said no (gfx/platform_sdl.cpp); a program
+    // that plays sound beside the headless window says it here, so Ctrl+C and
+    // kill keep working.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         *reason = SDL_GetError();

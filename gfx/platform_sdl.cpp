@@ -126,7 +126,9 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
     for (const KeyMapping& mapping : KeyMap) {
         if (mapping.key == key.keysym.scancode) ScreenKeyWentDown(mapping.scancode);
     }
-    // Alt and F10 go no further than here, so no window menu opens.
+    // Any key but a modifier alone is a key press for WaitForKey (F10 too).
+    // SDL hands its events to the program only, so no key (Alt and F10
+    // included) reaches a default handling that could open a window menu.
     if (!IsModifier(key.keysym.scancode)) ScreenKeyPressed();
 }
 
