@@ -7,20 +7,16 @@
 //
 // Each stored scene (replay/replay.h: the golden scenes and "busy", a late-game
 // board with most cells settled, several blocks in the air and a burst of
-// sparks) is replayed up to its last frame in a child process, since the
-// game's state starts zeroed once per process. There RenderFrame is timed on
-// that state over and over, and the two copies the same way; each runs
+// sparks) is replayed up to its last frame, all in this one process. Then
+// RenderFrame is timed on that state over and over, and the two copies the same way; each runs
 // Repetitions times and the median stands for it, as the machine may be
 // shared. Prints per scene the medians in microseconds, wall clock and CPU
 // time, and their ratio; the goal is a ratio of at most 2.5 for the busy scene.
 //
 //   bench_render_frame [benchmark flags] [SCENE...]   (default: every scene)
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -64,14 +60,14 @@ public:
     double renderWall = 0, copyWall = 0, renderCpu = 0, copyCpu = 0;
 };
 
-// In the child: replays the scene, times the two benchmarks on its last
-// frame and prints one line of figures.
-[[noreturn]] void MeasureScene(const ReplayScene& scene) {
+// Replays the scene, times the two benchmarks on its last frame and prints
+// one line of figures; false when the scene cannot be read or measured.
+bool MeasureScene(const ReplayScene& scene) {
     Replay replay;
     std::string error;
     if (!LoadReplayScene(scene, ISOBLOCKS_SOURCE_DIR "/tests/golden", &replay, &error)) {
         std::fprintf(stderr, "bench_render_frame: %s\n", error.c_str());
-        std::_Exit(1);
+        return false;
     }
     GameDataDirectory = ProgramDirectory() + "../data/";
     RunReplay(replay);
@@ -81,14 +77,14 @@ public:
         bench->Unit(benchmark::kMicrosecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
     MedianReporter figures;
     benchmark::RunSpecifiedBenchmarks(&figures);
+    benchmark::ClearRegisteredBenchmarks();
     const bool measured = figures.copyWall > 0 && figures.copyCpu > 0;
     if (measured)
         std::printf("%-14s %9.1f %9.1f %6.2f   %9.1f %9.1f %6.2f\n", scene.name, figures.renderWall,
                     figures.copyWall, figures.renderWall / figures.copyWall, figures.renderCpu,
                     figures.copyCpu, figures.renderCpu / figures.copyCpu);
     std::fflush(stdout);
-    CloseScreen();
-    std::_Exit(measured ? 0 : 1);
+    return measured;
 }
 
 bool Wanted(const ReplayScene& scene, const std::vector<std::string>& names) {
@@ -111,15 +107,12 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (const ReplayScene& scene : ReplayScenes) {
         if (!Wanted(scene, names)) continue;
-        const pid_t child = fork();
-        if (child == 0) MeasureScene(scene);
-        int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != 0) {
+        if (!MeasureScene(scene)) {
             std::fprintf(stderr, "bench_render_frame: scene %s failed\n", scene.name);
             ++failures;
         }
     }
     benchmark::Shutdown();
+    CloseScreen();
     return failures == 0 ? 0 : 1;
 }

@@ -93,6 +93,13 @@ void Land(const FallingBlock& block) {
 
 }  // namespace
 
+void ResetBlockControl() {
+    Fallspeed = NextBlockSpeed = 0;
+    SpawnCountdown = 0;
+    FallspeedTimer = NextBlockSpeedTimer = MoveRepeatTimer = RotateRepeatTimer = 0;
+    DropKeyLatch = RotateKeyLatch = 0;
+}
+
 void MakeNextBlock() {
     const int32_t shape = int32_t(std::floor(NextRandom() * 6));
     const int32_t colour = int32_t(std::floor(NextRandom() * 5)) + 1;

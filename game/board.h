@@ -77,6 +77,11 @@ inline int32_t RoundedHeight(const FallingBlock& block) {
     return RoundEven(block.height);
 }
 
+// An empty playfield inside its border ring, nothing in the air, an empty
+// NextBlock and no block under control; the clearing marks zeroed. Part of
+// ResetGameState (game/program.h).
+void ResetBoard();
+
 // Writes the border codes of the ring around the playfield: sides 101 (b = -1),
 // 103 (a = 21), 105 (b = 21), 107 (a = -1) and corners 100, 102, 104, 106.
 void WriteBorderRing();

@@ -32,6 +32,10 @@ constexpr DefaultEntry DefaultScores[ScoreEntryCount] = {
 
 }  // namespace
 
+void ResetScoreTable() {
+    for (ScoreEntry& entry : ScoreTable) entry.slide = 0;
+}
+
 void LoadDefaultScores() {
     for (int32_t i = 0; i < ScoreEntryCount; ++i) {
         ScoreTable[i].name = DefaultScores[i].name;

@@ -24,6 +24,9 @@ struct ScoreEntry {
 extern ScoreEntry ScoreTable[ScoreEntryCount];  // index 0 the best; 5 the player's starting slot
 extern int32_t PlayerEntry;                     // index of the player's entry; 5 at start
 
+// Every row at rest (slide 0); the names and scores are NewGame's to load.
+// Part of ResetGameState (game/program.h).
+void ResetScoreTable();
 // Loads the five default names and scores and the player's "You" 0; PlayerEntry = 5.
 void LoadDefaultScores();
 // Exit handler: releases the six names, entry 5 first.

@@ -19,6 +19,12 @@ namespace {
 bool RunStarted;                        // start-up is over
 std::vector<uint32_t> GameOverPicture;  // the screen with the game-over message, or empty
 
+// The headless clock's reading when a process starts (gfx/headless.h). Every
+// replay starts from it: a frame's length is a difference of two readings, and
+// its last bits depend on the readings' size.
+constexpr double ClockAtStart = 100.0;
+constexpr int ScancodeCount = 128;  // scancodes 0..127 a key script can name
+
 std::vector<uint32_t> CopyScreen() {
     std::vector<uint32_t> pixels(size_t(ScreenWidth) * ScreenHeight);
     LockScreen();
@@ -44,10 +50,19 @@ void EndedDuringStartUp() {
 }  // namespace
 
 void RunReplay(const Replay& replay) {
-    GameOverShown = KeepGameOverPicture;
-    AddExitHandler(EndedDuringStartUp);
-    InitProgram();
-    RunStarted = true;
+    if (!RunStarted) {
+        GameOverShown = KeepGameOverPicture;
+        AddExitHandler(EndedDuringStartUp);
+        InitProgram();
+        RunStarted = true;
+    }
+    // Nothing of an earlier replay reaches this one: not its keys (a game over
+    // leaves Esc held), a close request, its clock or its picture.
+    for (int scancode = 0; scancode < ScancodeCount; ++scancode) SetHeadlessKey(scancode, false);
+    TakeCloseRequest();
+    SetHeadlessClock(ClockAtStart);
+    GameOverPicture.clear();
+    ResetGameState();
     SeedRandom(replay.seed);  // after start-up's own seeding from the clock
     NewGame();
     for (int a = 0; a < PlayfieldSide; ++a)

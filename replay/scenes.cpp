@@ -3,7 +3,7 @@
 
 #include "replay/replay.h"
 
-const ReplayScene ReplayScenes[6] = {
+const ReplayScene ReplayScenes[] = {
     {"start", 1, 20, 1},           {"control", 3, 100, 112},   {"line_clear", 5, 100, 5},
     {"table_entered", 7, 100, 30}, {"game_over", 9, 250, 120}, {"busy", 11, 100, 134},
 };
