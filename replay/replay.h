@@ -49,7 +49,7 @@ struct Replay {
 struct ReplayScene {
     const char* name;
     double seed;
-    double frameMs;  // milliseconds per frame
+    double frameSeconds;  // clock advance before every frame, as Replay::frameSeconds
     long frames;
 };
 
@@ -93,5 +93,15 @@ void RunReplay(const Replay& replay);
 // else the screen now; ScreenWidth x ScreenHeight pixels, row by row.
 std::vector<uint32_t> ReplayPicture();
 
-// Writes ReplayPicture() as a PNG file; 0 on success, non-zero otherwise.
-int WriteReplayPicture(const std::string& path);
+// What became of a picture WriteReplayPicture was asked to write.
+enum PictureStatus : int {
+    PictureWritten,     // the file holds the picture
+    PictureNotEncoded,  // the PNG encoder made nothing; no file was written
+    PictureNotWritten,  // the file could not be opened or written in full; no half is left
+};
+
+// Writes ReplayPicture() as a PNG file.
+PictureStatus WriteReplayPicture(const std::string& path);
+
+// The reason a status stands for, for messages ("written", "cannot open or write the file", ...).
+const char* PictureStatusText(PictureStatus status);

@@ -81,14 +81,27 @@ std::vector<uint32_t> ReplayPicture() {
     return GameOverPicture.empty() ? CopyScreen() : GameOverPicture;
 }
 
-int WriteReplayPicture(const std::string& path) {
+PictureStatus WriteReplayPicture(const std::string& path) {
     const std::vector<uint32_t> picture = ReplayPicture();
     const std::vector<uint8_t> png =
         EncodePngRgb(picture.data(), ScreenWidth, ScreenHeight, ScreenWidth);
+    if (png.empty()) return PictureNotEncoded;
     std::ofstream file(path, std::ios::binary);
     file.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     file.close();
-    if (!png.empty() && file) return 0;
+    if (file) return PictureWritten;
     std::filesystem::remove(path);  // no half-written picture left behind
-    return 1;
+    return PictureNotWritten;
+}
+
+const char* PictureStatusText(PictureStatus status) {
+    switch (status) {
+        case PictureWritten:
+            return "written";
+        case PictureNotEncoded:
+            return "the PNG encoder made nothing";
+        case PictureNotWritten:
+            return "cannot open or write the file";
+    }
+    return "unknown status";
 }

@@ -54,7 +54,8 @@ void PlayUntilBusy() {
     SetBlocks({MakeBar(7, 7, -100.0), MakeBar(3, 12, -200.0)});
     FallingBlocks[0].slideX = 12;
     ScoreTable[PlayerEntry].score = 3000;  // the clear lifts it into the table and past Name4
-    for (int a = 0; a < 21; ++a) BoardCell(a, 4) = CellCode(1 + a % 5);  // clears on the next frame
+    for (int a = 0; a < PlayfieldSide; ++a)
+        BoardCell(a, 4) = CellCode(1 + a % 5);  // clears on the next frame
     HoldOnly({KeyUp, KeyAlt});
     for (int i = 0; i < 5; ++i) {
         AdvanceHeadlessClock(0.03);
@@ -148,8 +149,8 @@ TEST_F(PauseScreenTest, GameOverMessageTellsBothKeysOnTwoLines) {
 
 // The values NewGame and the program's start give.
 void ExpectStartUpState() {
-    for (int a = 0; a < 21; ++a)
-        for (int b = 0; b < 21; ++b) ASSERT_EQ(BoardCell(a, b), 0) << a << ", " << b;
+    for (int a = 0; a < PlayfieldSide; ++a)
+        for (int b = 0; b < PlayfieldSide; ++b) ASSERT_EQ(BoardCell(a, b), 0) << a << ", " << b;
     EXPECT_NE(BoardCell(-1, 5), 0) << "the ring keeps its codes";
     EXPECT_TRUE(FallingBlocks.empty());
     EXPECT_EQ(CurrentBlockIndex, -1);

@@ -84,7 +84,7 @@ TEST_P(GoldenFrame, MatchesCommittedPicture) {
     fs::remove(frame);
     fs::remove(diff);
     ASSERT_TRUE(Replayed(scene));
-    ASSERT_EQ(WriteReplayPicture(frame.string()), 0) << frame;
+    ASSERT_EQ(WriteReplayPicture(frame.string()), PictureWritten) << frame;
 
     const fs::path golden = GoldenFolder / (std::string(scene.name) + ".png");
     if (const char* update = std::getenv("ISOBLOCKS_UPDATE_GOLDEN");
@@ -124,6 +124,18 @@ TEST(GoldenFrames, EverySceneMatchesAfterTheOthersInOneProcess) {
     ASSERT_TRUE(Replayed(ReplayScenes[ReplaySceneCount - 1]));
     EXPECT_EQ(Mismatches(ReplayScenes[ReplaySceneCount - 1]), 0)
         << ReplayScenes[ReplaySceneCount - 1].name << " run twice in one process";
+}
+
+TEST(ReplayPictureFile, WrittenOrNotWrittenWithItsStatus) {
+    ASSERT_TRUE(Replayed(ReplayScenes[0]));
+    fs::create_directories(OutputFolder);
+    const fs::path written = OutputFolder / "written.png";
+    EXPECT_EQ(WriteReplayPicture(written.string()), PictureWritten);
+    ImageBuffer* image = LoadPngImage(written.string());
+    EXPECT_NE(image, nullptr) << "the written file is a PNG";
+    DestroyImage(image);
+    const fs::path noFolder = OutputFolder / "no such folder" / "picture.png";
+    EXPECT_EQ(WriteReplayPicture(noFolder.string()), PictureNotWritten);
 }
 
 }  // namespace
