@@ -35,8 +35,9 @@ void ReleaseScoreNames();
 void UpdateScoreTable();
 // Ends the game when a filled cell of the block lies over a non-zero cell (ring
 // and beyond included): draws "GAME OVER.. Press ESC" and below it "Enter: play
-// again", waits until Esc or Enter is held, then sets QuitRequested (Esc) or
-// PlayAgainRequested (Enter). Called every frame from the oldest block's release on.
+// again", waits until Esc or Enter is held or the window is asked to close,
+// then sets QuitRequested (Esc, or the close request, which the wait takes)
+// or PlayAgainRequested (Enter). Called every frame from the oldest block's release on.
 void CheckGameOver(const FallingBlock& block);
 
 // Called by CheckGameOver with the message on screen, before the wait for Esc.

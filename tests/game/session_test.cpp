@@ -2,6 +2,7 @@
 // freezes every rule and the picture, and the frame after it ends has an
 // ordinary length; Enter at the game-over message gives the start-up state
 // and a game that plays.
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -204,6 +205,64 @@ TEST_F(SessionTest, EnterAtGameOverGivesTheStartUpStateAndAPlayableGame) {
     Frame(0.2);
     EXPECT_NEAR(FallingBlocks[0].height, -250 + 17 * 0.01 + 17 * 0.2, 1e-9);
     EXPECT_EQ(QuitRequested, 0);
+}
+
+// Set by GameOverShown once the message is on screen and the wait begins.
+std::atomic<bool> MessageShown;
+void NoteMessageShown() {
+    MessageShown = true;
+}
+
+// The main loop on its own thread up to the game-over message: its next
+// block comes down on a settled cell on the first frame.
+class GameOverWaitTest : public SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        BoardCell(10, 10) = 1;
+        SetBlocks({MakeBar(7, 7, -6.6)});
+        MessageShown = false;
+        GameOverShown = NoteMessageShown;
+        loopEnded = false;
+        loop = std::thread([this] {
+            RunMainLoop();
+            loopEnded = true;
+        });
+        while (!MessageShown) SleepMilliseconds(1);
+    }
+    void TearDown() override {
+        SetHeadlessKey(KeyEscape, true);  // ends the loop whatever a case left undone
+        if (loop.joinable()) loop.join();
+        GameOverShown = nullptr;
+        SessionTest::TearDown();
+    }
+    std::thread loop;
+    std::atomic<bool> loopEnded{false};
+};
+
+TEST_F(GameOverWaitTest, ACloseRequestAtTheMessageEndsTheProgramAsEscEvenWithEnterAfterIt) {
+    RequestHeadlessClose();
+    SleepMilliseconds(30);  // a few polls of the wait
+    SetHeadlessKey(KeyEnter, true);
+    loop.join();
+    SetHeadlessKey(KeyEnter, false);
+    EXPECT_EQ(QuitRequested, -1);
+    EXPECT_EQ(LoopFinished, -1);
+    EXPECT_EQ(PlayAgainRequested, 0);
+    EXPECT_EQ(BoardCell(10, 10), 1) << "no new game began";
+    EXPECT_EQ(TakeCloseRequest(), 0) << "the wait took the request";
+}
+
+TEST_F(GameOverWaitTest, EnterAloneStartsANewGameThatKeepsRunning) {
+    SetHeadlessKey(KeyEnter, true);
+    SleepMilliseconds(30);  // the new game runs frames meanwhile
+    SetHeadlessKey(KeyEnter, false);
+    EXPECT_FALSE(loopEnded) << "the new game keeps running";
+    SetHeadlessKey(KeyEscape, true);
+    loop.join();
+    EXPECT_EQ(BoardCell(10, 10), 0) << "a new game began";
+    EXPECT_EQ(FallingBlocks.size(), 1u) << "and ran its frames: its first block entered";
+    EXPECT_EQ(TakeCloseRequest(), 0);
 }
 
 TEST_F(SessionTest, EscStillEndsTheGameAtTheMessage) {
