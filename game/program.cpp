@@ -22,6 +22,7 @@ int32_t LoopFinished;
 int32_t PlayAgainRequested;
 double CosTable[360];
 double SinTable[360];
+void (*FrameRenderer)() = RenderFrame;
 
 void RegisterExitHandlers() {
     // Run most recent first: FinishProgram, then the score names, then the
@@ -93,7 +94,8 @@ void RunFrame() {
     RampSpeeds();
     UpdateScoreTable();
     UpdateParticles();
-    RenderFrame();  // measures FrameDelta first; HandleInput below already uses the new value
+    FrameRenderer();  // RenderFrame: measures FrameDelta first; HandleInput below uses the new
+                      // value
     HandleInput();
     HandleSessionKeys();
     if (PlayAgainRequested != 0) PlayAgain();

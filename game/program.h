@@ -11,6 +11,10 @@ extern int32_t PlayAgainRequested;  // non-zero: a new game starts after the cur
 extern double CosTable[360];        // cos of every whole degree
 extern double SinTable[360];        // sin of every whole degree
 
+// What RunFrame calls to draw the frame: RenderFrame. The frame benchmark
+// points it at a timed call of RenderFrame, so it times the frames the game runs.
+extern void (*FrameRenderer)();
+
 // Registers the exit handlers EndProgram runs: FinishProgram first, then the
 // release of the score-table names, the game's images and the sprite registry,
 // and last the sound.

@@ -84,10 +84,11 @@ bool LoadReplayScene(const ReplayScene& scene, const std::string& folder, Replay
 // Starts the game (InitProgram on the first call only; then every key up, the
 // clock set back, ResetGameState, the seed, NewGame, the board file's cells
 // and speeds) and runs the frames: before each one the keys of that frame change
-// and the clock advances. Stops after replay.frames frames or after the frame
-// in which the game asked to quit. A game over is kept as the picture (the
-// next frame would draw over its message) and released by holding Esc.
-void RunReplay(const Replay& replay);
+// and the clock advances. A frame is runFrame, null meaning RunFrame; the
+// frame benchmark passes a timed call of RunFrame. Stops after replay.frames frames or after the
+// frame in which the game asked to quit. A game over is kept as the picture (the next frame would
+// draw over its message) and released by holding Esc.
+void RunReplay(const Replay& replay, void (*runFrame)() = nullptr);
 
 // The picture a replay leaves: the screen as the game-over message stood, or
 // else the screen now; ScreenWidth x ScreenHeight pixels, row by row.

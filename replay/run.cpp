@@ -49,7 +49,7 @@ void EndedDuringStartUp() {
 
 }  // namespace
 
-void RunReplay(const Replay& replay) {
+void RunReplay(const Replay& replay, void (*runFrame)()) {
     if (!RunStarted) {
         GameOverShown = KeepGameOverPicture;
         AddExitHandler(EndedDuringStartUp);
@@ -69,11 +69,12 @@ void RunReplay(const Replay& replay) {
         for (int b = 0; b < PlayfieldSide; ++b) BoardCell(a, b) = replay.settled[a][b];
     if (replay.fallspeed > 0) Fallspeed = replay.fallspeed;
     if (replay.nextBlockSpeed > 0) NextBlockSpeed = replay.nextBlockSpeed;
+    void (*const frameStep)() = runFrame ? runFrame : RunFrame;
     for (long frame = 0; frame < replay.frames && !QuitRequested; ++frame) {
         for (const KeyEvent& event : replay.events)
             if (event.frame == frame) SetHeadlessKey(event.scancode, event.down);
         AdvanceHeadlessClock(replay.frameSeconds);
-        RunFrame();
+        frameStep();
     }
 }
 
