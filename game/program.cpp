@@ -94,8 +94,9 @@ void RunFrame() {
     RampSpeeds();
     UpdateScoreTable();
     UpdateParticles();
-    FrameRenderer();  // RenderFrame: measures FrameDelta first; HandleInput below uses the new
-                      // value
+    // RenderFrame (FrameRenderer) measures FrameDelta first; HandleInput below
+    // already uses the new value.
+    FrameRenderer();
     HandleInput();
     HandleSessionKeys();
     if (PlayAgainRequested != 0) PlayAgain();
