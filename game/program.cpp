@@ -8,6 +8,8 @@
 #include "game/blocks.h"
 #include "game/board.h"
 #include "game/clearing.h"
+#include "game/options.h"
+#include "game/pacing.h"
 #include "game/particles.h"
 #include "game/render.h"
 #include "game/score.h"
@@ -35,13 +37,16 @@ void RegisterExitHandlers() {
 }
 
 void InitProgram() {
-    SeedRandom(ClockSeconds());
+    SeedRandom(Options.seed != NoSeed ? double(Options.seed) : ClockSeconds());
+    if (Options.window != WindowFromSettings)
+        SetStartWindowShape({ScreenWidth, ScreenHeight, Options.window == WindowFullScreen});
     InitDepthEngine(ScreenWidth, ScreenHeight);
     // Without a window nothing can be shown or pressed: the backend has said
     // why on standard error, and the start-up ends here as a failure, before
     // the sound device is tried (whose libraries may add lines of their own).
     if (!ScreenIsOpen()) EndProgram(1);
     LoadSoundEffects();
+    if (Options.mute != 0) SoundMuted = -1;
     LoadGameSprites();  // ends the program with a message when the sprites cannot be loaded
     ComposeBackground();
     ReadShapeTable();
@@ -97,6 +102,7 @@ void RunFrame() {
 void RunMainLoop() {
     do {
         RunFrame();
+        WaitForFrameSlot();
         // The window's close button ends the game as Esc does, after this frame.
         if (TakeCloseRequest() != 0) QuitRequested = -1;
     } while (QuitRequested == 0);

@@ -124,3 +124,24 @@ void EndScreenOperationUnchanged(bool tookLock);
 // Puts PrintLine's text cursor back at the top-left (gfx/console.cpp); called
 // by OpenScreen (gfx/screen.cpp).
 void ConsoleReset();
+
+// ---------------------------------------------------------------------------
+// The window's shape, which the game keeps between runs (game/settings.h).
+
+struct WindowShape {
+    int width;  // client area in screen pixels while windowed (kept while full screen)
+    int height;
+    bool fullScreen;  // desktop full screen (F11)
+};
+
+// The page's own size, windowed: what the window opens with unless told otherwise.
+constexpr WindowShape DefaultWindowShape{ScreenWidth, ScreenHeight, false};
+
+// The shape the window opens with; called by the game before OpenScreen. A
+// size that is not positive means the page's own.
+void SetStartWindowShape(WindowShape shape);
+
+// The window's shape now: its windowed size and whether it is full screen.
+// The player changes it on the Presenter thread (F11, resizing); the game's
+// thread reads it here, between frames.
+WindowShape CurrentWindowShape();

@@ -22,6 +22,7 @@ std::vector<uint32_t> WindowPixels(size_t(ScreenWidth) * ScreenHeight,
 long PresentCount;                      // guarded by the screen lock
 std::vector<double> RefreshTimes;       // steady-clock seconds; guarded by the screen lock
 constexpr size_t RefreshTimesKept = 4096;
+WindowShape Shape = DefaultWindowShape;  // no real window: the shape is kept as given
 
 }  // namespace
 
@@ -53,6 +54,18 @@ bool BackendWindowActive() {
 void BackendReadKeys(uint8_t states[128]) {
     std::lock_guard<std::mutex> guard(KeyboardLock);
     std::copy(std::begin(SimulatedKeys), std::end(SimulatedKeys), states);
+}
+
+void SetStartWindowShape(WindowShape shape) {
+    if (shape.width <= 0 || shape.height <= 0) {
+        shape.width = DefaultWindowShape.width;
+        shape.height = DefaultWindowShape.height;
+    }
+    Shape = shape;
+}
+
+WindowShape CurrentWindowShape() {
+    return Shape;
 }
 
 std::string ProgramDirectory() {
