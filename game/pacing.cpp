@@ -3,13 +3,18 @@
 
 #include <cmath>
 
+#include "game/key_snapshot.h"
 #include "game/options.h"
 #include "gfx/platform.h"
 
 double NextFrameSlot;
 
 void WaitForFrameSlot() {
-    if (Options.fpsLimit > 0) WaitForSlotOf(1.0 / Options.fpsLimit);
+    // A replay in the window keeps the pace it was played at.
+    const double seconds = KeySourceMode == KeysPlayback ? PlaybackFrameSeconds()
+                           : Options.fpsLimit > 0        ? 1.0 / Options.fpsLimit
+                                                         : 0.0;
+    if (seconds > 0) WaitForSlotOf(seconds);
 }
 
 void WaitForSlotOf(double seconds) {

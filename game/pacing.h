@@ -13,7 +13,8 @@
 extern double NextFrameSlot;  // ClockSeconds at which the next frame may start; 0 before the first
 
 // After every frame of the main loop: sleeps until the next slot when a
-// limit is set (Options.fpsLimit); returns at once otherwise.
+// limit is set (Options.fpsLimit, or a replay's recorded frame lengths,
+// game/recording.h); returns at once otherwise.
 void WaitForFrameSlot();
 
 // Sleeps until `seconds` after the previous slot (ClockSeconds), keeping the

@@ -8,6 +8,7 @@
 #include "game/blocks.h"
 #include "game/board.h"
 #include "game/clearing.h"
+#include "game/key_snapshot.h"
 #include "game/options.h"
 #include "game/pacing.h"
 #include "game/particles.h"
@@ -37,6 +38,9 @@ void RegisterExitHandlers() {
 }
 
 void InitProgram() {
+    // --record and --replay: a file that cannot be written or read ends the
+    // start here, before any window opens; the reason is on standard error.
+    if (!StartKeySource()) EndProgram(1);
     SeedRandom(Options.seed != NoSeed ? double(Options.seed) : ClockSeconds());
     if (Options.window != WindowFromSettings)
         SetStartWindowShape({ScreenWidth, ScreenHeight, Options.window == WindowFullScreen});
@@ -84,6 +88,7 @@ void PlayAgain() {
 }
 
 void RunFrame() {
+    BeginKeyStep();  // the one look at the keys of this step (a recorded game's)
     if (GamePaused != 0) {
         RunPausedStep();
         return;

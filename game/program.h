@@ -16,7 +16,9 @@ extern double SinTable[360];        // sin of every whole degree
 // and last the sound.
 // Called by the entry before InitProgram, so a failed start-up still waits for a key.
 void RegisterExitHandlers();
-// Seeds the generator (Options.seed, else the clock), opens the screen full
+// Starts recording or reads the recording to play back (game/key_snapshot.h;
+// exit code 1 when that file fails), seeds the generator (Options.seed, else
+// the clock), opens the screen full
 // screen or windowed as the options say (ending the program with exit code 1
 // when no window can be opened), opens the sound and loads the effects (muted
 // with --mute), loads the art, composes the background, reads the shapes and

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/assets.h"
+#include "game/key_snapshot.h"
 #include "game/program.h"
 #include "game/sounds.h"
 #include "gfx/platform.h"
@@ -88,11 +89,12 @@ void CheckGameOver(const FallingBlock& block) {
     // No lock is held between polls, so the Presenter keeps the window serviced
     // and the key states fresh; the pause keeps the wait from burning a core.
     for (;;) {
-        if (KeyHeld(KeyEscape) != 0) {
+        LookAtKeys();
+        if (GameKeyHeld(KeyEscape) != 0) {
             QuitRequested = -1;
             return;
         }
-        if (KeyHeld(KeyEnter) != 0) {
+        if (GameKeyHeld(KeyEnter) != 0) {
             PlayAgainRequested = -1;  // the new game starts once this frame is over
             return;
         }

@@ -6,6 +6,9 @@ GAME=$1
 SEND_CLOSE=$2
 BUILD_DIR=$3
 WORK=$(mktemp -d)
+# The game keeps its settings under here, never in the tester's own folder;
+# each test starts from none.
+export XDG_CONFIG_HOME="$WORK/config"
 GAME_PID=
 WM_PID=
 PICTURE="$(dirname "${BASH_SOURCE[0]}")/picture.py"
@@ -73,12 +76,13 @@ start_window_manager() {
   fail "the window manager did not start: $(cat "$WORK/wm.log")"
 }
 
-# Starts the game from another working directory and waits for its window.
+# Starts the game (with the arguments given) from another working directory
+# and waits for its window.
 start_game() {
   # A test that ended the game with Esc left the key down in the server
   # (no key-up is sent to a window that is gone); release it first.
   xdotool keyup Escape 2>/dev/null || true
-  (cd "$WORK" && exec "$GAME") >"$WORK/game.log" 2>&1 &
+  (cd "$WORK" && exec "$GAME" "$@") >"$WORK/game.log" 2>&1 &
   GAME_PID=$!
   WINDOW=
   for _ in $(seq 100); do
