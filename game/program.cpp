@@ -15,6 +15,7 @@
 #include "game/render.h"
 #include "game/score.h"
 #include "game/session.h"
+#include "game/settings.h"
 #include "game/sounds.h"
 #include "gfx/platform.h"
 #include "gfx/random.h"
@@ -42,15 +43,12 @@ void InitProgram() {
     // start here, before any window opens; the reason is on standard error.
     if (!StartKeySource()) EndProgram(1);
     SeedRandom(Options.seed != NoSeed ? double(Options.seed) : ClockSeconds());
-    if (Options.window != WindowFromSettings)
-        SetStartWindowShape({ScreenWidth, ScreenHeight, Options.window == WindowFullScreen});
     InitDepthEngine(ScreenWidth, ScreenHeight);
     // Without a window nothing can be shown or pressed: the backend has said
     // why on standard error, and the start-up ends here as a failure, before
     // the sound device is tried (whose libraries may add lines of their own).
     if (!ScreenIsOpen()) EndProgram(1);
     LoadSoundEffects();
-    if (Options.mute != 0) SoundMuted = -1;
     LoadGameSprites();  // ends the program with a message when the sprites cannot be loaded
     ComposeBackground();
     ReadShapeTable();
@@ -108,6 +106,7 @@ void RunMainLoop() {
     do {
         RunFrame();
         WaitForFrameSlot();
+        KeepSettingsCurrent();
         // The window's close button ends the game as Esc does, after this frame.
         if (TakeCloseRequest() != 0) QuitRequested = -1;
     } while (QuitRequested == 0);

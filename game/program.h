@@ -18,11 +18,10 @@ extern double SinTable[360];        // sin of every whole degree
 void RegisterExitHandlers();
 // Starts recording or reads the recording to play back (game/key_snapshot.h;
 // exit code 1 when that file fails), seeds the generator (Options.seed, else
-// the clock), opens the screen full
-// screen or windowed as the options say (ending the program with exit code 1
-// when no window can be opened), opens the sound and loads the effects (muted
-// with --mute), loads the art, composes the background, reads the shapes and
-// fills the sine and cosine tables.
+// the clock), opens the screen (ending the program with exit code 1 when no
+// window can be opened), opens the sound and loads the effects, loads the
+// art, composes the background, reads the shapes and fills the sine and
+// cosine tables.
 void InitProgram();
 // Fills CosTable and SinTable for the whole degrees 0..359.
 void FillAngleTables();
@@ -38,7 +37,8 @@ void PlayAgain();
 void RunFrame();
 // Runs frames until QuitRequested is non-zero, then sets LoopFinished. A close
 // request of the window sets QuitRequested after the frame it arrived in.
-// With --fps-limit each frame waits for its slot (game/pacing.h).
+// With --fps-limit each frame waits for its slot (game/pacing.h); between
+// frames a change of mute, full screen or window size is kept (game/settings.h).
 void RunMainLoop();
 // Waits for a key unless the main loop ended normally; also the first exit handler.
 void FinishProgram();
