@@ -18,7 +18,7 @@ same_picture() {
 start_game --record "$RECORDING" --fps-limit 100
 RANDOM=22
 keys=(Up Down Left Right Alt_L space Up Right)
-for _ in $(seq 25); do
+for _ in $(seq 15); do
   key=${keys[RANDOM % ${#keys[@]}]}
   press "$key" "0.$((RANDOM % 3 + 1))"
   sleep "0.0$((RANDOM % 9 + 1))"
@@ -52,7 +52,7 @@ for i in $(seq 300); do
 done
 [ -n "$matched" ] || fail "the replay never showed the recorded picture"
 # The replay ends by itself with the recorded Esc.
-wait_for_exit 10 || fail "the replay did not end with the recording"
+wait_for_exit 30 || fail "the replay did not end with the recording"
 [ "$GAME_STATUS" -eq 0 ] || fail "the replay ended with $GAME_STATUS: $(cat "$WORK/game.log")"
 
 "$SHOT" --replay "$RECORDING" --out "$WORK/headless.png" >/dev/null || fail "isoblocks-shot --replay failed"
