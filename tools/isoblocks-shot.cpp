@@ -2,8 +2,8 @@
 //
 // The run is a replay (replay/replay.h): the random generator gets the given
 // seed, every frame advances the clock by the same length, and keys go down
-// and up on the frames a script names. Used for tests, screenshots and bug
-// reports; the game itself takes no arguments.
+// and up on the frames a script names; or the run is a game recorded with
+// `isoblocks --record`. Used for tests, screenshots and bug reports.
 //
 //   isoblocks-shot [--seed S] [--frame-ms MS] [--frames N] [--keys FILE]...
 //                  [--key FRAME:KEY:down|up]... [--board FILE] [--data DIR] [--out FILE]
