@@ -19,7 +19,7 @@ namespace {
 
 void CheckImage(const ImageBuffer* image) {
     if (!image) return;
-    if (image->type != 7 || image->bytesPerPixel != 4 || image->pitch % 32 != 0 ||
+    if (image->type != ImageType || image->bytesPerPixel != 4 || image->pitch % 32 != 0 ||
         image->pitch < uint64_t(image->width) * 4 || image->width == 0 || image->height == 0) {
         __builtin_trap();
     }

@@ -48,8 +48,10 @@ void InitProgram() {
     // why on standard error, and the start-up ends here as a failure, before
     // the sound device is tried (whose libraries may add lines of their own).
     if (!ScreenIsOpen()) EndProgram(1);
+    // Ends the program with its message when the sprites cannot be loaded,
+    // before the sound effects would add a line per missing file.
+    LoadGameSprites();
     LoadSoundEffects();
-    LoadGameSprites();  // ends the program with a message when the sprites cannot be loaded
     ComposeBackground();
     ReadShapeTable();
     FillAngleTables();

@@ -23,7 +23,13 @@
 bool OpenAudio(std::string* reason);
 
 // Stops every sound, releases the loaded sounds and closes the device. Exit
-// handler; does nothing when the device is not open.
+// handler; does nothing when the device is not open. It must run before the
+// screen closes (EndProgram runs the handlers first): SDL starts and stops
+// its subsystems through counts and an event subsystem they share, with no
+// lock, and the window's half does that on the Presenter thread while the
+// sound's does it on the game's. The sound's life therefore lies inside the
+// window's, opened after OpenScreen has returned and closed before
+// CloseScreen begins, so the two never change SDL's shared state at once.
 void CloseAudio();
 
 // Loads a WAV file; returns its sound number (1 and up), or 0 when the device

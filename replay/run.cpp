@@ -93,10 +93,18 @@ int WriteReplayPicture(const std::string& path) {
     const std::vector<uint32_t> picture = ReplayPicture();
     const std::vector<uint8_t> png =
         EncodePngRgb(picture.data(), ScreenWidth, ScreenHeight, ScreenWidth);
+    if (png.empty()) return 1;
+    // Only a file this call created is removed after a failed write, so a
+    // path that cannot be written never costs a file that was there before.
+    // Anything at the path counts, a dangling link included, and so does a
+    // path whose state cannot be read.
+    std::error_code error;
+    const bool existed = std::filesystem::symlink_status(path, error).type() !=
+                         std::filesystem::file_type::not_found;
     std::ofstream file(path, std::ios::binary);
     file.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     file.close();
-    if (!png.empty() && file) return 0;
-    std::filesystem::remove(path);  // no half-written picture left behind
+    if (file) return 0;
+    if (!existed) std::filesystem::remove(path, error);  // no half-written picture left behind
     return 1;
 }

@@ -1,19 +1,22 @@
 // Reading replays: key names, key scripts and board files.
-#include <cstdlib>
+#include <charconv>
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <system_error>
 
 #include "gfx/platform.h"
 #include "replay/replay.h"
 
 namespace {
 
-// A whole decimal number in [low, high]; false for anything else.
+// A whole decimal number in [low, high]: digits only, with an optional '-'.
+// A leading '+' or blank, trailing characters, a value that does not fit in a
+// long and one outside the range are all refused (false).
 bool ParseWhole(const std::string& text, long low, long high, long* value) {
-    char* end = nullptr;
-    *value = std::strtol(text.c_str(), &end, 10);
-    return !text.empty() && *end == '\0' && *value >= low && *value <= high;
+    const char* end = text.data() + text.size();
+    const auto [stop, status] = std::from_chars(text.data(), end, *value);
+    return status == std::errc() && stop == end && *value >= low && *value <= high;
 }
 
 }  // namespace
@@ -69,8 +72,11 @@ bool ReadBoardFile(const std::string& path, Replay* replay, std::string* error) 
     }
     std::string line;
     for (int b = 0; b < PlayfieldSide; ++b) {
-        if (!std::getline(file, line) || line.size() < size_t(PlayfieldSide)) {
-            *error = path + ": expected 21 lines of 21 cells";
+        const bool read = bool(std::getline(file, line));
+        if (!read || line.size() != size_t(PlayfieldSide)) {
+            *error = path + ":" + std::to_string(b + 1) +
+                     ": expected 21 lines of 21 cells, found " +
+                     (read ? std::to_string(line.size()) + " characters" : "the end of the file");
             return false;
         }
         for (int a = 0; a < PlayfieldSide; ++a) {
