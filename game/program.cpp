@@ -1,7 +1,6 @@
 // Start-up, the new game, the frame loop and the end of the program.
 #include "game/program.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "game/assets.h"
@@ -27,6 +26,7 @@ int32_t LoopFinished;
 int32_t PlayAgainRequested;
 double CosTable[360];
 double SinTable[360];
+void (*FrameRenderer)() = RenderFrame;
 
 void RegisterExitHandlers() {
     // Run most recent first: FinishProgram, then the score names, then the
@@ -63,11 +63,24 @@ void FillAngleTables() {
     for (int32_t i = 0; i < 360; ++i) SinTable[i] = std::sin(i * Pi / 180);
 }
 
+void ResetGameState() {
+    ResetBoard();
+    ResetBlockControl();
+    ResetScoreTable();
+    ResetParticles();
+    ResetSession();
+    ResetRenderState();
+    // The frame that waited at the game-over message measured the whole wait;
+    // the new game's first frame measures from here.
+    ResetFrameTiming();
+    QuitRequested = LoopFinished = PlayAgainRequested = 0;
+}
+
 void NewGame() {
     for (int32_t a = 0; a < PlayfieldSide; ++a)
         for (int32_t b = 0; b < PlayfieldSide; ++b) BoardCell(a, b) = 0;
-    Fallspeed = 17;
-    NextBlockSpeed = 8;
+    Fallspeed = StartFallspeed;
+    NextBlockSpeed = StartNextBlockSpeed;
     SpawnCountdown = 0.0;
     CurrentBlockIndex = -1;
     FallingBlocks.clear();
@@ -76,15 +89,8 @@ void NewGame() {
 }
 
 void PlayAgain() {
-    PlayAgainRequested = 0;
+    ResetGameState();
     NewGame();
-    FallspeedTimer = NextBlockSpeedTimer = MoveRepeatTimer = RotateRepeatTimer = 0;
-    DropKeyLatch = RotateKeyLatch = 0;
-    for (ScoreEntry& entry : ScoreTable) entry.slide = 0;
-    std::fill(std::begin(Particles), std::end(Particles), Particle{});
-    // The frame that waited at the message measured the whole wait.
-    FrameDelta = InitialFrameDelta;
-    RestartFrameTiming();
 }
 
 void RunFrame() {
@@ -98,7 +104,9 @@ void RunFrame() {
     RampSpeeds();
     UpdateScoreTable();
     UpdateParticles();
-    RenderFrame();  // measures FrameDelta first; HandleInput below already uses the new value
+    // RenderFrame (FrameRenderer) measures FrameDelta first; HandleInput below
+    // already uses the new value.
+    FrameRenderer();
     HandleInput();
     HandleSessionKeys();
     if (PlayAgainRequested != 0) PlayAgain();

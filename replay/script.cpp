@@ -3,12 +3,22 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <string>
 #include <system_error>
 
 #include "gfx/platform.h"
 #include "replay/replay.h"
 
 namespace {
+
+// Highest speed a board file may set. A board file stands for a moment of a
+// real game, where Fallspeed stays at most 30 and NextBlockSpeed at most 8;
+// the limit leaves room for trying faster games while keeping a dropped
+// block's speed (20 times Fallspeed) and the ramp's step far inside int32.
+constexpr long BoardFileSpeedLimit = 1000;
+
+const std::string Side = std::to_string(PlayfieldSide);
+const std::string Colours = "1.." + std::to_string(ColourCount);
 
 // A whole decimal number in [low, high]: digits only, with an optional '-'.
 // A leading '+' or blank, trailing characters, a value that does not fit in a
@@ -74,16 +84,16 @@ bool ReadBoardFile(const std::string& path, Replay* replay, std::string* error) 
     for (int b = 0; b < PlayfieldSide; ++b) {
         const bool read = bool(std::getline(file, line));
         if (!read || line.size() != size_t(PlayfieldSide)) {
-            *error = path + ":" + std::to_string(b + 1) +
-                     ": expected 21 lines of 21 cells, found " +
+            *error = path + ":" + std::to_string(b + 1) + ": expected " + Side + " lines of " +
+                     Side + " cells, found " +
                      (read ? std::to_string(line.size()) + " characters" : "the end of the file");
             return false;
         }
         for (int a = 0; a < PlayfieldSide; ++a) {
             const char cell = line[size_t(a)];
-            if (cell != '.' && (cell < '1' || cell > '5')) {
+            if (cell != '.' && (cell < '1' || cell > '0' + ColourCount)) {
                 *error = path + ":" + std::to_string(b + 1) + ": cell " + std::to_string(a) +
-                         " is not '.' or 1..5";
+                         " is not '.' or " + Colours;
                 return false;
             }
             replay->settled[a][b] = CellCode(cell == '.' ? 0 : cell - '0');
@@ -98,9 +108,10 @@ bool ReadBoardFile(const std::string& path, Replay* replay, std::string* error) 
                           : name == "NextBlockSpeed" ? &replay->nextBlockSpeed
                                                      : nullptr;
         if (!target || !(words >> value) || (words >> extra) ||
-            !ParseWhole(value, 1, 1000, &speed)) {
+            !ParseWhole(value, 1, BoardFileSpeedLimit, &speed)) {
             *error = path + ":" + std::to_string(number) +
-                     ": expected \"Fallspeed N\" or \"NextBlockSpeed N\" (N 1..1000)";
+                     ": expected \"Fallspeed N\" or \"NextBlockSpeed N\" (N 1.." +
+                     std::to_string(BoardFileSpeedLimit) + ")";
             return false;
         }
         *target = int32_t(speed);

@@ -100,7 +100,10 @@ int main(int argc, char** argv) {
             },
             ""))
         ->type_name("FRAME:KEY:down|up");
-    app.add_option("--board", board, "board file: 21 lines of 21 cells, '.' or 1..5")
+    const std::string side = std::to_string(PlayfieldSide);
+    app.add_option("--board", board,
+                   "board file: " + side + " lines of " + side + " cells, '.' or 1.." +
+                       std::to_string(ColourCount))
         ->check(ReadableFile)
         ->type_name("FILE");
     CLI::Option* recorded =
@@ -148,8 +151,10 @@ int main(int argc, char** argv) {
         RunReplay(replay);
     else
         RunRecording(recording);
-    const int status = WriteReplayPicture(output);
+    const PictureStatus status = WriteReplayPicture(output);
     CloseScreen();
-    if (status != 0) std::fprintf(stderr, "isoblocks-shot: cannot write %s\n", output.c_str());
-    return status == 0 ? 0 : 1;
+    if (status != PictureWritten)
+        std::fprintf(stderr, "isoblocks-shot: cannot write %s: %s\n", output.c_str(),
+                     PictureStatusText(status));
+    return status == PictureWritten ? 0 : 1;
 }

@@ -24,14 +24,14 @@ std::string Contents(const fs::path& path) {
 
 // Writes the (blank) screen to path in a child process, which ends with the
 // writer's status, so the screen opened here does not outlive the test.
-void ExpectWriteStatus(const fs::path& path, int status) {
+void ExpectWriteStatus(const fs::path& path, PictureStatus status) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             EnsureScreenOpen();
             std::_Exit(WriteReplayPicture(path.string()));
         },
-        testing::ExitedWithCode(status), "")
+        testing::ExitedWithCode(int(status)), "")
         << path;
 }
 
@@ -39,7 +39,7 @@ TEST(ReplayPicture, WritesAPngWhereThePathIsFree) {
     const fs::path folder = fs::path(testing::TempDir()) / "picture-free";
     fs::remove_all(folder);
     fs::create_directories(folder);
-    ExpectWriteStatus(folder / "shot.png", 0);
+    ExpectWriteStatus(folder / "shot.png", PictureWritten);
     EXPECT_EQ(Contents(folder / "shot.png").substr(1, 3), "PNG");
     fs::remove_all(folder);
 }
@@ -52,7 +52,7 @@ TEST(ReplayPicture, UnwritablePathLeavesWhatWasThereUntouched) {
     // A folder where the picture should go: opening it for writing fails,
     // and an empty folder would be removed by a plain remove().
     fs::create_directory(folder / "taken.png");
-    ExpectWriteStatus(folder / "taken.png", 1);
+    ExpectWriteStatus(folder / "taken.png", PictureNotWritten);
     EXPECT_TRUE(fs::is_directory(folder / "taken.png"));
 
     // A read-only picture from an earlier run (the superuser may write it
@@ -60,12 +60,12 @@ TEST(ReplayPicture, UnwritablePathLeavesWhatWasThereUntouched) {
     if (geteuid() != 0) {
         std::ofstream(folder / "old.png") << "earlier picture";
         chmod((folder / "old.png").c_str(), 0444);
-        ExpectWriteStatus(folder / "old.png", 1);
+        ExpectWriteStatus(folder / "old.png", PictureNotWritten);
         EXPECT_EQ(Contents(folder / "old.png"), "earlier picture");
     }
 
     // A folder that does not exist: nothing is made.
-    ExpectWriteStatus(folder / "missing" / "shot.png", 1);
+    ExpectWriteStatus(folder / "missing" / "shot.png", PictureNotWritten);
     EXPECT_FALSE(fs::exists(folder / "missing"));
     fs::remove_all(folder);
 }
