@@ -48,7 +48,7 @@ void DrawOnScreen(benchmark::State& state, const char* text) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(DrawText(nullptr, 10, 440, text, font));
     }
-    UnlockScreen(1, 0);
+    UnlockScreenUnchanged();
     state.SetItemsProcessed(state.iterations() * BlendedPixels(font, text));
 }
 

@@ -6,16 +6,14 @@
 //   2. with every chunk's CRC recomputed (a copy of the input);
 //   3. as a recipe: the first bytes choose a small header (and palette and
 //      transparency), the rest is compressed as the scanline data, cut or
-//      padded to the size the header expects.
+//      padded to the size the header expects, written by the PNG writer.
 // Any decoded image must keep the layout invariants (pitch a multiple of 32
 // covering the row, zero padding); a breach traps.
-#include <zlib.h>
-
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "png/png.h"
+#include "png/png_write.h"
 
 namespace {
 
@@ -39,7 +37,7 @@ void DecodeAndCheck(const uint8_t* data, size_t size) {
     DestroyImage(image);
 }
 
-void PutBig32(uint8_t* p, uint32_t v) {
+void StoreBig32(uint8_t* p, uint32_t v) {
     p[0] = uint8_t(v >> 24);
     p[1] = uint8_t(v >> 16);
     p[2] = uint8_t(v >> 8);
@@ -55,20 +53,10 @@ void DecodeWithRepairedCrcs(const uint8_t* data, size_t size) {
         const uint32_t length = (uint32_t(copy[at]) << 24) | (uint32_t(copy[at + 1]) << 16) |
                                 (uint32_t(copy[at + 2]) << 8) | copy[at + 3];
         if (length > size - at - 12) break;
-        const uLong crc = crc32(0, copy.data() + at + 4, uInt(length) + 4);
-        PutBig32(copy.data() + at + 8 + length, uint32_t(crc));
+        StoreBig32(copy.data() + at + 8 + length, PngCrc(copy.data() + at + 4, size_t(length) + 4));
         at += size_t(length) + 12;
     }
     DecodeAndCheck(copy.data(), copy.size());
-}
-
-void AppendChunk(std::vector<uint8_t>& out, const char* type, const uint8_t* data, size_t length) {
-    const size_t at = out.size();
-    out.resize(at + 12 + length);
-    PutBig32(&out[at], uint32_t(length));
-    std::memcpy(&out[at + 4], type, 4);
-    if (length) std::memcpy(&out[at + 8], data, length);
-    PutBig32(&out[at + 8 + length], uint32_t(crc32(0, &out[at + 4], uInt(length + 4))));
 }
 
 // Recipe bytes: width-1, height-1 (each below 64), format, interlace, tRNS length.
@@ -84,42 +72,24 @@ void DecodeRecipe(const uint8_t* data, size_t size) {
     data += 5;
     size -= 5;
 
-    // Expected size of the scanline data, as the format defines it.
-    static const uint32_t adam7[7][4] = {{0, 0, 8, 8}, {0, 4, 8, 8}, {4, 0, 8, 4}, {0, 2, 4, 4},
-                                         {2, 0, 4, 2}, {0, 1, 2, 2}, {1, 0, 2, 1}};
-    const uint32_t channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
-    size_t expected = 0;
-    for (int p = 0; p < (interlaced ? 7 : 1); ++p) {
-        const uint32_t r0 = interlaced ? adam7[p][0] : 0, c0 = interlaced ? adam7[p][1] : 0;
-        const uint32_t dr = interlaced ? adam7[p][2] : 1, dc = interlaced ? adam7[p][3] : 1;
-        if (width <= c0) continue;
-        const size_t columns = (width + dc - c0 - 1) / dc, rows = (height + dr - r0 - 1) / dr;
-        expected += rows * (((columns * depth + 7) / 8) * channels + 1);
-    }
-    std::vector<uint8_t> raw(data, data + (size < expected ? size : expected));
+    // The scanline data, cut or padded with zeros to the size the header expects.
+    const size_t expected = ScanlineBytes(width, height, depth, colourType, interlaced);
+    PngBytes raw(data, data + (size < expected ? size : expected));
     raw.resize(expected, 0);
 
-    std::vector<uint8_t> file = {137, 80, 78, 71, 13, 10, 26, 10};
-    uint8_t ihdr[13];
-    PutBig32(ihdr, width);
-    PutBig32(ihdr + 4, height);
-    ihdr[8] = depth;
-    ihdr[9] = colourType;
-    ihdr[10] = ihdr[11] = 0;
-    ihdr[12] = interlaced ? 1 : 0;
-    AppendChunk(file, "IHDR", ihdr, 13);
-    uint8_t table[768];
-    for (int i = 0; i < 768; ++i) table[i] = uint8_t(i * 7);
-    if (colourType == 3) AppendChunk(file, "PLTE", table, 3 * (1 + trnsLength % 256));
+    PngBytes table(768);
+    for (size_t i = 0; i < table.size(); ++i) table[i] = uint8_t(i * 7);
+    std::vector<PngBytes> extra;
+    if (colourType == 3) {
+        extra.push_back(ChunkBytes(
+            "PLTE", PngBytes(table.begin(), table.begin() + 3 * (1 + trnsLength % 256))));
+    }
     if (trnsLength > 0 && (colourType == 0 || colourType == 2 || colourType == 3)) {
         const size_t length = colourType == 0 ? 2 : colourType == 2 ? 6 : trnsLength;
-        AppendChunk(file, "tRNS", table, length);
+        extra.push_back(ChunkBytes("tRNS", PngBytes(table.begin(), table.begin() + length)));
     }
-    uLongf packedSize = compressBound(uLong(raw.size()));
-    std::vector<uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), 1) != Z_OK) return;
-    AppendChunk(file, "IDAT", packed.data(), packedSize);
-    AppendChunk(file, "IEND", nullptr, 0);
+    const PngBytes file =
+        SimplePng(IhdrData(width, height, depth, colourType, interlaced ? 1 : 0), raw, extra, 1);
     DecodeAndCheck(file.data(), file.size());
 }
 

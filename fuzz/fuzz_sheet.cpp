@@ -16,15 +16,15 @@
 
 #include "input_parts.h"
 #include "png/png.h"
-#include "png_writer.h"
+#include "png/png_write.h"
 #include "sprite/bitmaps.h"
 #include "sprite/registry.h"
 
 namespace {
 
 // Bytes of `source` repeated to fill `count` bytes; zeros when it is empty.
-Bytes Repeated(std::string_view source, size_t count) {
-    Bytes out(count, 0);
+PngBytes Repeated(std::string_view source, size_t count) {
+    PngBytes out(count, 0);
     if (source.empty()) return out;
     for (size_t i = 0; i < count; ++i) out[i] = uint8_t(source[i % source.size()]);
     return out;
@@ -34,7 +34,7 @@ Bytes Repeated(std::string_view source, size_t count) {
 ImageBuffer* MakeSheet(int32_t width, int32_t height, std::string_view pixels) {
     ImageBuffer* sheet = CreateImage(width, height, 0, 32);
     if (!sheet) return nullptr;
-    const Bytes bytes = Repeated(pixels, size_t(width) * size_t(height) * 4);
+    const PngBytes bytes = Repeated(pixels, size_t(width) * size_t(height) * 4);
     for (int32_t y = 0; y < height; ++y) {
         std::memcpy(ImageRow(sheet, y), bytes.data() + size_t(y) * width * 4, size_t(width) * 4);
     }
@@ -44,8 +44,8 @@ ImageBuffer* MakeSheet(int32_t width, int32_t height, std::string_view pixels) {
 // An 8-bit RGBA PNG of the given size whose samples repeat the part.
 std::string ShadowPng(int32_t width, int32_t height, std::string_view pixels) {
     const size_t rowBytes = size_t(width) * 4;
-    const Bytes samples = Repeated(pixels, rowBytes * size_t(height));
-    Bytes scanlines;
+    const PngBytes samples = Repeated(pixels, rowBytes * size_t(height));
+    PngBytes scanlines;
     scanlines.reserve((rowBytes + 1) * size_t(height));
     for (int32_t y = 0; y < height; ++y) {
         scanlines.push_back(0);
@@ -53,12 +53,9 @@ std::string ShadowPng(int32_t width, int32_t height, std::string_view pixels) {
                          samples.begin() + ptrdiff_t((y + 1) * rowBytes));
     }
     // The fastest compression: the file is written anew for every input.
-    uLongf packedSize = compressBound(uLong(scanlines.size()));
-    Bytes packed(packedSize);
-    compress2(packed.data(), &packedSize, scanlines.data(), uLong(scanlines.size()), 1);
-    packed.resize(packedSize);
-    const Bytes file = PngFile({Chunk("IHDR", IhdrData(uint32_t(width), uint32_t(height), 8, 6)),
-                                Chunk("IDAT", packed), Chunk("IEND", {})});
+    const PngBytes file =
+        PngFileBytes({ChunkBytes("IHDR", IhdrData(uint32_t(width), uint32_t(height), 8, 6)),
+                      ChunkBytes("IDAT", DeflateBytes(scanlines, 1)), ChunkBytes("IEND", {})});
     return std::string(file.begin(), file.end());
 }
 

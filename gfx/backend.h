@@ -1,15 +1,32 @@
-// gfx/backend.h — what a window backend provides to the shared screen code.
+// gfx/backend.h — what a window backend provides, and what the shared files
+// of the platform layer offer it.
 //
-// The shared half of the platform layer (gfx/screen.cpp) owns the ScreenPage,
-// the lock and the Presenter loop; a backend (gfx/platform_sdl.cpp or
-// gfx/platform_headless.cpp) implements these hooks and ClockSeconds. The
-// hooks run on the Presenter thread; all but BackendOpenWindow,
-// BackendCloseWindow and BackendShowFrame run with the screen lock held. No
-// backend type appears here.
+// The shared files (gfx/platform.h lists them) own the ScreenPage, the lock,
+// the key latch, the console and the program end. A backend links them and
+// implements the hooks below plus ClockSeconds and SleepMilliseconds.
+//
+// A threaded backend (gfx/platform_sdl.cpp, gfx/platform_headless.cpp) also
+// links gfx/presenter.cpp: the Presenter thread opens the window, then calls
+// the hooks in its loop; all but BackendOpenWindow, BackendCloseWindow and
+// BackendShowFrame run with the screen lock held.
+//
+// A backend whose window lives on the game's thread (no Presenter) leaves
+// gfx/presenter.cpp out and supplies OpenScreen and CloseScreen itself: open
+// with PrepareScreenPage, then SetScreenOpen(true); present from the game's
+// thread with ScreenPresentNow and refresh the keys with ScreenRefreshKeysNow;
+// close with SetScreenOpen(false). Its own BackendPresentRows is then called
+// with the lock held and the other hooks are its own business.
+//
+// A backend without /proc/self/exe also leaves gfx/program_path.cpp out and
+// supplies ProgramDirectory and ProgramName. No backend type appears here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+// ---------------------------------------------------------------------------
+// Provided by each backend.
 
 // Presenter thread, before its loop: creates the window. False when no window
 // can be made; the backend then prints one line on standard error that names
@@ -38,6 +55,43 @@ bool BackendWindowActive();
 // Fills states[scancode] with 1 for every set-1 scancode whose key is down.
 void BackendReadKeys(uint8_t states[128]);
 
+// ---------------------------------------------------------------------------
+// The page and lock (gfx/screen.cpp).
+
+// Checks OpenScreen's arguments (positive size within the page, 32 bits, at
+// least one page, not open yet), fills the page black, marks every row
+// changed, and resets the key latch and the console cursor. False when the
+// arguments are refused or the screen is open.
+bool PrepareScreenPage(int width, int height, int bits, int pages);
+
+// Makes ScreenIsOpen and ScreenPixels answer as open (true) or closed.
+void SetScreenOpen(bool open);
+
+// The Presenter's side of the lock: taken ahead of the program's next try.
+void TakeScreenLockForPresenter();
+void ReleaseScreenLockForPresenter();
+
+// Copies the span of changed rows to the window (BackendPresentRows) and
+// clears the flags. Lock held.
+void PresentChangedRows();
+
+// Copies the changed rows to the window at once from the calling thread,
+// taking the lock unless the program holds it.
+void ScreenPresentNow();
+
+// ---------------------------------------------------------------------------
+// The key latch (gfx/key_latch.cpp).
+
+// Clears every key state, tap, key press and close request. Lock held, or
+// before the screen opens.
+void ResetKeyLatch();
+
+// Publishes the keys the window reports down (BackendReadKeys) plus every key
+// that went down since the last refresh even if it is up again by now; such a
+// key-down stays published until the game has asked about the key. Clears
+// them while the window is inactive. Lock held.
+void RefreshKeyStates();
+
 // Called by backends from BackendPumpEvents (lock held).
 void ScreenActivationChanged();        // clears every key state
 void ScreenKeyWentDown(int scancode);  // shows the key down from the next key refresh on
@@ -50,7 +104,21 @@ void ScreenRefreshKeysNow();  // re-reads the keys (or clears them while inactiv
 void ScreenKeyWentDownNow(int scancode);
 void ScreenQueueKeyPressNow();  // sets the key-pressed flag
 void ScreenCloseRequestedNow();
-void ScreenPresentNow();  // copies the changed rows to the window at once
 
-// Full path of the running executable, or empty when the system cannot say.
-std::string ExecutablePath();
+// ---------------------------------------------------------------------------
+// The console (gfx/console.cpp).
+
+// Puts PrintLine's text cursor back at the top-left; called by PrepareScreenPage.
+void ConsoleReset();
+
+// ---------------------------------------------------------------------------
+// The program's path (gfx/program_path.cpp, or the backend).
+
+// The window's caption: the program's file name without directory and last
+// extension ("isoblocks" when the system cannot say).
+std::string ProgramName();
+
+// The target of the symbolic link at `link`, read into a buffer of
+// bufferSize bytes; empty when it cannot be read or fills the whole buffer
+// (it may have been cut short).
+std::string ReadLinkTarget(const char* link, size_t bufferSize);

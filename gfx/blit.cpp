@@ -1,11 +1,8 @@
-// Rectangle copies between images and the screen: GrabImage and PutImage, and
-// the per-pixel blend that text drawing shares.
+// Rectangle copies between images and the screen: GrabImage and PutImage.
+// The blend of PutBlended, which text drawing shares, is BlendPixels
+// (gfx/blend_sse2.cpp or gfx/blend_plain.cpp, chosen by the build).
 #include <algorithm>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "gfx/image.h"
 #include "gfx/image_target.h"
@@ -38,47 +35,6 @@ void PutRowMasked8(uint8_t* dest, const uint8_t* source, int count) {
 }
 
 }  // namespace
-
-void BlendPixels(uint32_t* dest, const uint32_t* source, int count) {
-    int i = 0;
-#if defined(__SSE2__)
-    // Four pixels at a time, each channel in a 16-bit lane. The high half of
-    // ((S - D) << 7) * (A << 1) is floor((S - D) * A / 256), the same as the
-    // arithmetic shift below, and both factors fit a signed 16-bit lane.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alphaByte = _mm_set1_epi32(int32_t(0xFF000000u));
-    const auto blendHalf = [](__m128i s, __m128i d) {
-        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-        const __m128i step =
-            _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(s, d), 7), _mm_slli_epi16(alpha, 1));
-        return _mm_add_epi16(d, step);
-    };
-    for (; i + 4 <= count; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
-        const __m128i low = blendHalf(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
-        const __m128i high = blendHalf(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
-        const __m128i blended = _mm_packus_epi16(low, high);
-        const __m128i result =
-            _mm_or_si128(_mm_andnot_si128(alphaByte, blended), _mm_and_si128(d, alphaByte));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), result);
-    }
-#endif
-    for (; i < count; ++i) {
-        const uint32_t s = source[i];
-        const uint32_t d = dest[i];
-        const int32_t alpha = int32_t(s >> 24);
-        uint32_t result = d & 0xFF000000;  // the target keeps its own alpha byte
-        for (int shift = 0; shift < 24; shift += 8) {
-            const int32_t sc = int32_t((s >> shift) & 0xFF);
-            const int32_t dc = int32_t((d >> shift) & 0xFF);
-            // Arithmetic shift: floor((S - D) * A / 256), so A = 255 stops one short of S.
-            const int32_t c = dc + (((sc - dc) * alpha) >> 8);
-            result |= uint32_t(c) << shift;
-        }
-        dest[i] = result;
-    }
-}
 
 int GrabImage(DrawTarget source, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
               ImageBuffer* dest) {

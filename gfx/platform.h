@@ -1,17 +1,25 @@
 // gfx/platform.h — the window, the screen page, keys, clock, console and program end.
 //
 // Everything the game needs from the operating system is listed here. The
-// shared half (gfx/screen.cpp, gfx/console.cpp) holds the ScreenPage, the
-// changed-row flags, the screen lock, the key states and the Presenter loop;
-// a backend supplies the window itself. Two backends exist and the build picks
-// one per executable: gfx/platform_sdl.cpp for the game, and
+// build links one platform per executable, made of shared files and one
+// backend (gfx/backend.h says what a backend provides):
+//   gfx/screen.cpp       the ScreenPage, the changed-row flags and the screen lock
+//   gfx/key_latch.cpp    the key states, taps, the key-pressed flag and close requests
+//   gfx/program_end.cpp  the exit handlers and EndProgram
+//   gfx/console.cpp      PrintLine
+//   gfx/presenter.cpp    the Presenter thread, with OpenScreen and CloseScreen
+//                        (threaded backends only)
+//   gfx/program_path.cpp ProgramDirectory and the caption from /proc/self/exe
+//                        (desktop backends)
+// Two backends exist: gfx/platform_sdl.cpp for the game, and
 // gfx/platform_headless.cpp for tests and tools (an in-memory window whose
-// keys and clock are set by the caller, see gfx/headless.h).
+// keys and clock are set by the caller, see gfx/headless.h). Both are threaded
+// and link every file above.
 //
-// Threads: the game's thread makes every call below. The Presenter thread,
-// started by OpenScreen, copies changed rows to the window about every 10 ms,
-// refreshes the key states while the window is active and services the
-// window. Both meet under one screen lock.
+// Threads: the game's thread makes every call below. With a threaded backend
+// the Presenter thread, started by OpenScreen, copies changed rows to the
+// window about every 10 ms, refreshes the key states while the window is
+// active and services the window. Both meet under one screen lock.
 //
 // Keys are PC set-1 scancodes, named below.
 #pragma once
@@ -62,6 +70,10 @@ void LockScreen();
 // the lock if the program holds it. The game calls UnlockScreen(-1, -1).
 void UnlockScreen(int firstRow, int lastRow);
 
+// Releases the lock if the program holds it, marking no row changed: for a
+// program that only read the page, or that ends with the lock held.
+void UnlockScreenUnchanged();
+
 // -1 while the key with this scancode is down, 0 if not or when the scancode is
 // outside 0..127. A key that went down and up again between two refreshes of
 // the key states still counts as down from the next refresh until the game
@@ -89,7 +101,8 @@ void PrintLine(std::string_view text);
 // matter. Exceeds 1.0 from the first call on.
 double ClockSeconds();
 
-// Sleeps the calling thread for about `milliseconds`.
+// Sleeps the calling thread for about `milliseconds`. Each backend provides it,
+// beside its clock.
 void SleepMilliseconds(int milliseconds);
 
 // Registers a handler that EndProgram runs, most recently registered first.
@@ -101,8 +114,8 @@ void AddExitHandler(void (*handler)());
 
 // Directory of the running executable, with a trailing '/' ("./" when it
 // cannot be found). The game looks for its data folder from there
-// (DataFolder, game/assets.h). Each backend provides it: the SDL one asks the
-// window library, the headless one reads /proc/self/exe.
+// (DataFolder, game/assets.h). The desktop backends read it from
+// /proc/self/exe (gfx/program_path.cpp), as they read the caption.
 std::string ProgramDirectory();
 
 // ---------------------------------------------------------------------------
@@ -117,10 +130,3 @@ void EndScreenOperation(bool tookLock, int firstRow, int lastRow);
 // Releases the lock if BeginScreenOperation took it, marking no row changed:
 // for operations that read the page or touch only the key states.
 void EndScreenOperationUnchanged(bool tookLock);
-
-// ---------------------------------------------------------------------------
-// Between the two files of the shared half only.
-
-// Puts PrintLine's text cursor back at the top-left (gfx/console.cpp); called
-// by OpenScreen (gfx/screen.cpp).
-void ConsoleReset();

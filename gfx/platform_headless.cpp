@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "gfx/backend.h"
@@ -55,14 +56,14 @@ void BackendReadKeys(uint8_t states[128]) {
     std::copy(std::begin(SimulatedKeys), std::end(SimulatedKeys), states);
 }
 
-std::string ProgramDirectory() {
-    const std::string path = ExecutablePath();
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
-}
-
 double ClockSeconds() {
     return HeadlessClock.load();
+}
+
+// Real time even though the clock stands still: a wait for a key polls while
+// another thread sets it.
+void SleepMilliseconds(int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 void SetHeadlessClock(double seconds) {

@@ -241,20 +241,14 @@ void BackendReadKeys(uint8_t states[128]) {
     }
 }
 
-std::string ProgramDirectory() {
-    // The window library finds the executable's folder on every system it
-    // supports; it needs no initialisation for that.
-    char* base = SDL_GetBasePath();
-    if (!base) return std::string("./");
-    std::string directory(base);
-    SDL_free(base);
-    return directory;
-}
-
 double ClockSeconds() {
     // The performance counter counts from the system's start; without one,
     // the millisecond tick count serves for the rest of the run.
     static const Uint64 frequency = SDL_GetPerformanceFrequency();
     if (frequency == 0) return double(SDL_GetTicks64()) * 0.001;
     return double(SDL_GetPerformanceCounter()) / double(frequency);
+}
+
+void SleepMilliseconds(int milliseconds) {
+    SDL_Delay(Uint32(std::max(milliseconds, 0)));
 }

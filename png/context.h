@@ -141,8 +141,7 @@ using RowConverter = void (*)(const uint8_t* row, uint32_t* out, uint32_t count,
 
 // Lookup data prepared once per decode for the converters.
 struct PngConvertTables {
-    // Pixel for each palette index or low-depth grey sample; the first member,
-    // as png/convert_avx2.cpp reads it through the record's address.
+    // Pixel for each palette index or low-depth grey sample.
     uint32_t indexed[256];
     uint16_t greyKey;  // colour keys, full 16-bit values
     uint16_t redKey, greenKey, blueKey;
@@ -154,14 +153,3 @@ struct PngConvertTables {
 // for a valid context.
 RowConverter ChooseConverter(const PngDecodeContext* context, uint32_t columnStep,
                              PngConvertTables* tables);
-
-// AVX2 builds of the unkeyed 8-bit RGB and RGBA converters (rows of any step)
-// and of the contiguous 8-bit palette and grey converter
-// (png/convert_avx2.cpp), present when the build defines ISOBLOCKS_PNG_AVX2;
-// ChooseConverter uses them only on a processor with AVX2.
-void ConvertRgb8Avx2(const uint8_t* row, uint32_t* out, uint32_t count, uint32_t step,
-                     const PngConvertTables* tables);
-void ConvertRgba8Avx2(const uint8_t* row, uint32_t* out, uint32_t count, uint32_t step,
-                      const PngConvertTables* tables);
-void ConvertIndexed8Avx2(const uint8_t* row, uint32_t* out, uint32_t count, uint32_t step,
-                         const PngConvertTables* tables);

@@ -4,10 +4,12 @@
 // hot loops carry no branch on the format. Palette images and grey images of
 // 8 bits or fewer go through one 256-entry table of finished pixels. Every
 // loop comes in a contiguous form (step 1: non-interlaced rows and the last
-// Adam7 pass) and a strided form (the other Adam7 passes).
+// Adam7 pass) and a strided form (the other Adam7 passes). Where the vector
+// build in use has a loop for the format (png/kernels.h), that one serves.
 #include <cstring>
 
 #include "png/context.h"
+#include "png/kernels.h"
 
 namespace {
 
@@ -208,17 +210,15 @@ RowConverter ChooseConverter(const PngDecodeContext* context, uint32_t columnSte
         (context->colourType == ColourGrey && context->bitDepth <= 8)) {
         FillIndexedTable(context, tables);
     }
-#if defined(ISOBLOCKS_PNG_AVX2)
-    if (context->bitDepth == 8 && !keyed &&
-        (context->colourType == ColourRgb || context->colourType == ColourRgba) &&
-        __builtin_cpu_supports("avx2")) {
-        return context->colourType == ColourRgb ? ConvertRgb8Avx2 : ConvertRgba8Avx2;
+    // The vector build's loops where it has one for this format.
+    const VectorConverterTable& vector = ActiveConverterTable();
+    if (context->bitDepth == 8 && !keyed) {
+        if (context->colourType == ColourRgb && vector.rgb8) return vector.rgb8;
+        if (context->colourType == ColourRgba && vector.rgba8) return vector.rgba8;
     }
-    if (columnStep == 1 && context->bitDepth == 8 &&
-        (context->colourType == ColourPalette || context->colourType == ColourGrey) &&
-        __builtin_cpu_supports("avx2")) {
-        return ConvertIndexed8Avx2;
+    if (columnStep == 1 && context->bitDepth == 8 && vector.indexed8 &&
+        (context->colourType == ColourPalette || context->colourType == ColourGrey)) {
+        return vector.indexed8;
     }
-#endif
     return columnStep == 1 ? ChooseFor<true>(context, keyed) : ChooseFor<false>(context, keyed);
 }

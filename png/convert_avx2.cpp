@@ -1,17 +1,18 @@
 // png/convert_avx2.cpp — the 8-bit RGB, RGBA and palette row conversions
-// built for AVX2 processors (this file alone is compiled with -mavx2;
-// png/convert.cpp picks these loops only after checking the processor). A
-// byte shuffle turns 8 pixels per step into 0xAARRGGBB words, stored in a row
-// or, for the Adam7 passes, one by one; palette rows go 32 indices at a time
-// where all 32 are equal. The results equal the plain loops. Includes
-// nothing that defines inline functions other files also use.
-#if defined(__AVX2__)
+// built for AVX2 processors (this file alone is compiled with -mavx2, the
+// top CMakeLists.txt; png/kernels.cpp picks these loops only on a processor
+// that has AVX2). A byte shuffle turns 8 pixels per step into 0xAARRGGBB
+// words, stored in a row or, for the Adam7 passes, one by one; palette rows
+// go 32 indices at a time where all 32 are equal. The results equal the
+// plain loops. Every function here has internal linkage, and it calls none
+// of the inline functions its headers declare, so no AVX2 copy of one can
+// stand in for another file's at link time.
 #include <immintrin.h>
 
 #include <cstddef>
 #include <cstdint>
 
-struct PngConvertTables;
+#include "png/kernels.h"
 
 namespace {
 
@@ -30,8 +31,6 @@ void StorePixels(uint32_t* out, size_t step, __m256i pixels) {
     _mm256_store_si256(reinterpret_cast<__m256i*>(words), pixels);
     for (size_t j = 0; j < 8; ++j) out[j * step] = words[j];
 }
-
-}  // namespace
 
 // Rows of any step, no colour key.
 void ConvertRgb8Avx2(const uint8_t* row, uint32_t* out, uint32_t count, uint32_t step,
@@ -59,10 +58,7 @@ void ConvertRgb8Avx2(const uint8_t* row, uint32_t* out, uint32_t count, uint32_t
 // samples, through the table of finished pixels.
 void ConvertIndexed8Avx2(const uint8_t* row, uint32_t* out, uint32_t count, uint32_t,
                          const PngConvertTables* tables) {
-    // The table of finished pixels is the first member of PngConvertTables, a
-    // standard-layout record, so the record's address is the table's. (This
-    // file does not include png/context.h, which brings in inline functions.)
-    const auto* indexed = reinterpret_cast<const uint32_t*>(tables);
+    const uint32_t* indexed = tables->indexed;
     uint32_t k = 0;
     for (; k + 32 <= count; k += 32) {
         const __m256i indices = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + k));
@@ -98,4 +94,12 @@ void ConvertRgba8Avx2(const uint8_t* row, uint32_t* out, uint32_t count, uint32_
             (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
     }
 }
-#endif
+
+constexpr VectorConverterTable Avx2Converters = {ConvertRgb8Avx2, ConvertRgba8Avx2,
+                                                 ConvertIndexed8Avx2};
+
+}  // namespace
+
+const VectorConverterTable& Avx2ConverterTable() {
+    return Avx2Converters;
+}

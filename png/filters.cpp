@@ -4,20 +4,17 @@
 // complete pixel) so the compiler knows the stride; the loop for a row is
 // looked up once in a table. Rows of 3- and 4-byte units (8-bit RGB and RGBA,
 // the common case of photos and screenshots), Sub and Paeth rows of 1-byte
-// units and Up rows of any unit go through the vector loops of
-// png/vector_filters.h, in their AVX2 build when the processor has it; their
-// results equal the plain byte loops, which the tests hold them to. Every
+// units and Up rows of any unit go through the vector loops of the build in
+// use (png/kernels.h); their results equal the plain byte loops, which the
+// tests hold them to. Every
 // loop reads the filtered row and writes the reconstructed one elsewhere, so
 // the filtered data is only ever read.
 #include <cstring>
 
 #include "png/context.h"
 #include "png/filters.h"
+#include "png/kernels.h"
 #include "png/paeth.h"
-
-#if defined(__SSE2__)
-#include "png/vector_filters.h"
-#endif
 
 namespace {
 
@@ -86,62 +83,21 @@ const RowFilter PlainFilters[5][6] = {
     ISOBLOCKS_PER_UNIT(UndoPaeth),
 };
 
-#if defined(__SSE2__)
-const VectorFilterTable BaselineVectorFilters = VectorFilters;
-#else
-const VectorFilterTable BaselineVectorFilters = {};  // plain loops only
-#endif
-
-// The vector loops for this processor.
-const VectorFilterTable* ChooseVectorFilters() {
-#if defined(ISOBLOCKS_PNG_AVX2)
-    if (__builtin_cpu_supports("avx2")) return Avx2VectorFilters();
-#endif
-    return &BaselineVectorFilters;
-}
-
-// The vector loops in use: those for this processor, chosen on first use.
-const VectorFilterTable* ActiveFilters() {
-    static const VectorFilterTable* const vectorFilters = ChooseVectorFilters();
-    return vectorFilters;
-}
-
-// The vector table of a FilterVariant (null for the plain loops); *available
-// is false when the variant is not in this build or on this processor.
-const VectorFilterTable* VariantFilters(int variant, bool* available) {
-    *available = true;
-    switch (variant) {
-        case FilterPlain:
-            return nullptr;
-        case FilterBaseline:
-            return &BaselineVectorFilters;
-        case FilterAvx2:
-#if defined(ISOBLOCKS_PNG_AVX2)
-            if (__builtin_cpu_supports("avx2")) return Avx2VectorFilters();
-#endif
-            break;
-        default:
-            break;
-    }
-    *available = false;
-    return nullptr;
-}
-
 // The table's loop for two rows of this filter type and unit, or null.
-RowPairFilter PairLoop(const VectorFilterTable* vectorFilters, uint8_t filterType, uint32_t unit) {
-    if (!vectorFilters || filterType < 3 || filterType > 4 || unit < 3 || unit > 4) return nullptr;
-    return vectorFilters->pairs[filterType - 3][unit - 3];
+RowPairFilter PairLoop(const VectorFilterTable& vectorFilters, uint8_t filterType, uint32_t unit) {
+    if (filterType < 3 || filterType > 4 || unit < 3 || unit > 4) return nullptr;
+    return vectorFilters.pairs[filterType - 3][unit - 3];
 }
 
 // Runs the row through the given vector table, or the plain loop where the
-// table has none.
-void RunRow(const VectorFilterTable* vectorFilters, uint8_t filterType, uint8_t* out,
+// table has none (every loop of the plain build).
+void RunRow(const VectorFilterTable& vectorFilters, uint8_t filterType, uint8_t* out,
             const uint8_t* in, const uint8_t* previous, size_t length, uint32_t unit) {
     RowFilter vector = nullptr;
-    if (vectorFilters && filterType == 2) {
-        vector = vectorFilters->up;
-    } else if (vectorFilters && unit <= 4) {
-        vector = vectorFilters->loops[filterType][unit - 1];
+    if (filterType == 2) {
+        vector = vectorFilters.up;
+    } else if (unit <= 4) {
+        vector = vectorFilters.loops[filterType][unit - 1];
     }
     if (vector) {
         vector(out, in, previous, length);
@@ -159,34 +115,14 @@ uint8_t PaethPredictor(int left, int up, int upperLeft) {
 PngStatus UnfilterRow(uint8_t filterType, uint8_t* out, const uint8_t* in, const uint8_t* previous,
                       size_t length, uint32_t unit) {
     if (filterType > 4) return PngBadFilterType;
-    RunRow(ActiveFilters(), filterType, out, in, previous, length, unit);
+    RunRow(ActiveFilterTable(), filterType, out, in, previous, length, unit);
     return PngOk;
 }
 
 bool UnfilterRowPair(uint8_t filterType, uint8_t* out, const uint8_t* in, uint8_t* nextOut,
                      const uint8_t* nextIn, const uint8_t* previous, size_t length, uint32_t unit) {
-    const RowPairFilter pair = PairLoop(ActiveFilters(), filterType, unit);
+    const RowPairFilter pair = PairLoop(ActiveFilterTable(), filterType, unit);
     if (!pair) return false;
     pair(out, in, nextOut, nextIn, previous, length);
     return true;
-}
-
-int UnfilterRowVariant(int variant, uint8_t filterType, uint8_t* out, const uint8_t* in,
-                       const uint8_t* previous, size_t length, uint32_t unit) {
-    if (filterType > 4) return 1;
-    bool available = false;
-    const VectorFilterTable* vectorFilters = VariantFilters(variant, &available);
-    if (!available) return -1;
-    RunRow(vectorFilters, filterType, out, in, previous, length, unit);
-    return 0;
-}
-
-int UnfilterRowPairVariant(int variant, uint8_t filterType, uint8_t* out, const uint8_t* in,
-                           uint8_t* nextOut, const uint8_t* nextIn, const uint8_t* previous,
-                           size_t length, uint32_t unit) {
-    bool available = false;
-    const RowPairFilter pair = PairLoop(VariantFilters(variant, &available), filterType, unit);
-    if (!pair) return -1;
-    pair(out, in, nextOut, nextIn, previous, length);
-    return 0;
 }

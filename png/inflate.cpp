@@ -102,7 +102,7 @@ PngStatus InflateImageData(PngDecodeContext* context) {
     // exactly halfway, so (12E + 5) / 10 rounds it. E < 2^32 keeps this in range.
     // The bytes beyond E are not only room for a stream that runs long: the
     // vector filter loops read up to 4 bytes past the last row (see
-    // png/vector_filters.h), so the capacity may never shrink to E.
+    // png/filter_lanes.h), so the capacity may never shrink to E.
     const uint64_t capacity = (12 * expected + 5) / 10 + 12;
 
     // A single IDAT chunk is inflated where it lies in the file; several are

@@ -1,9 +1,11 @@
-// png/paeth.h — the Paeth predictor byte by byte, for the filter loops of
-// png/filters.cpp and png/vector_filters.h (internal to png/).
+// png/paeth.h — the Paeth predictor byte by byte, for the plain loops of
+// png/filters.cpp and the byte steps of png/filter_paeth.h (internal to
+// png/). The vector loops make the same choice in 16-bit lanes, as proved in
+// png/filter_paeth.h.
 //
 // It has internal linkage: png/filters_avx2.cpp, built with AVX2 throughout,
 // inlines it too, and its copy must never stand in for the others' at link
-// time (png/vector_filters.h).
+// time (png/filter_lanes.h).
 #pragma once
 
 #include <cstdlib>

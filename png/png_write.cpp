@@ -1,30 +1,15 @@
-// A small PNG writer (8-bit RGB, filter 0 on every row) for tools and tests.
-#include "png/png_write.h"
-
+// png/png_write.cpp — pictures: 32-bit pixels as 8-bit RGB or RGBA files,
+// filter type 0 on every row, and the files written out.
 #include <zlib.h>
 
 #include <cstdio>
-#include <vector>
 
 #include "gfx/platform.h"
+#include "png/png_write.h"
 
 namespace {
 
-void PutBigEndian(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(value >> shift));
-}
-
-// Appends one chunk: length, type, data and the CRC of type and data.
-void PutChunk(std::vector<uint8_t>& out, const char type[4], const std::vector<uint8_t>& data) {
-    PutBigEndian(out, uint32_t(data.size()));
-    const size_t typeStart = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    const uLong crc = crc32(0L, out.data() + typeStart, uInt(out.size() - typeStart));
-    PutBigEndian(out, uint32_t(crc));
-}
-
-int WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+int WriteFileBytes(const std::string& path, const PngBytes& bytes) {
     if (bytes.empty()) return 1;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return 1;
@@ -35,16 +20,16 @@ int WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     return 1;
 }
 
-}  // namespace
-
-std::vector<uint8_t> EncodePngRgb(const uint32_t* pixels, int32_t width, int32_t height,
-                                  int32_t pitchPixels) {
+// The file of 8-bit RGB (colour type 2) or RGBA (6) pixels.
+PngBytes EncodePixels(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitchPixels,
+                      bool withAlpha) {
     if (!pixels || width <= 0 || height <= 0 || pitchPixels < width || width > 1 << 20 ||
         height > 1 << 20)
         return {};
-    // Each row: the filter byte 0, then red, green, blue of every pixel.
-    const size_t rowBytes = 1 + size_t(width) * 3;
-    std::vector<uint8_t> raw(rowBytes * size_t(height));
+    // Each row: the filter byte 0, then red, green, blue (and alpha) of every pixel.
+    const size_t channels = withAlpha ? 4 : 3;
+    const size_t rowBytes = 1 + size_t(width) * channels;
+    PngBytes raw(rowBytes * size_t(height));
     for (int32_t y = 0; y < height; ++y) {
         const uint32_t* row = pixels + size_t(y) * size_t(pitchPixels);
         uint8_t* out = raw.data() + size_t(y) * rowBytes;
@@ -53,24 +38,25 @@ std::vector<uint8_t> EncodePngRgb(const uint32_t* pixels, int32_t width, int32_t
             *out++ = uint8_t(row[x] >> 16);
             *out++ = uint8_t(row[x] >> 8);
             *out++ = uint8_t(row[x]);
+            if (withAlpha) *out++ = uint8_t(row[x] >> 24);
         }
     }
-    uLongf packedSize = compressBound(uLong(raw.size()));
-    std::vector<uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), Z_BEST_SPEED) != Z_OK)
-        return {};
-    packed.resize(packedSize);
+    const PngBytes packed = DeflateBytes(raw, Z_BEST_SPEED);
+    if (packed.empty()) return {};
+    const uint8_t colourType = withAlpha ? 6 : 2;
+    return PngFileBytes(
+        {ChunkBytes("IHDR", IhdrData(uint32_t(width), uint32_t(height), 8, colourType)),
+         ChunkBytes("IDAT", packed), ChunkBytes("IEND", {})});
+}
 
-    std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<uint8_t> header;
-    PutBigEndian(header, uint32_t(width));
-    PutBigEndian(header, uint32_t(height));
-    header.insert(header.end(),
-                  {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, filter set 0, no interlace
-    PutChunk(file, "IHDR", header);
-    PutChunk(file, "IDAT", packed);
-    PutChunk(file, "IEND", {});
-    return file;
+}  // namespace
+
+PngBytes EncodePngRgb(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitchPixels) {
+    return EncodePixels(pixels, width, height, pitchPixels, false);
+}
+
+PngBytes EncodePngRgba(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitchPixels) {
+    return EncodePixels(pixels, width, height, pitchPixels, true);
 }
 
 int WritePngImage(const std::string& path, const ImageBuffer* image) {
@@ -83,8 +69,7 @@ int WritePngImage(const std::string& path, const ImageBuffer* image) {
 int WritePngScreen(const std::string& path) {
     if (!ScreenPixels()) return 1;
     const bool tookLock = BeginScreenOperation();
-    std::vector<uint8_t> bytes =
-        EncodePngRgb(ScreenPixels(), ScreenWidth, ScreenHeight, ScreenWidth);
+    PngBytes bytes = EncodePngRgb(ScreenPixels(), ScreenWidth, ScreenHeight, ScreenWidth);
     EndScreenOperationUnchanged(tookLock);
     return WriteFileBytes(path, bytes);
 }

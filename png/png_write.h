@@ -1,29 +1,113 @@
-// png/png_write.h — a small PNG writer for tools and tests.
+// png/png_write.h — the PNG writer of the tools, tests and fuzzers (library
+// isoblocks_png_write; the game and the decoder never link it).
 //
-// Writes a 32-bit ImageBuffer (or the screen) as an 8-bit RGB PNG, without
-// interlacing or filters, compressed in one call to zlib. The alpha byte is
-// dropped: nothing shows the screen's alpha, and pictures of the screen are
-// what this is for. The game itself writes no files.
+// Three levels, each built on the one below:
+//  - pictures: a 32-bit image or the screen as an 8-bit RGB or RGBA file,
+//    without interlacing or filters (the replay's pictures, difference
+//    images, test sheets);
+//  - images from samples: any colour type and bit depth, each row filtered
+//    with a chosen filter type, stored plain or Adam7-interlaced (the
+//    decoder's round-trip tests, the PNG fuzzer);
+//  - files piece by piece: chunks with correct CRCs, zlib streams, the
+//    signature, in any order (the crafted files of the decoder tests).
+// It writes what it is told: a file built piece by piece may be broken on
+// purpose. It shares no code with the decoder, so the decoder's tests check
+// it against an independent encoder.
 //
-// Failure rule: 0 on success; non-zero, with no file left behind, for a null
-// or non-32-bit image, a failed compression or a file that cannot be written.
+// Failure rule: encoders return empty bytes for what they cannot encode (a
+// null or empty image, rows shorter than the width, a failed compression);
+// WritePng* return 0 on success and non-zero, with no file left behind, for
+// a null or non-32-bit image, a failed compression or a file that cannot be
+// written.
 //
 // Depends on: zlib (compress2, crc32), gfx/image.h, gfx/platform.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "gfx/image.h"
 
-// The PNG file bytes of width x height 0xAARRGGBB pixels, rows `pitchPixels`
-// apart; empty on failure.
-std::vector<uint8_t> EncodePngRgb(const uint32_t* pixels, int32_t width, int32_t height,
-                                  int32_t pitchPixels);
+using PngBytes = std::vector<uint8_t>;
 
-// Writes a 32-bit image as a PNG file.
+// --- files piece by piece ----------------------------------------------------
+
+// The 8 bytes every PNG file starts with.
+extern const PngBytes PngSignature;
+
+// Appends `value` as 4 bytes, most significant first.
+void PutBig32(PngBytes& out, uint32_t value);
+
+// The CRC-32 of PNG chunks over `length` bytes (a chunk's type and data).
+uint32_t PngCrc(const uint8_t* bytes, size_t length);
+
+// One chunk: length, the 4 letters of `type`, data and the CRC over type and data.
+PngBytes ChunkBytes(const std::string& type, const PngBytes& data);
+
+// IHDR data: size, bit depth, colour type, deflate, filter set 0, interlace.
+PngBytes IhdrData(uint32_t width, uint32_t height, uint8_t depth, uint8_t colourType,
+                  uint8_t interlace = 0);
+
+// `raw` as one zlib stream at compression level 0..9; empty when it fails.
+PngBytes DeflateBytes(const PngBytes& raw, int level = 9);
+
+// The signature followed by the given chunks in order.
+PngBytes PngFileBytes(const std::vector<PngBytes>& chunks);
+
+// The usual layout: IHDR, the extra chunks (PLTE, tRNS, ...), the scanlines
+// compressed at `level` as one IDAT, IEND.
+PngBytes SimplePng(const PngBytes& ihdr, const PngBytes& scanlines,
+                   const std::vector<PngBytes>& extra = {}, int level = 9);
+
+// --- images from samples -------------------------------------------------------
+
+// Samples per pixel of a colour type (0 grey, 2 RGB, 3 palette, 4 grey and
+// alpha, 6 RGBA).
+int ChannelsOf(int colourType);
+
+// An image as plain samples: samples[(y * width + x) * channels + c], each
+// below 2^depth.
+struct SampleImage {
+    uint32_t width, height;
+    int depth, colourType;
+    std::vector<uint16_t> samples;
+};
+
+// Paeth's predictor as the format defines it, written independently of the
+// decoder's.
+uint8_t PaethReference(int left, int up, int upperLeft);
+
+// Packs the pixels (x0 + k * dx, y) of one row of a pass into bytes.
+PngBytes PackRow(const SampleImage& image, uint32_t y, uint32_t x0, uint32_t dx);
+
+// Filters one packed row with filter type 0..4 against the previous row of
+// its pass (empty for a pass's first row), `unit` bytes per complete pixel;
+// the result starts with the filter-type byte.
+PngBytes FilterRow(int type, const PngBytes& row, const PngBytes& previous, size_t unit);
+
+// The filtered scanlines of the image, plain or Adam7-interlaced; row r of
+// the whole sequence (counting every pass's rows) uses filter type
+// filterOf(r), 0..4.
+PngBytes Scanlines(const SampleImage& image, bool interlaced,
+                   const std::function<int(int)>& filterOf);
+
+// Bytes of the scanlines (filter-type bytes included) that an image of this
+// header holds; 0 when it has no pixels.
+size_t ScanlineBytes(uint32_t width, uint32_t height, int depth, int colourType, bool interlaced);
+
+// --- pictures ---------------------------------------------------------------------
+
+// The PNG file bytes of width x height 0xAARRGGBB pixels, rows `pitchPixels`
+// apart, as 8-bit RGB (the alpha byte dropped: nothing shows the screen's
+// alpha, and pictures of the screen are what this is for) or as 8-bit RGBA.
+PngBytes EncodePngRgb(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitchPixels);
+PngBytes EncodePngRgba(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitchPixels);
+
+// Writes a 32-bit image as an 8-bit RGB PNG file.
 int WritePngImage(const std::string& path, const ImageBuffer* image);
 
-// Writes the ScreenPage as a PNG file, read under the screen lock.
+// Writes the ScreenPage as an 8-bit RGB PNG file, read under the screen lock.
 int WritePngScreen(const std::string& path);

@@ -23,7 +23,7 @@ std::vector<uint32_t> CopyScreen() {
     std::vector<uint32_t> pixels(size_t(ScreenWidth) * ScreenHeight);
     LockScreen();
     std::memcpy(pixels.data(), ScreenPixels(), pixels.size() * sizeof(uint32_t));
-    UnlockScreen(1, 0);  // no row changed
+    UnlockScreenUnchanged();
     return pixels;
 }
 

@@ -55,7 +55,8 @@ void CopyIntoHeightHalf(const ImageBuffer* map, ImageBuffer* depthImage);
 
 // Builds of the sprite draws' row loops: one pixel, four (SSE2) or eight
 // (AVX2) at a time, all with identical results. The widest one the processor
-// runs is active from the start; tests and benchmarks switch to compare them.
+// runs is active from the first draw on; tests and benchmarks switch to
+// compare them.
 enum class SpriteKernel { Scalar, Sse2, Avx2 };
 // Makes kernel the active build; false, changing nothing, when this build or
 // processor lacks it.

@@ -2,10 +2,11 @@
 //
 // Each draw clips once, then a row kernel (sprite/draw_kernels.h) walks four
 // rows in step (frame, DepthImage, DepthBuffer, screen) with their own
-// strides. The widest kernel build the processor runs is chosen at start.
+// strides. The widest kernel build the processor runs is chosen on first use.
 #include <algorithm>
 #include <cstdint>
 
+#include "gfx/processor.h"
 #include "sprite/depth.h"
 #include "sprite/depth_surface.h"
 #include "sprite/draw_kernels.h"
@@ -73,12 +74,13 @@ const DrawKernels& KernelsOf(SpriteKernel kernel) {
     }
 }
 
+// Whether the program has the build and the processor runs it.
 bool ProcessorHas(SpriteKernel kernel) {
     if (!KernelsOf(kernel).draw) return false;
-    return kernel != SpriteKernel::Avx2 || ProcessorHasAvx2();
+    return kernel != SpriteKernel::Avx2 || ProcessorRunsAvx2();
 }
 
-// The widest build this processor runs, chosen on first use.
+// The widest build this processor runs.
 SpriteKernel BestKernel() {
     for (const SpriteKernel kernel : {SpriteKernel::Avx2, SpriteKernel::Sse2}) {
         if (ProcessorHas(kernel)) return kernel;
@@ -86,32 +88,36 @@ SpriteKernel BestKernel() {
     return SpriteKernel::Scalar;
 }
 
-SpriteKernel Active = BestKernel();
+// The build in use, chosen on first use rather than by a static initialiser.
+SpriteKernel& Active() {
+    static SpriteKernel active = BestKernel();
+    return active;
+}
 
 }  // namespace
 
 bool SelectSpriteKernel(SpriteKernel kernel) {
     if (!ProcessorHas(kernel)) return false;
-    Active = kernel;
+    Active() = kernel;
     return true;
 }
 
 SpriteKernel ActiveSpriteKernel() {
-    return Active;
+    return Active();
 }
 
 void DrawSprite(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffer* depthImage,
                 int32_t depth, int32_t height) {
     SpriteWalk walk;
     if (!StartSpriteWalk(x, y, image, depthImage, depth, &walk)) return;
-    KernelsOf(Active).draw(walk, DrawValues{uint16_t(depth), HeightLevel(height)});
+    KernelsOf(Active()).draw(walk, DrawValues{uint16_t(depth), HeightLevel(height)});
 }
 
 void DrawSpriteOverlay(int32_t x, int32_t y, const ImageBuffer* image,
                        const ImageBuffer* depthImage, int32_t depth) {
     SpriteWalk walk;
     if (!StartSpriteWalk(x, y, image, depthImage, depth, &walk)) return;
-    KernelsOf(Active).overlay(walk, DrawValues{uint16_t(depth), 0});
+    KernelsOf(Active()).overlay(walk, DrawValues{uint16_t(depth), 0});
 }
 
 void StampSprite(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffer* depthImage,
@@ -119,7 +125,7 @@ void StampSprite(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuff
     SpriteWalk walk;
     if (!StartSpriteWalk(x, y, image, depthImage, depth, &walk)) return;
     // A scene built back to front starts at depth 0 at the farthest.
-    KernelsOf(Active).stamp(walk, DrawValues{uint16_t(std::max(depth, 0)), HeightLevel(height)});
+    KernelsOf(Active()).stamp(walk, DrawValues{uint16_t(std::max(depth, 0)), HeightLevel(height)});
 }
 
 void PlotPixel(int32_t x, int32_t y, int32_t depth, uint32_t colour) {

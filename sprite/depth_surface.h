@@ -48,7 +48,7 @@ inline int32_t PixelStride(const ImageBuffer* image) {
 
 // The depth pixel's halves have internal linkage: the AVX2 kernel file, built
 // with AVX2 throughout, uses them, and its copies must never be linked into
-// the other files (sprite/CMakeLists.txt).
+// the other files (the top CMakeLists.txt).
 namespace {
 
 // Low and high 16-bit halves of a depth pixel, read as signed values.

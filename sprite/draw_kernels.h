@@ -6,8 +6,10 @@
 // depth pixel is two signed 16-bit lanes, exactly what the 16-bit vector
 // instructions work on. The vector builds finish each row with the one-pixel
 // rules below. The one-pixel loops are in draw_kernels.cpp, the vector ones in
-// draw_kernels_sse2.cpp and draw_kernels_avx2.cpp, which only x86-64 builds
-// have; other builds get draw_kernels_plain.cpp instead (sprite/CMakeLists.txt).
+// draw_kernels_sse2.cpp and draw_kernels_avx2.cpp, each compiled only where
+// the build targets its instruction set; otherwise draw_kernels_plain.cpp or
+// draw_kernels_no_avx2.cpp stands in with empty tables (ISOBLOCKS_VECTOR_SETS
+// in the top CMakeLists.txt). sprite/depth_draw.cpp picks among them.
 #pragma once
 
 #include <cstdint>
@@ -45,14 +47,12 @@ enum class DrawMode { Draw, Overlay, Stamp };
 const DrawKernels& ScalarDrawKernels();
 const DrawKernels& Sse2DrawKernels();  // null members where the build has no SSE2
 const DrawKernels& Avx2DrawKernels();  // null members where the build has no AVX2
-// Whether this processor runs the AVX2 build (false where there is none).
-bool ProcessorHasAvx2();
 
 // --- the one-pixel rules and the row walk, shared by every build -----------
 //
 // Everything below has internal linkage, so each kernel file compiles its own
 // copy with its own instruction set: the AVX2 file's copy can never stand in
-// for the others' at link time (see sprite/CMakeLists.txt).
+// for the others' at link time (see the top CMakeLists.txt).
 namespace {
 
 // Candidate DepthBuffer pixel for DepthImage pixel m: depth half m.depth +

@@ -1,6 +1,6 @@
 // Row loops of the sprite draws, eight pixels at a time with AVX2. This file
-// alone is compiled with -mavx2, and only for x86-64 processors
-// (sprite/CMakeLists.txt); sprite/depth_draw.cpp chooses these loops only on
+// is compiled with -mavx2, and only where the build targets AVX2 (the top
+// CMakeLists.txt); sprite/depth_draw.cpp chooses these loops only on
 // processors that have AVX2.
 #include <immintrin.h>
 

@@ -1,6 +1,6 @@
-// The vector builds of the sprite draws where the build has none: a processor
-// other than x86-64 (sprite/CMakeLists.txt). The kernels are null, so the
-// draws keep to the one-pixel loops.
+// Stands in for sprite/draw_kernels_sse2.cpp where the build targets no SSE2
+// (the top CMakeLists.txt). The kernels are null, so the draws keep to the
+// one-pixel loops.
 #include "sprite/draw_kernels.h"
 
 namespace {
@@ -11,12 +11,4 @@ const DrawKernels NoKernels{nullptr, nullptr, nullptr};
 
 const DrawKernels& Sse2DrawKernels() {
     return NoKernels;
-}
-
-const DrawKernels& Avx2DrawKernels() {
-    return NoKernels;
-}
-
-bool ProcessorHasAvx2() {
-    return false;
 }

@@ -1,6 +1,6 @@
-// Row loops of the sprite draws, four pixels at a time with SSE2, and the
-// processor query for the AVX2 loops. Built for x86-64 processors only, where
-// SSE2 is part of every processor (sprite/CMakeLists.txt); elsewhere
+// Row loops of the sprite draws, four pixels at a time with SSE2. Built where
+// the build targets SSE2 (every x86-64 processor has it, and the browser
+// build is compiled for it; the top CMakeLists.txt); elsewhere
 // sprite/draw_kernels_plain.cpp stands in.
 #include <emmintrin.h>
 
@@ -65,8 +65,4 @@ const DrawKernels& Sse2DrawKernels() {
     static const DrawKernels kernels{Sse2Walk<DrawMode::Draw>, Sse2Walk<DrawMode::Overlay>,
                                      Sse2Walk<DrawMode::Stamp>};
     return kernels;
-}
-
-bool ProcessorHasAvx2() {
-    return __builtin_cpu_supports("avx2");
 }

@@ -130,8 +130,10 @@ void CastStrip(const ShadowCast& cast, int32_t j0, int32_t n, uint8_t* walking, 
         // With no run open, a row changes something only where a pixel could
         // start a run, and only at those pixels; most rows have none.
         uint64_t starts = 0;
-        if (openRuns == 0 && (r = NextRunStartRow(scan, r, screenHeight, &starts)) == screenHeight)
-            return;
+        if (openRuns == 0) {
+            r = NextRunStartRow(scan, r, screenHeight, &starts);
+            if (r == screenHeight) return;
+        }
         const uint32_t* buffer = cast.surface.depth + r * cast.surface.depthStride + cx;
         uint32_t* screen = cast.surface.screen + r * cast.surface.screenStride + cx;
         // Walk i has started once r >= y + i (rows above the screen start at

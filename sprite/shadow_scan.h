@@ -2,9 +2,9 @@
 // sprite/; sprite/shadow.cpp).
 //
 // The build chooses one of two definitions of NextRunStartRow: four pixels at
-// a time with SSE2 on x86-64 processors (sprite/shadow_scan_sse2.cpp), one at
-// a time elsewhere (sprite/shadow_scan_plain.cpp). Both give the same rows
-// and bits.
+// a time with SSE2 where the build targets it (sprite/shadow_scan_sse2.cpp),
+// one at a time elsewhere (sprite/shadow_scan_plain.cpp). Both give the same
+// rows and bits.
 #pragma once
 
 #include <cstdint>

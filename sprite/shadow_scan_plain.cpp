@@ -1,5 +1,5 @@
-// The row scan of the shared shadow walk, one pixel at a time: for processors
-// other than x86-64 (sprite/CMakeLists.txt).
+// The row scan of the shared shadow walk, one pixel at a time: for builds
+// that target no SSE2 (the top CMakeLists.txt).
 #include "sprite/shadow_scan.h"
 
 int64_t NextRunStartRow(const RunStartScan& scan, int64_t row, int64_t end, uint64_t* columns) {

@@ -1,6 +1,6 @@
 // The row scan of the shared shadow walk, four pixels at a time with SSE2:
-// built for x86-64 processors only, where SSE2 is part of every processor
-// (sprite/CMakeLists.txt).
+// built where the build targets SSE2 (every x86-64 processor, and the browser
+// build; the top CMakeLists.txt).
 #include <emmintrin.h>
 
 #include "sprite/shadow_scan.h"

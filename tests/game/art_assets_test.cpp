@@ -184,7 +184,7 @@ protected:
         locked = true;
     }
     void TearDown() override {
-        if (locked) UnlockScreen(1, 0);
+        if (locked) UnlockScreenUnchanged();
     }
     void StampFloor() {
         std::fill(ScreenPixels(), ScreenPixels() + ScreenWidth * ScreenHeight, 0xFF808080u);

@@ -79,6 +79,26 @@ TEST_F(ScreenTest, LockTwiceThenOneUnlockLeavesItFree) {
     EXPECT_TRUE(done.load());
 }
 
+TEST_F(ScreenTest, AnUnchangedReleaseFreesTheLockAndMarksNothing) {
+    const std::vector<int> before = PresentedRows(-1, -1, 0xFF000201u);
+    ASSERT_EQ(before.size(), size_t(ScreenHeight));
+    LockScreen();
+    std::fill(ScreenPixels(), ScreenPixels() + ScreenWidth * ScreenHeight, 0xFF000202u);
+    UnlockScreenUnchanged();
+    UnlockScreenUnchanged();  // not held any more: does nothing
+    ScreenPresentNow();
+    const std::vector<uint32_t> window = HeadlessWindowPixels();
+    EXPECT_EQ(std::count(window.begin(), window.end(), 0xFF000202u), 0);
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        const bool took = BeginScreenOperation();
+        EndScreenOperationUnchanged(took);
+        done = took;
+    });
+    other.join();
+    EXPECT_TRUE(done.load());
+}
+
 TEST_F(ScreenTest, KeyHeldAnswersSetOneScancodes) {
     EXPECT_EQ(KeyHeld(KeyUp), 0);
     SetHeadlessKey(KeyUp, true);
@@ -111,7 +131,7 @@ TEST_F(ScreenTest, ATapCountsAsHeldFromTheNextRefreshUntilTheGameHasAskedAboutIt
         EXPECT_EQ(KeyHeld(key), -1) << key << ": the refresh after the tap publishes it";
         ScreenRefreshKeysNow();
         EXPECT_EQ(KeyHeld(key), 0) << key << ": asked about, so up from the next refresh";
-        UnlockScreen(1, 0);
+        UnlockScreenUnchanged();
     }
     // A tap stays while the game asks about nothing (its thread kept waiting),
     // and for ten refreshes (a tenth of a second) of a game asking about other
@@ -141,7 +161,7 @@ TEST_F(ScreenTest, ATapCountsAsHeldFromTheNextRefreshUntilTheGameHasAskedAboutIt
     TapHeadlessKey(KeyAlt);
     SetHeadlessActive(true);
     EXPECT_EQ(KeyHeld(KeyAlt), 0);
-    UnlockScreen(1, 0);
+    UnlockScreenUnchanged();
 }
 
 TEST_F(ScreenTest, ACloseRequestIsTakenOnceOrEndsAKeyWait) {

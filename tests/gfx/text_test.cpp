@@ -242,7 +242,7 @@ TEST_F(DrawTextTest, OnTheScreenItMarksOnlyTheRowsItDrew) {
     LockScreen();
     for (int y = 100; y <= 110; ++y) screen[y * ScreenWidth + 300] = 0xFF123456u;
     ASSERT_EQ(DrawText(nullptr, 296, 104, "A", font), 0);  // the program holds the lock
-    UnlockScreen(1, 0);                                    // release without marking
+    UnlockScreenUnchanged();
     ScreenPresentNow();
 
     const std::vector<uint32_t> window = HeadlessWindowPixels();
@@ -255,7 +255,7 @@ TEST_F(DrawTextTest, OnTheScreenItMarksOnlyTheRowsItDrew) {
     // Without the program's lock the call takes and releases the lock itself.
     EXPECT_EQ(DrawText(nullptr, 0, 0, "A", font), 0);
     LockScreen();
-    UnlockScreen(1, 0);
+    UnlockScreenUnchanged();
     DestroyImage(font);
 }
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "png/png.h"
-#include "png_writer.h"
+#include "png/png_write.h"
 
 namespace {
 
-ImageBuffer* Decode(const Bytes& file) {
+ImageBuffer* Decode(const PngBytes& file) {
     return DecodePngMemory(file.data(), file.size());
 }
 
@@ -21,11 +21,11 @@ uint32_t PixelAt(const ImageBuffer* image, uint32_t x, uint32_t y) {
 }
 
 // A 2 x 2 RGB image with four distinct pixels, no filtering.
-const Bytes SmallRgbRows = {0, 10, 20, 30, 40, 50, 60, /**/ 0, 70, 80, 90, 100, 110, 120};
-Bytes SmallRgbIhdr() {
+const PngBytes SmallRgbRows = {0, 10, 20, 30, 40, 50, 60, /**/ 0, 70, 80, 90, 100, 110, 120};
+PngBytes SmallRgbIhdr() {
     return IhdrData(2, 2, 8, 2);
 }
-Bytes SmallRgb() {
+PngBytes SmallRgb() {
     return SimplePng(SmallRgbIhdr(), SmallRgbRows);
 }
 
@@ -49,12 +49,14 @@ TEST(PngStructure, BaselineFileDecodes) {
 }
 
 TEST(PngStructure, IdatSplitByAnotherChunkIsJoined) {
-    const Bytes stream = Deflate(SmallRgbRows);
+    const PngBytes stream = DeflateBytes(SmallRgbRows);
     const size_t half = stream.size() / 2;
-    const Bytes file = PngFile(
-        {Chunk("IHDR", SmallRgbIhdr()), Chunk("IDAT", Bytes(stream.begin(), stream.begin() + half)),
-         Chunk("tEXt", {'a', 0, 'b'}), Chunk("IDAT", Bytes(stream.begin() + half, stream.end())),
-         Chunk("IEND", {})});
+    const PngBytes file =
+        PngFileBytes({ChunkBytes("IHDR", SmallRgbIhdr()),
+                      ChunkBytes("IDAT", PngBytes(stream.begin(), stream.begin() + half)),
+                      ChunkBytes("tEXt", {'a', 0, 'b'}),
+                      ChunkBytes("IDAT", PngBytes(stream.begin() + half, stream.end())),
+                      ChunkBytes("IEND", {})});
     ImageBuffer* image = Decode(file);
     ExpectSmallRgb(image);
     DestroyImage(image);
@@ -62,21 +64,23 @@ TEST(PngStructure, IdatSplitByAnotherChunkIsJoined) {
 
 TEST(PngStructure, UnknownChunksAndTheirCrcs) {
     // An unknown critical chunk with a good CRC is ignored...
-    const Bytes withUnknown = PngFile({Chunk("IHDR", SmallRgbIhdr()), Chunk("zZZZ", {1, 2, 3}),
-                                       Chunk("IDAT", Deflate(SmallRgbRows)), Chunk("IEND", {})});
+    const PngBytes withUnknown =
+        PngFileBytes({ChunkBytes("IHDR", SmallRgbIhdr()), ChunkBytes("zZZZ", {1, 2, 3}),
+                      ChunkBytes("IDAT", DeflateBytes(SmallRgbRows)), ChunkBytes("IEND", {})});
     ImageBuffer* image = Decode(withUnknown);
     ExpectSmallRgb(image);
     DestroyImage(image);
     // ...but a CRC error in any chunk, even a text chunk, fails the file.
-    Bytes badText = PngFile({Chunk("IHDR", SmallRgbIhdr()), Chunk("tEXt", {'k', 0, 'v'}),
-                             Chunk("IDAT", Deflate(SmallRgbRows)), Chunk("IEND", {})});
+    PngBytes badText =
+        PngFileBytes({ChunkBytes("IHDR", SmallRgbIhdr()), ChunkBytes("tEXt", {'k', 0, 'v'}),
+                      ChunkBytes("IDAT", DeflateBytes(SmallRgbRows)), ChunkBytes("IEND", {})});
     badText[8 + 25 + 8] ^= 1;  // first data byte of tEXt
     EXPECT_EQ(Decode(badText), nullptr);
     EXPECT_EQ(DecodePngWithStatus(badText.data(), badText.size(), &image), PngCrcMismatch);
 }
 
 TEST(PngStructure, MissingOrShortInputGivesNull) {
-    const Bytes file = SmallRgb();
+    const PngBytes file = SmallRgb();
     EXPECT_EQ(DecodePngMemory(nullptr, file.size()), nullptr);
     EXPECT_EQ(DecodePngMemory(file.data(), 0), nullptr);
     EXPECT_EQ(DecodePngMemory(file.data(), 48), nullptr);
@@ -92,66 +96,69 @@ TEST(PngStructure, MissingOrShortInputGivesNull) {
 struct FailureCase {
     const char* name;
     PngStatus reason;
-    std::function<Bytes()> build;
+    std::function<PngBytes()> build;
 };
 
-Bytes WithIhdr(const Bytes& ihdr, const Bytes& rows = SmallRgbRows) {
+PngBytes WithIhdr(const PngBytes& ihdr, const PngBytes& rows = SmallRgbRows) {
     return SimplePng(ihdr, rows);
 }
 
 const std::vector<FailureCase> FailureCases = {
     {"trailing byte after IEND", PngTruncatedChunk,
      [] {
-         Bytes f = SmallRgb();
+         PngBytes f = SmallRgb();
          f.push_back(0);
          return f;
      }},
     {"wrong signature", PngBadSignature,
      [] {
-         Bytes f = SmallRgb();
+         PngBytes f = SmallRgb();
          f[1] = 'Q';
          return f;
      }},
     {"truncated last chunk", PngTruncatedChunk,
      [] {
-         Bytes f = SmallRgb();
+         PngBytes f = SmallRgb();
          f.pop_back();
          return f;
      }},
     {"chunk length beyond the file", PngTruncatedChunk,
      [] {
-         Bytes f = SmallRgb();
+         PngBytes f = SmallRgb();
          f[8] = 0xFF;  // IHDR length 0xFF00000D
          return f;
      }},
     {"CRC error in IEND", PngCrcMismatch,
      [] {
-         Bytes f = SmallRgb();
+         PngBytes f = SmallRgb();
          f.back() ^= 0x80;
          return f;
      }},
     {"fewer than 3 chunks", PngTooFewChunks,
      [] {
-         return PngFile({Chunk("IHDR", SmallRgbIhdr()), Chunk("IEND", Bytes(40, 0))});
+         return PngFileBytes(
+             {ChunkBytes("IHDR", SmallRgbIhdr()), ChunkBytes("IEND", PngBytes(40, 0))});
      }},
     {"last chunk not IEND", PngMissingIend,
      [] {
-         return PngFile({Chunk("IHDR", SmallRgbIhdr()), Chunk("IDAT", Deflate(SmallRgbRows)),
-                         Chunk("IEND", {}), Chunk("tEXt", {'a', 0})});
+         return PngFileBytes({ChunkBytes("IHDR", SmallRgbIhdr()),
+                              ChunkBytes("IDAT", DeflateBytes(SmallRgbRows)),
+                              ChunkBytes("IEND", {}), ChunkBytes("tEXt", {'a', 0})});
      }},
     {"IHDR not first", PngMissingIhdr,
      [] {
-         return PngFile({Chunk("tEXt", {'a', 0}), Chunk("IHDR", SmallRgbIhdr()),
-                         Chunk("IDAT", Deflate(SmallRgbRows)), Chunk("IEND", {})});
+         return PngFileBytes({ChunkBytes("tEXt", {'a', 0}), ChunkBytes("IHDR", SmallRgbIhdr()),
+                              ChunkBytes("IDAT", DeflateBytes(SmallRgbRows)),
+                              ChunkBytes("IEND", {})});
      }},
     {"IHDR missing", PngMissingIhdr,
      [] {
-         return PngFile({Chunk("IDAT", Deflate(SmallRgbRows)), Chunk("tEXt", Bytes(20, 'x')),
-                         Chunk("IEND", {})});
+         return PngFileBytes({ChunkBytes("IDAT", DeflateBytes(SmallRgbRows)),
+                              ChunkBytes("tEXt", PngBytes(20, 'x')), ChunkBytes("IEND", {})});
      }},
     {"IHDR 14 bytes", PngBadHeader,
      [] {
-         Bytes ihdr = SmallRgbIhdr();
+         PngBytes ihdr = SmallRgbIhdr();
          ihdr.push_back(0);
          return WithIhdr(ihdr);
      }},
@@ -166,56 +173,58 @@ const std::vector<FailureCase> FailureCases = {
     {"grey-alpha depth 4", PngBadHeader, [] { return WithIhdr(IhdrData(2, 2, 4, 4)); }},
     {"compression method 1", PngBadHeader,
      [] {
-         Bytes ihdr = SmallRgbIhdr();
+         PngBytes ihdr = SmallRgbIhdr();
          ihdr[10] = 1;
          return WithIhdr(ihdr);
      }},
     {"filter method 1", PngBadHeader,
      [] {
-         Bytes ihdr = SmallRgbIhdr();
+         PngBytes ihdr = SmallRgbIhdr();
          ihdr[11] = 1;
          return WithIhdr(ihdr);
      }},
     {"interlace method 2", PngBadHeader, [] { return WithIhdr(IhdrData(2, 2, 8, 2, 2)); }},
     {"no IDAT", PngMissingIdat,
      [] {
-         return PngFile(
-             {Chunk("IHDR", SmallRgbIhdr()), Chunk("tEXt", Bytes(30, 'x')), Chunk("IEND", {})});
+         return PngFileBytes({ChunkBytes("IHDR", SmallRgbIhdr()),
+                              ChunkBytes("tEXt", PngBytes(30, 'x')), ChunkBytes("IEND", {})});
      }},
     {"empty IDAT", PngMissingIdat,
      [] {
-         return PngFile({Chunk("IHDR", SmallRgbIhdr()), Chunk("IDAT", {}),
-                         Chunk("tEXt", Bytes(30, 'x')), Chunk("IEND", {})});
+         return PngFileBytes({ChunkBytes("IHDR", SmallRgbIhdr()), ChunkBytes("IDAT", {}),
+                              ChunkBytes("tEXt", PngBytes(30, 'x')), ChunkBytes("IEND", {})});
      }},
     {"IDAT not a zlib stream", PngInflateFailed,
      [] {
-         return PngFile(
-             {Chunk("IHDR", SmallRgbIhdr()), Chunk("IDAT", Bytes(20, 0x55)), Chunk("IEND", {})});
+         return PngFileBytes({ChunkBytes("IHDR", SmallRgbIhdr()),
+                              ChunkBytes("IDAT", PngBytes(20, 0x55)), ChunkBytes("IEND", {})});
      }},
     {"IDAT stream cut short", PngInflateFailed,
      [] {
-         Bytes stream = Deflate(SmallRgbRows);
+         PngBytes stream = DeflateBytes(SmallRgbRows);
          stream.resize(stream.size() - 5);
-         return PngFile(
-             {Chunk("IHDR", SmallRgbIhdr()), Chunk("IDAT", stream), Chunk("IEND", Bytes(8, 0))});
+         return PngFileBytes({ChunkBytes("IHDR", SmallRgbIhdr()), ChunkBytes("IDAT", stream),
+                              ChunkBytes("IEND", PngBytes(8, 0))});
      }},
     {"stream one byte longer than expected", PngWrongDataSize,
      [] {
-         Bytes rows = SmallRgbRows;
+         PngBytes rows = SmallRgbRows;
          rows.push_back(0);
          return WithIhdr(SmallRgbIhdr(), rows);
      }},
     {"stream one byte shorter than expected", PngWrongDataSize,
      [] {
-         Bytes rows = SmallRgbRows;
+         PngBytes rows = SmallRgbRows;
          rows.pop_back();
          return WithIhdr(SmallRgbIhdr(), rows);
      }},
     {"stream 30% longer than expected (beyond the output block)", PngWrongDataSize,
-     [] { return WithIhdr(IhdrData(2, 2, 8, 2), Bytes(SmallRgbRows.size() * 13 / 10 + 20, 0)); }},
+     [] {
+         return WithIhdr(IhdrData(2, 2, 8, 2), PngBytes(SmallRgbRows.size() * 13 / 10 + 20, 0));
+     }},
     {"filter type 5", PngBadFilterType,
      [] {
-         Bytes rows = SmallRgbRows;
+         PngBytes rows = SmallRgbRows;
          rows[7] = 5;
          return WithIhdr(SmallRgbIhdr(), rows);
      }},
@@ -226,43 +235,44 @@ const std::vector<FailureCase> FailureCases = {
     {"PLTE of 257 entries", PngBadPalette,
      [] {
          return SimplePng(IhdrData(2, 2, 8, 3), {0, 0, 0, 0, 0, 0},
-                          {Chunk("PLTE", Bytes(257 * 3, 9))});
+                          {ChunkBytes("PLTE", PngBytes(257 * 3, 9))});
      }},
     {"tRNS in an RGBA image", PngBadTransparency,
      [] {
          return SimplePng(IhdrData(1, 1, 8, 6), {0, 1, 2, 3, 4},
-                          {Chunk("tRNS", {0, 0, 0, 0, 0, 0})});
+                          {ChunkBytes("tRNS", {0, 0, 0, 0, 0, 0})});
      }},
     {"tRNS in a grey-alpha image", PngBadTransparency,
      [] {
-         return SimplePng(IhdrData(1, 1, 8, 4), {0, 1, 2}, {Chunk("tRNS", {0, 0})});
+         return SimplePng(IhdrData(1, 1, 8, 4), {0, 1, 2}, {ChunkBytes("tRNS", {0, 0})});
      }},
     {"grey tRNS of 3 bytes", PngBadTransparency,
      [] {
-         return SimplePng(IhdrData(1, 1, 8, 0), {0, 1}, {Chunk("tRNS", {0, 0, 0})});
+         return SimplePng(IhdrData(1, 1, 8, 0), {0, 1}, {ChunkBytes("tRNS", {0, 0, 0})});
      }},
     {"RGB tRNS of 4 bytes", PngBadTransparency,
      [] {
-         return SimplePng(SmallRgbIhdr(), SmallRgbRows, {Chunk("tRNS", {0, 0, 0, 0})});
+         return SimplePng(SmallRgbIhdr(), SmallRgbRows, {ChunkBytes("tRNS", {0, 0, 0, 0})});
      }},
     {"palette tRNS of 257 entries", PngBadTransparency,
      [] {
-         return SimplePng(IhdrData(2, 2, 8, 3), {0, 0, 0, 0, 0, 0},
-                          {Chunk("PLTE", Bytes(6, 1)), Chunk("tRNS", Bytes(257, 0))});
+         return SimplePng(
+             IhdrData(2, 2, 8, 3), {0, 0, 0, 0, 0, 0},
+             {ChunkBytes("PLTE", PngBytes(6, 1)), ChunkBytes("tRNS", PngBytes(257, 0))});
      }},
     {"header claims more than a 16-byte stream can inflate to", PngWrongDataSize,
-     [] { return WithIhdr(IhdrData(10000, 10000, 8, 2), Bytes(16, 0)); }},
+     [] { return WithIhdr(IhdrData(10000, 10000, 8, 2), PngBytes(16, 0)); }},
     {"header claims 100000 x 100000 with a tiny stream", PngTooLarge,
-     [] { return WithIhdr(IhdrData(100000, 100000, 8, 6), Bytes(16, 0)); }},
+     [] { return WithIhdr(IhdrData(100000, 100000, 8, 6), PngBytes(16, 0)); }},
     {"header claims 2^31 x 2^31 at 16-bit RGBA", PngTooLarge,
-     [] { return WithIhdr(IhdrData(0x80000000u, 0x80000000u, 16, 6), Bytes(16, 0)); }},
+     [] { return WithIhdr(IhdrData(0x80000000u, 0x80000000u, 16, 6), PngBytes(16, 0)); }},
     {"header claims 0xFFFFFFFF x 1 (pitch does not fit 32 bits)", PngTooLarge,
-     [] { return WithIhdr(IhdrData(0xFFFFFFFFu, 1, 1, 0, 1), Bytes(16, 0)); }},
+     [] { return WithIhdr(IhdrData(0xFFFFFFFFu, 1, 1, 0, 1), PngBytes(16, 0)); }},
 };
 
 TEST(PngFailures, EachFaultGivesNullAndNamesItsReason) {
     for (const FailureCase& c : FailureCases) {
-        const Bytes file = c.build();
+        const PngBytes file = c.build();
         ImageBuffer* image = Decode(file);
         EXPECT_EQ(image, nullptr) << c.name;
         DestroyImage(image);
@@ -288,7 +298,7 @@ TEST(PngFailures, LoadingMissingOrEmptyFileGivesNull) {
 
 TEST(PngLayout, PitchRoundsToThirtyTwoBytesWithZeroPadding) {
     // 10 white grey pixels per row: 40 bytes of pixels, 24 bytes of padding.
-    Bytes rows;
+    PngBytes rows;
     for (int y = 0; y < 3; ++y) {
         rows.push_back(0);
         rows.insert(rows.end(), 10, 0xFF);
@@ -329,10 +339,10 @@ TEST(PngConversion, TwoBitGreyLevels) {
 
 TEST(PngConversion, SixteenBitRgbKeepsHighBytesAndKeysCompareFullValues) {
     // Pixel 0 equals the key exactly; pixel 1 differs from it in one low byte.
-    const Bytes rows = {0,         0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC,
-                        /**/ 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBD};
-    const Bytes key = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC};
-    ImageBuffer* image = Decode(SimplePng(IhdrData(2, 1, 16, 2), rows, {Chunk("tRNS", key)}));
+    const PngBytes rows = {0,         0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC,
+                           /**/ 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBD};
+    const PngBytes key = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC};
+    ImageBuffer* image = Decode(SimplePng(IhdrData(2, 1, 16, 2), rows, {ChunkBytes("tRNS", key)}));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(PixelAt(image, 0, 0), 0x0012569Au);  // transparent keeps its colour
     EXPECT_EQ(PixelAt(image, 1, 0), 0xFF12569Au);
@@ -342,8 +352,9 @@ TEST(PngConversion, SixteenBitRgbKeepsHighBytesAndKeysCompareFullValues) {
 TEST(PngConversion, GreyKeyOfSixteenBitsAgainstEightBitSamples) {
     // Key 0x0007 matches sample 7; key 0x0107 matches nothing at depth 8.
     for (const auto& [key, alpha] :
-         {std::pair{Bytes{0x00, 0x07}, 0u}, std::pair{Bytes{0x01, 0x07}, 0xFFu}}) {
-        ImageBuffer* image = Decode(SimplePng(IhdrData(1, 1, 8, 0), {0, 7}, {Chunk("tRNS", key)}));
+         {std::pair{PngBytes{0x00, 0x07}, 0u}, std::pair{PngBytes{0x01, 0x07}, 0xFFu}}) {
+        ImageBuffer* image =
+            Decode(SimplePng(IhdrData(1, 1, 8, 0), {0, 7}, {ChunkBytes("tRNS", key)}));
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(PixelAt(image, 0, 0), (alpha << 24) | 0x070707u);
         DestroyImage(image);
@@ -352,10 +363,10 @@ TEST(PngConversion, GreyKeyOfSixteenBitsAgainstEightBitSamples) {
 
 TEST(PngConversion, PaletteAlphaAndEntriesBeyondThePalette) {
     // 4 palette entries, tRNS for 3; index 5 lies beyond PLTE and reads black.
-    const Bytes plte = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-    const Bytes trns = {0, 128, 200};
+    const PngBytes plte = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const PngBytes trns = {0, 128, 200};
     ImageBuffer* image = Decode(SimplePng(IhdrData(5, 1, 8, 3), {0, 0, 1, 2, 3, 5},
-                                          {Chunk("PLTE", plte), Chunk("tRNS", trns)}));
+                                          {ChunkBytes("PLTE", plte), ChunkBytes("tRNS", trns)}));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(PixelAt(image, 0, 0), 0x00010203u);
     EXPECT_EQ(PixelAt(image, 1, 0), 0x80040506u);
@@ -365,13 +376,14 @@ TEST(PngConversion, PaletteAlphaAndEntriesBeyondThePalette) {
     DestroyImage(image);
     // tRNS may give alpha to indices beyond PLTE: their colour stays black.
     image = Decode(SimplePng(IhdrData(2, 1, 8, 3), {0, 0, 1},
-                             {Chunk("PLTE", {1, 2, 3}), Chunk("tRNS", {10, 20})}));
+                             {ChunkBytes("PLTE", {1, 2, 3}), ChunkBytes("tRNS", {10, 20})}));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(PixelAt(image, 0, 0), 0x0A010203u);
     EXPECT_EQ(PixelAt(image, 1, 0), 0x14000000u);
     DestroyImage(image);
     // A PLTE length that is not a multiple of 3 drops the remainder.
-    image = Decode(SimplePng(IhdrData(2, 1, 8, 3), {0, 0, 1}, {Chunk("PLTE", {1, 2, 3, 4, 5})}));
+    image =
+        Decode(SimplePng(IhdrData(2, 1, 8, 3), {0, 0, 1}, {ChunkBytes("PLTE", {1, 2, 3, 4, 5})}));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(PixelAt(image, 0, 0), 0xFF010203u);
     EXPECT_EQ(PixelAt(image, 1, 0), 0xFF000000u);
@@ -379,9 +391,10 @@ TEST(PngConversion, PaletteAlphaAndEntriesBeyondThePalette) {
 }
 
 TEST(PngConversion, OnlyTheFirstPlteAndTrnsCount) {
-    const Bytes file = SimplePng(IhdrData(1, 1, 8, 3), {0, 0},
-                                 {Chunk("PLTE", {1, 2, 3}), Chunk("tRNS", {9}),
-                                  Chunk("PLTE", {4, 5, 6}), Chunk("tRNS", Bytes(300, 1))});
+    const PngBytes file =
+        SimplePng(IhdrData(1, 1, 8, 3), {0, 0},
+                  {ChunkBytes("PLTE", {1, 2, 3}), ChunkBytes("tRNS", {9}),
+                   ChunkBytes("PLTE", {4, 5, 6}), ChunkBytes("tRNS", PngBytes(300, 1))});
     ImageBuffer* image = Decode(file);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(PixelAt(image, 0, 0), 0x09010203u);

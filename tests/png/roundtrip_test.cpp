@@ -1,8 +1,9 @@
 // Round trips: random images of every colour type and bit depth, filtered with
 // every filter type and stored plain and interlaced, decode to the pixels the
-// conversion table gives, computed here sample by sample. Also holds the
-// vector filter loops and the walks of two rows together to the plain byte
-// loops.
+// conversion table gives, computed here sample by sample, through every build
+// of the row loops (plain, SSE2, AVX2) this program has and this processor
+// runs. Also holds each vector build's filter loops and walks of two rows
+// together to the plain byte loops.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,10 +13,28 @@
 
 #include "png/context.h"
 #include "png/filters.h"
+#include "png/kernels.h"
 #include "png/png.h"
-#include "png_writer.h"
+#include "png/png_write.h"
 
 namespace {
+
+// Every build of the row loops, narrowest first.
+const PngKernel Kernels[] = {PngKernel::Plain, PngKernel::Sse2, PngKernel::Avx2};
+const char* const KernelNames[] = {"plain", "SSE2", "AVX2"};
+
+// Puts the build in use back when a test that switches builds ends.
+struct KernelScope {
+    PngKernel saved = ActivePngKernel();
+    ~KernelScope() { SelectPngKernel(saved); }
+};
+
+// UnfilterRow through the plain byte loops.
+void UnfilterPlain(uint8_t filterType, uint8_t* out, const uint8_t* in, const uint8_t* previous,
+                   size_t length, uint32_t unit) {
+    ASSERT_TRUE(SelectPngKernel(PngKernel::Plain));
+    ASSERT_EQ(UnfilterRow(filterType, out, in, previous, length, unit), PngOk);
+}
 
 struct Format {
     int colourType, depth;
@@ -24,8 +43,8 @@ const Format Formats[] = {{0, 1}, {0, 2}, {0, 4}, {0, 8}, {0, 16}, {2, 8}, {2, 1
                           {3, 2}, {3, 4}, {3, 8}, {4, 8}, {4, 16}, {6, 8}, {6, 16}};
 
 // The pixel the conversion table gives for pixel i of the image.
-uint32_t ExpectedPixel(const SampleImage& image, size_t i, const Bytes& palette, const Bytes& alpha,
-                       bool keyed, const uint16_t key[3]) {
+uint32_t ExpectedPixel(const SampleImage& image, size_t i, const PngBytes& palette,
+                       const PngBytes& alpha, bool keyed, const uint16_t key[3]) {
     const int channels = ChannelsOf(image.colourType);
     const uint16_t* s = &image.samples[i * channels];
     auto high = [&](uint16_t v) { return uint32_t(image.depth == 16 ? v >> 8 : v); };
@@ -59,7 +78,7 @@ uint32_t ExpectedPixel(const SampleImage& image, size_t i, const Bytes& palette,
 }
 
 void CheckRoundTrip(std::mt19937& random, const Format& format, uint32_t width, uint32_t height,
-                    bool interlaced, int filterMode) {
+                    bool interlaced, int filterMode, const char* kernel) {
     SampleImage image{width, height, format.depth, format.colourType, {}};
     const int channels = ChannelsOf(format.colourType);
     const uint32_t limit = (1u << format.depth) - 1;
@@ -69,42 +88,43 @@ void CheckRoundTrip(std::mt19937& random, const Format& format, uint32_t width, 
         image.samples.push_back(
             uint16_t(fewValues ? (random() % 2) * limit : random() % (limit + 1)));
     }
-    std::vector<Bytes> extra;
-    Bytes palette, alpha;
+    std::vector<PngBytes> extra;
+    PngBytes palette, alpha;
     bool keyed = false;
     uint16_t key[3] = {0, 0, 0};
     if (format.colourType == 3) {
         // Fewer entries than indices, so some indices fall beyond the palette.
         const size_t entries = 1 + random() % (limit + 1);
         for (size_t i = 0; i < entries * 3; ++i) palette.push_back(uint8_t(random()));
-        extra.push_back(Chunk("PLTE", palette));
+        extra.push_back(ChunkBytes("PLTE", palette));
         if (random() % 2) {
             keyed = true;
             for (size_t i = random() % (entries + 1); i > 0; --i)
                 alpha.push_back(uint8_t(random()));
-            extra.push_back(Chunk("tRNS", alpha));
+            extra.push_back(ChunkBytes("tRNS", alpha));
         }
     } else if ((format.colourType == 0 || format.colourType == 2) && random() % 2) {
         keyed = true;
         const uint16_t* first = &image.samples[0];  // the first pixel's colour is the key
-        Bytes trns;
+        PngBytes trns;
         for (int c = 0; c < channels; ++c) {
             key[c] = first[c];
             trns.push_back(uint8_t(key[c] >> 8));
             trns.push_back(uint8_t(key[c]));
         }
-        extra.push_back(Chunk("tRNS", trns));
+        extra.push_back(ChunkBytes("tRNS", trns));
     }
 
-    const Bytes scanlines = Scanlines(image, interlaced, [&](int row) {
+    const PngBytes scanlines = Scanlines(image, interlaced, [&](int row) {
         (void)row;
         return filterMode < 5 ? filterMode : int(random() % 5);
     });
-    const Bytes file = SimplePng(IhdrData(width, height, uint8_t(format.depth),
-                                          uint8_t(format.colourType), interlaced ? 1 : 0),
-                                 scanlines, extra);
+    const PngBytes file = SimplePng(IhdrData(width, height, uint8_t(format.depth),
+                                             uint8_t(format.colourType), interlaced ? 1 : 0),
+                                    scanlines, extra);
     ImageBuffer* decoded = DecodePngMemory(file.data(), file.size());
-    const std::string label = "colour type " + std::to_string(format.colourType) + " depth " +
+    const std::string label = std::string(kernel) + " loops, colour type " +
+                              std::to_string(format.colourType) + " depth " +
                               std::to_string(format.depth) + " size " + std::to_string(width) +
                               "x" + std::to_string(height) + (interlaced ? " Adam7" : "") +
                               " filter " + std::to_string(filterMode);
@@ -127,34 +147,40 @@ void CheckRoundTrip(std::mt19937& random, const Format& format, uint32_t width, 
 }
 
 TEST(PngRoundTrip, EveryFormatFilterAndInterlace) {
-    std::mt19937 random(12345);
-    // Odd sizes leave partial bytes at low depths and empty Adam7 passes.
-    const std::pair<uint32_t, uint32_t> sizes[] = {{1, 1}, {3, 2}, {13, 9}, {40, 17}};
-    for (const Format& format : Formats) {
-        for (const auto& [width, height] : sizes) {
-            for (bool interlaced : {false, true}) {
-                for (int filterMode = 0; filterMode <= 5;
-                     ++filterMode) {  // 5: a random type per row
-                    CheckRoundTrip(random, format, width, height, interlaced, filterMode);
+    KernelScope scope;
+    for (size_t k = 0; k < std::size(Kernels); ++k) {
+        if (!SelectPngKernel(Kernels[k])) continue;  // not in this build or on this processor
+        std::mt19937 random(12345);
+        // Odd sizes leave partial bytes at low depths and empty Adam7 passes.
+        const std::pair<uint32_t, uint32_t> sizes[] = {{1, 1}, {3, 2}, {13, 9}, {40, 17}};
+        for (const Format& format : Formats) {
+            for (const auto& [width, height] : sizes) {
+                for (bool interlaced : {false, true}) {
+                    // 5: a random type per row
+                    for (int filterMode = 0; filterMode <= 5; ++filterMode) {
+                        CheckRoundTrip(random, format, width, height, interlaced, filterMode,
+                                       KernelNames[k]);
+                    }
                 }
             }
         }
     }
 }
 
-// Every variant of the loops of every filter type against the plain byte loops on random
-// rows, including the first row of a pass (previous row all zeros), rows
+// Every vector build of the loops of every filter type against the plain byte
+// loops on random rows, including the first row of a pass (previous row all zeros), rows
 // of narrow values, which force Paeth ties, and previous rows made of runs of
 // one pixel, where the Paeth loops take their Sub shortcut over some stretches
 // and not others.
 TEST(PngFilters, VectorLoopsMatchPlainLoops) {
+    KernelScope scope;
     std::mt19937 random(99);
     for (uint8_t filter = 0; filter <= 4; ++filter) {
         for (uint32_t unit : {1u, 2u, 3u, 4u, 6u, 8u}) {
             for (size_t pixels : {1u, 2u, 7u, 64u, 301u}) {
                 const size_t length = pixels * unit;
                 // Slack after each row as in the decoder's buffers.
-                Bytes previous(length + 16), row(length + 16);
+                PngBytes previous(length + 16), row(length + 16);
                 for (int trial = 0; trial < 20; ++trial) {
                     const int spread = trial % 2 ? 256 : 4;
                     for (auto& b : previous) b = uint8_t(trial < 2 ? 0 : random() % spread);
@@ -170,33 +196,26 @@ TEST(PngFilters, VectorLoopsMatchPlainLoops) {
                     for (auto& b : row) b = uint8_t(random() % spread);
                     // Reconstructed rows go to buffers of their own, as in the
                     // decoder; only the row's bytes count.
-                    Bytes expected(length + 16, 0xA5);
-                    ASSERT_EQ(UnfilterRowVariant(FilterPlain, filter, expected.data(), row.data(),
-                                                 previous.data(), length, unit),
-                              0);
+                    PngBytes expected(length + 16, 0xA5);
+                    UnfilterPlain(filter, expected.data(), row.data(), previous.data(), length,
+                                  unit);
                     expected.resize(length);
-                    Bytes got(length + 16, 0xA5);
-                    ASSERT_EQ(
-                        UnfilterRow(filter, got.data(), row.data(), previous.data(), length, unit),
-                        0);
-                    got.resize(length);
-                    ASSERT_EQ(got, expected) << "filter " << int(filter) << ", unit " << unit
-                                             << ", " << pixels << " pixels";
-                    for (int variant : {FilterBaseline, FilterAvx2}) {
-                        got.assign(length + 16, 0xA5);
-                        if (UnfilterRowVariant(variant, filter, got.data(), row.data(),
-                                               previous.data(), length, unit) < 0) {
-                            continue;  // not in this build or on this processor
-                        }
+                    for (size_t k = 1; k < std::size(Kernels); ++k) {
+                        if (!SelectPngKernel(Kernels[k])) continue;  // not in this build
+                        PngBytes got(length + 16, 0xA5);
+                        ASSERT_EQ(UnfilterRow(filter, got.data(), row.data(), previous.data(),
+                                              length, unit),
+                                  PngOk);
                         got.resize(length);
-                        ASSERT_EQ(got, expected) << "variant " << variant << ", filter "
-                                                 << int(filter) << ", unit " << unit;
+                        ASSERT_EQ(got, expected)
+                            << KernelNames[k] << " loops, filter " << int(filter) << ", unit "
+                            << unit << ", " << pixels << " pixels, trial " << trial;
                     }
                 }
             }
         }
     }
-    Bytes row(8), previous(8), out(8);
+    PngBytes row(8), previous(8), out(8);
     EXPECT_NE(UnfilterRow(5, out.data(), row.data(), previous.data(), 4, 4), 0);
 }
 
@@ -207,12 +226,13 @@ TEST(PngFilters, VectorLoopsMatchPlainLoops) {
 // result repeats too and both rows take the Sub stretches in some chunks and
 // not in others.
 TEST(PngFilters, RowPairsMatchTwoPlainRows) {
+    KernelScope scope;
     std::mt19937 random(7);
     for (uint8_t filter : {3, 4}) {
         for (uint32_t unit : {3u, 4u}) {
             for (size_t pixels : {1u, 2u, 33u, 64u, 65u, 130u, 301u}) {
                 const size_t length = pixels * unit;
-                Bytes previous(length + 16), first(length + 16), second(length + 16);
+                PngBytes previous(length + 16), first(length + 16), second(length + 16);
                 for (int trial = 0; trial < 12; ++trial) {
                     const int spread = trial % 3 == 1 ? 4 : 256;
                     for (auto& b : previous) b = uint8_t(trial == 0 ? 0 : random() % spread);
@@ -229,29 +249,27 @@ TEST(PngFilters, RowPairsMatchTwoPlainRows) {
                         std::fill(first.begin(), first.end(), 0);
                         for (auto& b : second) b = random() % 8 == 0 ? b : 0;
                     }
-                    Bytes expected(length + 16, 0xA5), nextExpected(length + 16, 0xA5);
-                    ASSERT_EQ(UnfilterRowVariant(FilterPlain, filter, expected.data(), first.data(),
-                                                 previous.data(), length, unit),
-                              0);
-                    ASSERT_EQ(UnfilterRowVariant(FilterPlain, filter, nextExpected.data(),
-                                                 second.data(), expected.data(), length, unit),
-                              0);
+                    PngBytes expected(length + 16, 0xA5), nextExpected(length + 16, 0xA5);
+                    UnfilterPlain(filter, expected.data(), first.data(), previous.data(), length,
+                                  unit);
+                    UnfilterPlain(filter, nextExpected.data(), second.data(), expected.data(),
+                                  length, unit);
                     expected.resize(length);
                     nextExpected.resize(length);
-                    for (int variant : {FilterBaseline, FilterAvx2}) {
-                        Bytes got(length + 16, 0xA5), nextGot(length + 16, 0xA5);
-                        if (UnfilterRowPairVariant(variant, filter, got.data(), first.data(),
-                                                   nextGot.data(), second.data(), previous.data(),
-                                                   length, unit) < 0) {
-                            continue;  // not in this build or on this processor
+                    for (size_t k = 1; k < std::size(Kernels); ++k) {
+                        if (!SelectPngKernel(Kernels[k])) continue;  // not in this build
+                        PngBytes got(length + 16, 0xA5), nextGot(length + 16, 0xA5);
+                        if (!UnfilterRowPair(filter, got.data(), first.data(), nextGot.data(),
+                                             second.data(), previous.data(), length, unit)) {
+                            continue;  // this build walks rows one at a time
                         }
                         got.resize(length);
                         nextGot.resize(length);
                         ASSERT_EQ(got, expected)
-                            << "variant " << variant << ", filter " << int(filter) << ", unit "
+                            << KernelNames[k] << " loops, filter " << int(filter) << ", unit "
                             << unit << ", " << pixels << " pixels, trial " << trial;
                         ASSERT_EQ(nextGot, nextExpected)
-                            << "variant " << variant << ", filter " << int(filter) << ", unit "
+                            << KernelNames[k] << " loops, filter " << int(filter) << ", unit "
                             << unit << ", " << pixels << " pixels, trial " << trial;
                     }
                 }

@@ -1,13 +1,12 @@
 #include "sprite_test_support.h"
 
-#include <zlib.h>
-
 #include <atomic>
 #include <cstring>
 #include <fstream>
 #include <random>
 
 #include "gfx/platform.h"
+#include "png/png_write.h"
 #include "sprite/engine.h"
 #include "sprite/registry.h"
 #include "support/headless_screen.h"
@@ -96,19 +95,6 @@ void EngineTest::TearDown() {
 
 namespace {
 
-void PutBigEndian(std::string& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(char(value >> shift));
-}
-
-void PutChunk(std::string& out, const char* type, const std::string& data) {
-    PutBigEndian(out, uint32_t(data.size()));
-    std::string body(type, 4);
-    body += data;
-    out += body;
-    PutBigEndian(
-        out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
-}
-
 void PutLittleEndian(std::string& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(char(value >> (8 * i)));
 }
@@ -118,32 +104,9 @@ void PutLittleEndian(std::string& out, uint32_t value, int bytes) {
 void WritePng(const std::filesystem::path& path, int w, int h,
               const std::vector<uint32_t>& pixels) {
     // Colour type 6 (RGBA, 8 bits), filter 0 on every row.
-    std::string raw;
-    for (int y = 0; y < h; ++y) {
-        raw.push_back(0);
-        for (int x = 0; x < w; ++x) {
-            const uint32_t p = pixels[size_t(y) * w + x];
-            raw.push_back(char(p >> 16));
-            raw.push_back(char(p >> 8));
-            raw.push_back(char(p));
-            raw.push_back(char(p >> 24));
-        }
-    }
-    uLongf packedSize = compressBound(uLong(raw.size()));
-    std::string packed(packedSize, '\0');
-    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
-             reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()));
-    packed.resize(packedSize);
-
-    std::string header;
-    PutBigEndian(header, uint32_t(w));
-    PutBigEndian(header, uint32_t(h));
-    header += std::string("\x08\x06\x00\x00\x00", 5);
-    std::string file("\x89PNG\r\n\x1a\n", 8);
-    PutChunk(file, "IHDR", header);
-    PutChunk(file, "IDAT", packed);
-    PutChunk(file, "IEND", "");
-    WriteText(path, file);
+    const PngBytes file = EncodePngRgba(pixels.data(), w, h, w);
+    ASSERT_FALSE(file.empty());
+    WriteText(path, std::string(file.begin(), file.end()));
 }
 
 void WriteBmp8(const std::filesystem::path& path, int w, int h,

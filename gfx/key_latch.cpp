@@ -1,0 +1,133 @@
+// The key latch: the key states the game reads, the taps between two
+// refreshes of them, the key-pressed flag of WaitForKey and the close
+// request. The window's events come in through the Screen* calls of
+// gfx/backend.h; everything here is guarded by the screen lock.
+#include <algorithm>
+
+#include "gfx/backend.h"
+#include "gfx/platform.h"
+
+namespace {
+
+uint8_t KeyStates[128];     // 1 while the key is down
+uint8_t KeysWentDown[128];  // 1 for a key that went down since the last key refresh
+uint8_t TapsShown[128];     // refreshes a published key-down still stays published
+bool KeysRead[128];         // KeyHeld asked about the key since the last key refresh
+bool KeyPressedFlag;        // a key press or close request is queued
+bool CloseFlag;             // a close request is queued
+
+// A key-down stays published until the game has asked about that key, or has
+// asked about other keys during this many refreshes: a tap is seen by a game
+// frame longer than the refresh period, or by a game thread the system keeps
+// waiting, yet a tap the game was not looking for is not found much later.
+constexpr uint8_t TapRefreshes = 10;
+
+constexpr int KeyWaitPollMs = 50;
+
+void ClearKeyStates() {
+    std::fill(std::begin(KeyStates), std::end(KeyStates), uint8_t(0));
+    std::fill(std::begin(KeysWentDown), std::end(KeysWentDown), uint8_t(0));
+    std::fill(std::begin(TapsShown), std::end(TapsShown), uint8_t(0));
+}
+
+}  // namespace
+
+void ResetKeyLatch() {
+    ClearKeyStates();
+    std::fill(std::begin(KeysRead), std::end(KeysRead), false);
+    KeyPressedFlag = false;
+    CloseFlag = false;
+}
+
+void RefreshKeyStates() {
+    if (BackendWindowActive()) {
+        BackendReadKeys(KeyStates);
+        const bool gameAsked =
+            std::find(std::begin(KeysRead), std::end(KeysRead), true) != std::end(KeysRead);
+        for (int key = 0; key < 128; ++key) {
+            if (KeysWentDown[key]) {
+                TapsShown[key] = TapRefreshes;
+            } else if (TapsShown[key] != 0 && gameAsked) {
+                // Asked about this key, the game has seen its tap; asked only
+                // about others, one refresh fewer is left to it.
+                TapsShown[key] = KeysRead[key] ? 0 : uint8_t(TapsShown[key] - 1);
+            }
+            if (TapsShown[key]) KeyStates[key] = 1;
+        }
+    } else {
+        std::fill(std::begin(KeyStates), std::end(KeyStates), uint8_t(0));
+        std::fill(std::begin(TapsShown), std::end(TapsShown), uint8_t(0));
+    }
+    std::fill(std::begin(KeysWentDown), std::end(KeysWentDown), uint8_t(0));
+    std::fill(std::begin(KeysRead), std::end(KeysRead), false);
+}
+
+int KeyHeld(int scancode) {
+    if (scancode < 0 || scancode > 127) return 0;
+    const bool took = BeginScreenOperation();
+    const bool down = KeyStates[scancode] != 0;
+    KeysRead[scancode] = true;
+    EndScreenOperationUnchanged(took);
+    return down ? -1 : 0;
+}
+
+int TakeCloseRequest() {
+    const bool took = BeginScreenOperation();
+    const bool requested = CloseFlag;
+    CloseFlag = false;
+    EndScreenOperationUnchanged(took);
+    return requested ? -1 : 0;
+}
+
+void WaitForKey() {
+    while (ScreenIsOpen()) {
+        const bool took = BeginScreenOperation();
+        const bool pressed = KeyPressedFlag;
+        KeyPressedFlag = false;
+        if (pressed) CloseFlag = false;  // a close request in the wait is that key press
+        EndScreenOperationUnchanged(took);
+        if (pressed) return;
+        SleepMilliseconds(KeyWaitPollMs);
+    }
+}
+
+void ScreenActivationChanged() {
+    ClearKeyStates();
+}
+
+void ScreenKeyWentDown(int scancode) {
+    if (scancode >= 0 && scancode < 128) KeysWentDown[scancode] = 1;
+}
+
+void ScreenKeyPressed() {
+    KeyPressedFlag = true;
+}
+
+void ScreenCloseRequested() {
+    CloseFlag = true;
+    KeyPressedFlag = true;
+}
+
+void ScreenRefreshKeysNow() {
+    const bool took = BeginScreenOperation();
+    RefreshKeyStates();
+    EndScreenOperationUnchanged(took);
+}
+
+void ScreenKeyWentDownNow(int scancode) {
+    const bool took = BeginScreenOperation();
+    ScreenKeyWentDown(scancode);
+    EndScreenOperationUnchanged(took);
+}
+
+void ScreenCloseRequestedNow() {
+    const bool took = BeginScreenOperation();
+    ScreenCloseRequested();
+    EndScreenOperationUnchanged(took);
+}
+
+void ScreenQueueKeyPressNow() {
+    const bool took = BeginScreenOperation();
+    ScreenKeyPressed();
+    EndScreenOperationUnchanged(took);
+}

@@ -1,0 +1,86 @@
+// The Presenter thread: opens the window, then copies the changed rows to it
+// about every 10 ms, refreshes the key states and services the window, until
+// the screen is closed. OpenScreen and CloseScreen start and stop it. Backends
+// whose window lives on the game's thread leave this file out and supply
+// OpenScreen and CloseScreen themselves (gfx/backend.h).
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "gfx/backend.h"
+#include "gfx/platform.h"
+
+namespace {
+
+constexpr int PresentPeriodMs = 10;
+
+std::atomic<bool> PresenterStop;
+std::thread Presenter;
+
+void PresenterLoop() {
+    const auto period = std::chrono::milliseconds(PresentPeriodMs);
+    auto next = std::chrono::steady_clock::now();
+    while (!PresenterStop.load()) {
+        TakeScreenLockForPresenter();
+        PresentChangedRows();
+        RefreshKeyStates();
+        BackendPumpEvents();
+        ReleaseScreenLockForPresenter();
+        BackendShowFrame();
+        // The period runs from one refresh to the next, so the time spent
+        // waiting for the lock is not added to it; a late refresh starts the
+        // count again rather than hurrying to catch up.
+        next = std::max(next + period, std::chrono::steady_clock::now());
+        std::this_thread::sleep_until(next);
+    }
+}
+
+}  // namespace
+
+int OpenScreen(int width, int height, int bits, int pages, bool /*windowed*/) {
+    if (!PrepareScreenPage(width, height, bits, pages)) return 1;
+
+    // The window is made on the Presenter thread, which owns it from then on.
+    std::mutex startMutex;
+    std::condition_variable started;
+    int startResult = -1;
+    PresenterStop = false;
+    Presenter = std::thread([&, width, height] {
+        const bool ok = BackendOpenWindow(width, height, ProgramName());
+        {
+            // Notified under the mutex: the waiting thread owns the condition
+            // variable and may destroy it as soon as it sees the result.
+            std::lock_guard<std::mutex> guard(startMutex);
+            startResult = ok ? 0 : 1;
+            started.notify_one();
+        }
+        if (!ok) return;
+        PresenterLoop();
+        BackendCloseWindow();
+    });
+    std::unique_lock<std::mutex> wait(startMutex);
+    started.wait(wait, [&] { return startResult >= 0; });
+    if (startResult != 0) {
+        wait.unlock();
+        Presenter.join();
+        return 1;
+    }
+    SetScreenOpen(true);
+    // A program that returns from main instead of calling EndProgram still
+    // stops the Presenter before the thread object is destroyed.
+    static const bool registered = [] { return std::atexit(CloseScreen) == 0; }();
+    (void)registered;
+    return 0;
+}
+
+void CloseScreen() {
+    if (!ScreenIsOpen()) return;
+    PresenterStop = true;
+    UnlockScreenUnchanged();
+    if (Presenter.joinable()) Presenter.join();
+    SetScreenOpen(false);
+}

@@ -1,0 +1,31 @@
+// The end of the program: the exit handlers and EndProgram.
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "gfx/platform.h"
+
+namespace {
+
+std::vector<void (*)()> ExitHandlers;
+
+}  // namespace
+
+void AddExitHandler(void (*handler)()) {
+    ExitHandlers.push_back(handler);
+}
+
+void EndProgram(int code) {
+    // A failure between LockScreen and UnlockScreen ends the program with the
+    // lock held; the Presenter needs it to deliver the key a handler waits for.
+    UnlockScreenUnchanged();
+    // Handlers may register others or end the program again; take each one off first.
+    while (!ExitHandlers.empty()) {
+        void (*handler)() = ExitHandlers.back();
+        ExitHandlers.pop_back();
+        handler();
+    }
+    CloseScreen();
+    std::fflush(stdout);
+    std::exit(code);
+}
