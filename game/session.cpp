@@ -44,6 +44,10 @@ void HandleSessionKeys() {
     OnPress(KeyP, PauseKeyLatch, TogglePause);
 }
 
+void PauseGame() {
+    if (GamePaused == 0) TogglePause();
+}
+
 void RunPausedStep() {
     HandleSessionKeys();
     if (KeyHeld(KeyEscape) != 0) QuitRequested = -1;
