@@ -129,7 +129,12 @@ EM_JS(void, WebCanvasPutRows, (const uint8_t* pixels, int first, int count), {
 });
 
 EM_JS(int, WebPageFocused, (), { return document.hasFocus() ? 1 : 0; });
-EM_JS(void, WebReportFrameRate, (double rate), { Module["framesPerSecond"] = rate; });
+// The page's record of the game's speed: the frame rate, and the time from
+// navigation to the first frame presented (milliseconds).
+EM_JS(void, WebReportFrameRate, (double rate), {
+    Module["framesPerSecond"] = rate;
+    if (!("firstFrameMs" in Module)) Module["firstFrameMs"] = performance.now();
+});
 
 // Milliseconds since the epoch, to the microsecond where the browser allows.
 EM_JS(double, WebClockMilliseconds, (), { return performance.timeOrigin + performance.now(); });

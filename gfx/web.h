@@ -20,7 +20,8 @@ void EndWebFrame();
 bool PageActive();
 
 // Publishes the frame rate the game measured (frames per second) to the page,
-// as Module.framesPerSecond. Called by the web entry after each frame.
+// as Module.framesPerSecond, and the time of the first frame after navigation
+// (milliseconds) as Module.firstFrameMs. Called by the web entry after each frame.
 void ReportFrameRate(double framesPerSecond);
 
 // ---------------------------------------------------------------------------
