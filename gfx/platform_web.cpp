@@ -61,9 +61,12 @@ bool IsModifier(const char* code) {
 }
 
 // Returning true prevents the browser's own action. Only the game's keys are
-// kept from the browser, so F5, Ctrl+R, F12 and the rest still work.
+// kept from the browser, so F5, Ctrl+R, F12 and the rest still work. Alt is
+// one of them: on its own it would move the focus to the browser's menu.
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     ResumeWebAudio();
+    // Ctrl and Cmd combinations are the browser's (Ctrl+P prints, Ctrl+R reloads).
+    if (event->ctrlKey || event->metaKey) return false;
     const int mapping = MappingOf(event->code);
     if (mapping >= 0) {
         MappingDown[mapping] = true;

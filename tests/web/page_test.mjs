@@ -194,9 +194,10 @@ try {
   const metrics2 = await page.metrics();
   const busy = (metrics2.TaskDuration - metrics1.TaskDuration) / (metrics2.Timestamp - metrics1.Timestamp);
   const fps = await page.evaluate(() => Module.framesPerSecond);
-  const firstFrameMs = await page.evaluate(() => Module.firstFrameMs);
+  const [firstFrameMs, readyMs] = await page.evaluate(() => [Module.firstFrameMs, Module.runtimeReadyMs]);
   check("the game reports at least 50 frames per second", fps >= 50, `${fps} frames/s`);
-  console.log(`measured: first frame ${firstFrameMs.toFixed(0)} ms after navigation, ` +
+  console.log(`measured: first frame ${firstFrameMs.toFixed(0)} ms after navigation ` +
+              `(code and data loaded after ${readyMs.toFixed(0)} ms), ` +
               `${fps} frames/s, main thread busy ${(busy * 100).toFixed(1)} % while playing`);
 
   // A hidden page: another tab in front, then back.
