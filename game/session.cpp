@@ -49,6 +49,10 @@ void HandleSessionKeys() {
     OnPress(KeyP, PauseKeyLatch, TogglePause);
 }
 
+void PauseGame() {
+    if (GamePaused == 0) TogglePause();
+}
+
 void RunPausedStep() {
     HandleSessionKeys();
     if (GameKeyHeld(KeyEscape) != 0) QuitRequested = -1;
