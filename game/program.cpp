@@ -76,6 +76,7 @@ void PlayAgain() {
     // The frame that waited at the message measured the whole wait.
     FrameDelta = InitialFrameDelta;
     RestartFrameTiming();
+    TakeFocusLoss();  // a loss of the focus at the message does not pause the new game
 }
 
 void RunFrame() {
@@ -91,7 +92,8 @@ void RunFrame() {
     RenderFrame();  // measures FrameDelta first; HandleInput below already uses the new value
     HandleInput();
     HandleSessionKeys();
-    if (PlayAgainRequested != 0) PlayAgain();
+    if (PlayAgainRequested != 0) PlayAgain();  // forgets a loss of the focus at the message
+    PauseOnFocusLoss();
 }
 
 void RunMainLoop() {

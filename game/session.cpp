@@ -27,10 +27,14 @@ void OnPress(int key, int32_t& latch, void (*action)()) {
     }
 }
 
+void Pause() {
+    GamePaused = -1;
+    DrawPauseScreen();
+}
+
 void TogglePause() {
     if (GamePaused == 0) {
-        GamePaused = -1;
-        DrawPauseScreen();
+        Pause();
     } else {
         GamePaused = 0;
         RestartFrameTiming();  // the next frame has an ordinary length
@@ -44,7 +48,12 @@ void HandleSessionKeys() {
     OnPress(KeyP, PauseKeyLatch, TogglePause);
 }
 
+void PauseOnFocusLoss() {
+    if (TakeFocusLoss() != 0 && GamePaused == 0) Pause();
+}
+
 void RunPausedStep() {
+    TakeFocusLoss();  // already paused: a loss of the focus changes nothing
     HandleSessionKeys();
     if (KeyHeld(KeyEscape) != 0) QuitRequested = -1;
     if (GamePaused != 0 && QuitRequested == 0) SleepMilliseconds(PausedPollMs);

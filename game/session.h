@@ -3,7 +3,9 @@
 // P pauses the game between two frames: the last picture stays on screen,
 // dimmed, with the line "PAUSED - press P", and no rule runs and nothing is
 // drawn until P is pressed again; the time spent paused never reaches
-// FrameDelta. Esc still quits while paused. M mutes and unmutes the sound
+// FrameDelta. Esc still quits while paused. The window losing the focus
+// (or being minimised) during play pauses the game the same way; only P
+// resumes it. M mutes and unmutes the sound
 // effects, playing or paused. Each key acts once per press.
 //
 // Depends on: game/program.h (QuitRequested), game/sounds.h, game/assets.h
@@ -19,6 +21,9 @@ extern int32_t MuteKeyLatch;   // -1 while M is held after it acted
 // After HandleInput in every frame, and in every paused step: P pauses or
 // resumes, M mutes or unmutes.
 void HandleSessionKeys();
+// After every frame of play: pauses the game as P does when the window has
+// lost the focus since the last look. A loss while paused changes nothing.
+void PauseOnFocusLoss();
 // Takes the place of a frame while paused: the keys only, then a short sleep.
 void RunPausedStep();
 // Dims the picture on screen and writes the pause line centred over it, under

@@ -90,6 +90,11 @@ int KeyHeld(int scancode);
 // Called by the main loop after every frame.
 int TakeCloseRequest();
 
+// -1 once the window has lost the keyboard focus or been minimised since the
+// loss was last consumed, and consumes it; 0 otherwise. Called by the main
+// loop after every frame, which pauses the game on it.
+int TakeFocusLoss();
+
 // Waits with no time limit until a key press (or a close request) has been
 // queued since it was last consumed, and consumes both. Polls every 50 ms.
 // Returns at once when no screen is open: no key can arrive without a window.

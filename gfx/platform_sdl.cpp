@@ -216,7 +216,11 @@ void BackendPumpEvents() {
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     WindowActive = false;
-                    ScreenActivationChanged();
+                    ScreenFocusLost();
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    // Some systems keep the focus on a minimised window.
+                    ScreenFocusLost();
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
                     ScreenCloseRequested();

@@ -41,6 +41,13 @@ same_as_headless() {
   done
 }
 
+# same A B: the whole 640 x 480 shots $WORK/A.png and $WORK/B.png are alike.
+same() { "$python" "$PICTURE" same "$WORK/$1.png" "$WORK/$2.png" 0 0 640 480 >/dev/null; }
+# Light text pixels in the middle of the window, where the pause line goes
+# (between the board's far corner above and the floor below; dimmed, neither
+# counts as light).
+middle_text() { "$python" "$PICTURE" light "$WORK/$1.png" 262 229 116 20; }
+
 # Bright block colours in the sky above the board, where the new block sinks.
 sky() { "$python" "$PICTURE" blocks "$WORK/$1.png" 150 20 300 175; }
 # Bright block colours on the board.

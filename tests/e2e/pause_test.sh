@@ -2,11 +2,6 @@
 # in its middle, and two screenshots a second apart are the same; P again lets
 # the game run on; Esc then ends it with exit code 0.
 source "$(dirname "$0")/lib.sh"
-same() { "$python" "$PICTURE" same "$WORK/$1.png" "$WORK/$2.png" 0 0 640 480 >/dev/null; }
-# Light text pixels in the middle of the window, where the pause line goes
-# (between the board's far corner above and the floor below; dimmed, neither
-# counts as light).
-middle_text() { "$python" "$PICTURE" light "$WORK/$1.png" 262 229 116 20; }
 
 start_game
 shot running_a
