@@ -61,6 +61,11 @@ void BackendReadKeys(uint8_t states[128]);
 // with one line on standard error naming the cause, and exit status 1.
 void WatchX11Display(const std::string& caption);
 
+// The SDL backend's look at the X server (gfx/window_manager_x11.cpp): true
+// when a window manager runs there to answer a full-screen request, or when
+// the server cannot be asked.
+bool X11WindowManagerRuns();
+
 // ---------------------------------------------------------------------------
 // The page and lock (gfx/screen.cpp).
 

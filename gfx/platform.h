@@ -12,7 +12,9 @@
 //   gfx/program_path.cpp ProgramDirectory and the caption from /proc/self/exe
 //                        (desktop backends)
 // Two backends exist: gfx/platform_sdl.cpp (with gfx/display_watch_x11.cpp,
-// which ends the program when the X server goes) for the game, and
+// which ends the program when the X server goes, and
+// gfx/window_manager_x11.cpp, which tells whether a window manager runs) for
+// the game, and
 // gfx/platform_headless.cpp for tests and tools (an in-memory window whose
 // keys and clock are set by the caller, see gfx/headless.h). Both are threaded
 // and link every file above.

@@ -6,7 +6,7 @@
 // uploaded into a streaming texture of the page's size, and the renderer
 // scales that texture into the window with its logical size, keeping the
 // aspect with black bars. The window is resizable, and F11 switches it to
-// desktop full screen and back.
+// desktop full screen and back, with or without a window manager.
 //
 // On X11 the connection to the display is watched too
 // (gfx/display_watch_x11.cpp): the end of the X server ends the program with
@@ -29,9 +29,11 @@ SDL_Renderer* Renderer;
 SDL_Texture* Texture;  // the page as the window shows it, before scaling
 int PictureWidth;      // texture size: the page's client area
 int PictureHeight;
-bool WindowActive;  // the window has the input focus
-bool FullScreen;    // desktop full screen (F11)
-bool PictureStale;  // the texture or the window changed since the last show
+bool WindowActive;       // the window has the input focus
+bool FullScreen;         // desktop full screen (F11)
+bool CoveringDisplay;    // full screen made by laying the window over the display
+SDL_Rect WindowedPlace;  // the window's position and client size before full screen
+bool PictureStale;       // the texture or the window changed since the last show
 
 // Set-1 scancode of each SDL scancode the game reads; either key of a pair counts.
 struct KeyMapping {
@@ -116,17 +118,48 @@ void ChooseScaleMode() {
     SDL_SetTextureScaleMode(Texture, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
 }
 
-// Desktop full screen and back; the pointer hides over the full-screen picture.
-void ToggleFullScreen() {
-    FullScreen = !FullScreen;
-    SDL_SetWindowFullscreen(Window, FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    SDL_ShowCursor(FullScreen ? SDL_DISABLE : SDL_ENABLE);
+// Whether a window manager (or a compositor) answers a full-screen request.
+// Only on X11 may none run.
+bool FullScreenAnswered() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver == nullptr || std::string(driver) != "x11" || X11WindowManagerRuns();
+}
+
+// Desktop full screen (on) or the window as it was before (off); the pointer
+// hides over the full-screen picture. Full screen is a request to the window
+// manager. Without one nothing answers it, yet SDL would take the screen's
+// size for the window's and draw a cropped, enlarged picture into the
+// unchanged window; so the window itself is made borderless and laid over
+// the whole display instead, and put back where it was afterwards.
+void SetFullScreen(bool on) {
+    if (on == FullScreen) return;
+    FullScreen = on;
+    if (on) {
+        SDL_GetWindowPosition(Window, &WindowedPlace.x, &WindowedPlace.y);
+        SDL_GetWindowSize(Window, &WindowedPlace.w, &WindowedPlace.h);
+        CoveringDisplay = !FullScreenAnswered();
+    }
+    if (!CoveringDisplay) {
+        SDL_SetWindowFullscreen(Window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    } else if (on) {
+        SDL_Rect display{0, 0, 0, 0};
+        SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(Window), 0), &display);
+        SDL_SetWindowBordered(Window, SDL_FALSE);
+        SDL_SetWindowPosition(Window, display.x, display.y);
+        SDL_SetWindowSize(Window, display.w, display.h);
+        SDL_RaiseWindow(Window);
+    } else {
+        SDL_SetWindowSize(Window, WindowedPlace.w, WindowedPlace.h);
+        SDL_SetWindowPosition(Window, WindowedPlace.x, WindowedPlace.y);
+        SDL_SetWindowBordered(Window, SDL_TRUE);
+    }
+    SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
     PictureStale = true;
 }
 
 void HandleKeyDown(const SDL_KeyboardEvent& key) {
     if (key.keysym.scancode == SDL_SCANCODE_F11) {
-        if (!key.repeat) ToggleFullScreen();
+        if (!key.repeat) SetFullScreen(!FullScreen);
         return;  // a window control, not a key of the game
     }
     for (const KeyMapping& mapping : KeyMap) {
