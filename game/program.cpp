@@ -1,7 +1,6 @@
 // Start-up, the new game, the frame loop and the end of the program.
 #include "game/program.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "game/assets.h"
@@ -23,6 +22,7 @@ int32_t LoopFinished;
 int32_t PlayAgainRequested;
 double CosTable[360];
 double SinTable[360];
+void (*FrameRenderer)() = RenderFrame;
 
 void RegisterExitHandlers() {
     // Run most recent first: FinishProgram, then the score names, then the
@@ -41,8 +41,10 @@ void InitProgram() {
     // why on standard error, and the start-up ends here as a failure, before
     // the sound device is tried (whose libraries may add lines of their own).
     if (!ScreenIsOpen()) EndProgram(1);
+    // Ends the program with its message when the sprites cannot be loaded,
+    // before the sound effects would add a line per missing file.
+    LoadGameSprites();
     LoadSoundEffects();
-    LoadGameSprites();  // ends the program with a message when the sprites cannot be loaded
     ComposeBackground();
     ReadShapeTable();
     FillAngleTables();
@@ -54,11 +56,24 @@ void FillAngleTables() {
     for (int32_t i = 0; i < 360; ++i) SinTable[i] = std::sin(i * Pi / 180);
 }
 
+void ResetGameState() {
+    ResetBoard();
+    ResetBlockControl();
+    ResetScoreTable();
+    ResetParticles();
+    ResetSession();
+    ResetRenderState();
+    // The frame that waited at the game-over message measured the whole wait;
+    // the new game's first frame measures from here.
+    ResetFrameTiming();
+    QuitRequested = LoopFinished = PlayAgainRequested = 0;
+}
+
 void NewGame() {
     for (int32_t a = 0; a < PlayfieldSide; ++a)
         for (int32_t b = 0; b < PlayfieldSide; ++b) BoardCell(a, b) = 0;
-    Fallspeed = 17;
-    NextBlockSpeed = 8;
+    Fallspeed = StartFallspeed;
+    NextBlockSpeed = StartNextBlockSpeed;
     SpawnCountdown = 0.0;
     CurrentBlockIndex = -1;
     FallingBlocks.clear();
@@ -67,16 +82,8 @@ void NewGame() {
 }
 
 void PlayAgain() {
-    PlayAgainRequested = 0;
+    ResetGameState();
     NewGame();
-    FallspeedTimer = NextBlockSpeedTimer = MoveRepeatTimer = RotateRepeatTimer = 0;
-    DropKeyLatch = RotateKeyLatch = 0;
-    for (ScoreEntry& entry : ScoreTable) entry.slide = 0;
-    std::fill(std::begin(Particles), std::end(Particles), Particle{});
-    // The frame that waited at the message measured the whole wait.
-    FrameDelta = InitialFrameDelta;
-    RestartFrameTiming();
-    TakeFocusLoss();  // a loss of the focus at the message does not pause the new game
 }
 
 void RunFrame() {
@@ -89,10 +96,12 @@ void RunFrame() {
     RampSpeeds();
     UpdateScoreTable();
     UpdateParticles();
-    RenderFrame();  // measures FrameDelta first; HandleInput below already uses the new value
+    // RenderFrame (FrameRenderer) measures FrameDelta first; HandleInput below
+    // already uses the new value.
+    FrameRenderer();
     HandleInput();
     HandleSessionKeys();
-    if (PlayAgainRequested != 0) PlayAgain();  // forgets a loss of the focus at the message
+    if (PlayAgainRequested != 0) PlayAgain();  // forgets a loss of the focus at the message too
     PauseOnFocusLoss();
 }
 

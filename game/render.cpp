@@ -64,8 +64,9 @@ void DrawSettledCells() {
 // alone, and nothing else draws into it between frames. So once it has been
 // restored from the kept layer, the next frame restores only the areas drawn
 // since, one rectangle per block and one for the outline.
-constexpr int32_t LayerSourceCount = 12;  // background, its depth, image and depth of 5 colours
-constexpr int32_t MaxDepthAreas = 32;     // more areas: the next frame restores it all
+// The background, its depth, and the image and depth image of every colour.
+constexpr int32_t LayerSourceCount = 2 + 2 * ColourCount;
+constexpr int32_t MaxDepthAreas = 32;  // more areas: the next frame restores it all
 
 struct Area {
     int32_t left, top, right, bottom;  // pixels [left, right) x [top, bottom)
@@ -131,7 +132,7 @@ void RestoreDepthAreas() {
 void LayerSources(const ImageBuffer* sources[LayerSourceCount]) {
     sources[0] = BackgroundImage;
     sources[1] = DepthBackground;
-    for (int32_t code = 1; code <= 5; ++code) {
+    for (int32_t code = 1; code <= ColourCount; ++code) {
         sources[2 * code] = TileSprites[code].image;
         sources[2 * code + 1] = TileSprites[code].depthImage;
     }
@@ -231,6 +232,17 @@ void CastBlockShadows() {
 }
 
 }  // namespace
+
+void ResetRenderState() {
+    OutlineGrey = 255;
+    OutlineRising = -1;
+    PulseClock = 0.0;
+    // The kept images stay allocated for the next layer; only what they hold is forgotten.
+    Settled.valid = false;
+    Settled.depthAreasKnown = false;
+    Settled.depthAreaCount = 0;
+    Settled.restoredDepth = nullptr;
+}
 
 void RenderFrame() {
     UpdateFrameTiming();

@@ -43,6 +43,11 @@ void TogglePause() {
 
 }  // namespace
 
+void ResetSession() {
+    GamePaused = PauseKeyLatch = MuteKeyLatch = 0;
+    TakeFocusLoss();  // a loss of the focus before (at the game-over message) pauses nothing
+}
+
 void HandleSessionKeys() {
     OnPress(KeyM, MuteKeyLatch, ToggleMute);
     OnPress(KeyP, PauseKeyLatch, TogglePause);

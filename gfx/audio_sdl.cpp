@@ -104,12 +104,17 @@ void CloseAudio() {
     AudioOpen = false;
 }
 
-int LoadSound(const std::string& path) {
-    if (!AudioOpen || SoundCount == MaxSounds) return 0;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (!chunk) return 0;
+SoundLoadStatus LoadSound(const std::string& path, int* sound) {
+    *sound = 0;
+    if (!AudioOpen) return SoundDeviceClosed;
+    if (SoundCount == MaxSounds) return SoundSlotsFull;
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) return SoundFileUnreadable;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 1);  // closes the file either way
+    if (!chunk) return SoundNotDecoded;
     Sounds[++SoundCount] = chunk;
-    return SoundCount;
+    *sound = SoundCount;
+    return SoundLoaded;
 }
 
 void PlaySound(int sound) {
