@@ -6,7 +6,8 @@
 // uploaded into a streaming texture of the page's size, and the renderer
 // scales that texture into the window with its logical size, keeping the
 // aspect with black bars. The window is resizable, and F11 switches it to
-// desktop full screen and back, with or without a window manager.
+// desktop full screen and back, with or without a window manager. Gamepads
+// count as keys (gfx/gamepad_sdl.cpp).
 //
 // On X11 the connection to the display is watched too
 // (gfx/display_watch_x11.cpp): the end of the X server ends the program with
@@ -20,6 +21,7 @@
 #include <string>
 
 #include "gfx/backend.h"
+#include "gfx/gamepad_sdl.h"
 #include "gfx/platform.h"
 
 namespace {
@@ -207,10 +209,12 @@ bool BackendOpenWindow(int width, int height, const std::string& caption) {
     FullScreen = false;
     PictureStale = true;
     WindowActive = (SDL_GetWindowFlags(Window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    OpenGamepads();  // without them the keyboard still plays
     return true;
 }
 
 void BackendCloseWindow() {
+    CloseGamepads();
     if (Texture) SDL_DestroyTexture(Texture);
     if (Renderer) SDL_DestroyRenderer(Renderer);
     if (Window) SDL_DestroyWindow(Window);
@@ -241,6 +245,7 @@ void BackendShowFrame() {
 void BackendPumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (HandleGamepadEvent(event)) continue;
         if (event.type == SDL_WINDOWEVENT) {
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -284,6 +289,7 @@ void BackendReadKeys(uint8_t states[128]) {
     for (const KeyMapping& mapping : KeyMap) {
         if (keyboard[mapping.key]) states[mapping.scancode] = 1;
     }
+    ReadGamepadKeys(states);  // a pad's buttons count beside the keyboard's keys
 }
 
 double ClockSeconds() {
