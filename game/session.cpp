@@ -2,6 +2,7 @@
 #include "game/session.h"
 
 #include "game/assets.h"
+#include "game/key_snapshot.h"
 #include "game/program.h"
 #include "game/sounds.h"
 #include "gfx/platform.h"
@@ -19,7 +20,7 @@ constexpr int PausedPollMs = 10;  // between two looks at the keys while paused
 
 // Runs action once when the key goes down; latch remembers that it has acted.
 void OnPress(int key, int32_t& latch, void (*action)()) {
-    if (KeyHeld(key) == 0) {
+    if (GameKeyHeld(key) == 0) {
         latch = 0;
     } else if (latch == 0) {
         latch = -1;
@@ -27,14 +28,10 @@ void OnPress(int key, int32_t& latch, void (*action)()) {
     }
 }
 
-void Pause() {
-    GamePaused = -1;
-    DrawPauseScreen();
-}
-
 void TogglePause() {
     if (GamePaused == 0) {
-        Pause();
+        GamePaused = -1;
+        DrawPauseScreen();
     } else {
         GamePaused = 0;
         RestartFrameTiming();  // the next frame has an ordinary length
@@ -53,14 +50,21 @@ void HandleSessionKeys() {
     OnPress(KeyP, PauseKeyLatch, TogglePause);
 }
 
+void PauseGame() {
+    if (GamePaused == 0) TogglePause();
+}
+
 void PauseOnFocusLoss() {
-    if (TakeFocusLoss() != 0 && GamePaused == 0) Pause();
+    // A recorded game holds keys and frame lengths only: a pause that no key
+    // made would not come back when the recording plays, and a played-back
+    // game, which takes no P from the keyboard, would stay paused for good.
+    if (TakeFocusLoss() != 0 && KeySourceMode == KeysLive) PauseGame();
 }
 
 void RunPausedStep() {
     TakeFocusLoss();  // already paused: a loss of the focus changes nothing
     HandleSessionKeys();
-    if (KeyHeld(KeyEscape) != 0) QuitRequested = -1;
+    if (GameKeyHeld(KeyEscape) != 0) QuitRequested = -1;
     if (GamePaused != 0 && QuitRequested == 0) SleepMilliseconds(PausedPollMs);
 }
 

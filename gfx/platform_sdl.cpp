@@ -15,6 +15,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,13 @@ bool FullScreen;         // desktop full screen (F11)
 bool CoveringDisplay;    // full screen made by laying the window over the display
 SDL_Rect WindowedPlace;  // the window's position and client size before full screen
 bool PictureStale;       // the texture or the window changed since the last show
+
+// The window's shape as the game reads it from its own thread: the windowed
+// client size (not the full-screen one) and the full-screen switch.
+WindowShape StartShape = DefaultWindowShape;  // set before the window opens
+std::atomic<int> WindowedWidth{ScreenWidth};
+std::atomic<int> WindowedHeight{ScreenHeight};
+std::atomic<bool> ShownFullScreen{false};
 
 // Set-1 scancode of each SDL scancode the game reads; either key of a pair counts.
 struct KeyMapping {
@@ -136,6 +144,7 @@ bool FullScreenAnswered() {
 void SetFullScreen(bool on) {
     if (on == FullScreen) return;
     FullScreen = on;
+    ShownFullScreen = on;
     if (on) {
         SDL_GetWindowPosition(Window, &WindowedPlace.x, &WindowedPlace.y);
         SDL_GetWindowSize(Window, &WindowedPlace.w, &WindowedPlace.h);
@@ -185,8 +194,11 @@ bool BackendOpenWindow(int width, int height, const std::string& caption) {
     if (!StartVideo(caption)) return false;
     // Shown only once the renderer exists: a renderer may replace the
     // system's window with one of another kind, and only the final one should appear.
+    // The window opens at the kept size; the page keeps its own (width x height).
+    // Full screen, when kept, follows once the window shows (SetFullScreen),
+    // so that it works with or without a window manager.
     Window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              width, height,
+                              StartShape.width, StartShape.height,
                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (Window) Renderer = SDL_CreateRenderer(Window, -1, 0);
     if (Renderer) {
@@ -207,6 +219,10 @@ bool BackendOpenWindow(int width, int height, const std::string& caption) {
     PictureWidth = width;
     PictureHeight = height;
     FullScreen = false;
+    ShownFullScreen = false;
+    WindowedWidth = StartShape.width;
+    WindowedHeight = StartShape.height;
+    if (StartShape.fullScreen) SetFullScreen(true);
     PictureStale = true;
     WindowActive = (SDL_GetWindowFlags(Window) & SDL_WINDOW_INPUT_FOCUS) != 0;
     OpenGamepads();  // without them the keyboard still plays
@@ -263,8 +279,15 @@ void BackendPumpEvents() {
                 case SDL_WINDOWEVENT_CLOSE:
                     ScreenCloseRequested();
                     break;
-                case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    // Full screen takes the screen's size; the windowed one is kept.
+                    if (!FullScreen) {
+                        WindowedWidth = event.window.data1;
+                        WindowedHeight = event.window.data2;
+                    }
+                    PictureStale = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_DISPLAY_CHANGED:
                     PictureStale = true;
                     break;
@@ -290,6 +313,21 @@ void BackendReadKeys(uint8_t states[128]) {
         if (keyboard[mapping.key]) states[mapping.scancode] = 1;
     }
     ReadGamepadKeys(states);  // a pad's buttons count beside the keyboard's keys
+}
+
+void SetStartWindowShape(WindowShape shape) {
+    if (shape.width <= 0 || shape.height <= 0) {
+        shape.width = DefaultWindowShape.width;
+        shape.height = DefaultWindowShape.height;
+    }
+    StartShape = shape;
+    WindowedWidth = shape.width;
+    WindowedHeight = shape.height;
+    ShownFullScreen = shape.fullScreen;
+}
+
+WindowShape CurrentWindowShape() {
+    return WindowShape{WindowedWidth.load(), WindowedHeight.load(), ShownFullScreen.load()};
 }
 
 double ClockSeconds() {

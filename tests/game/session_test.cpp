@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "game/key_snapshot.h"
 #include "game/render.h"
 #include "screen_fixture.h"
 #include "session_fixture.h"
@@ -139,6 +140,19 @@ TEST_F(SessionTest, LosingTheFocusWhilePausedChangesNothing) {
     EXPECT_EQ(GamePaused, 0);
     Frame(0.03);
     EXPECT_EQ(GamePaused, 0) << "the loss while paused paused the game again after P";
+}
+
+TEST_F(SessionTest, LosingTheFocusWhileAGameIsRecordedOrPlayedBackDoesNotPause) {
+    // No file behind either: the steps look at the keys and write nowhere.
+    for (int32_t mode : {KeysRecording, KeysPlayback}) {
+        KeySourceMode = mode;
+        SetHeadlessActive(false);
+        Frame(0.02);
+        SetHeadlessActive(true);
+        Frame(0.02);
+        KeySourceMode = KeysLive;
+        EXPECT_EQ(GamePaused, 0) << "mode " << mode;
+    }
 }
 
 TEST_F(SessionTest, EscQuitsWhilePaused) {
