@@ -7,10 +7,7 @@ OTHER_PID=
 trap 'stop "$OTHER_PID"; stop_everything' EXIT
 
 start_game
-shot running_a
-sleep 0.5
-shot running_b
-same running_a running_b && fail "the game does not run before the focus goes"
+expect_running "before the focus goes"
 
 # A small window of another program, away from the game's, takes the focus.
 xlogo -geometry 100x100+0+0 -name focus-thief >"$WORK/xlogo.log" 2>&1 &
@@ -25,14 +22,7 @@ done
 xdotool windowfocus --sync "$OTHER"
 [ "$(xdotool getwindowfocus)" = "$OTHER" ] || fail "the other window did not get the focus"
 
-sleep 0.3
-shot paused_a
-sleep 1
-shot paused_b
-same paused_a paused_b || fail "the picture changed after the focus went to another window"
-read -r before < <(middle_text running_b)
-read -r paused < <(middle_text paused_b)
-[ "$paused" -gt $((before + 60)) ] || fail "no pause line in the middle ($before -> $paused light pixels)"
+expect_paused "after the focus went to another window"
 
 xdotool windowfocus --sync "$WINDOW"
 sleep 0.5
@@ -40,13 +30,7 @@ shot refocused
 same paused_b refocused || fail "the focus coming back changed the picture: the game runs without P"
 
 press p 0.3
-sleep 0.3
-shot resumed_a
-sleep 0.5
-shot resumed_b
-same resumed_a resumed_b && fail "P did not let the game run again"
-read -r resumed < <(middle_text resumed_b)
-[ "$resumed" -lt $((paused - 60)) ] || fail "the pause line stayed after P"
+expect_resumed "after P"
 
 xdotool keydown Escape
 wait_for_exit 3 || fail "Esc did not end the game"
