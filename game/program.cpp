@@ -109,7 +109,8 @@ void RunFrame() {
     FrameRenderer();
     HandleInput();
     HandleSessionKeys();
-    if (PlayAgainRequested != 0) PlayAgain();
+    if (PlayAgainRequested != 0) PlayAgain();  // forgets a loss of the focus at the message too
+    PauseOnFocusLoss();
 }
 
 void RunMainLoop() {

@@ -42,6 +42,7 @@ void TogglePause() {
 
 void ResetSession() {
     GamePaused = PauseKeyLatch = MuteKeyLatch = 0;
+    TakeFocusLoss();  // a loss of the focus before (at the game-over message) pauses nothing
 }
 
 void HandleSessionKeys() {
@@ -53,7 +54,15 @@ void PauseGame() {
     if (GamePaused == 0) TogglePause();
 }
 
+void PauseOnFocusLoss() {
+    // A recorded game holds keys and frame lengths only: a pause that no key
+    // made would not come back when the recording plays, and a played-back
+    // game, which takes no P from the keyboard, would stay paused for good.
+    if (TakeFocusLoss() != 0 && KeySourceMode == KeysLive) PauseGame();
+}
+
 void RunPausedStep() {
+    TakeFocusLoss();  // already paused: a loss of the focus changes nothing
     HandleSessionKeys();
     if (GameKeyHeld(KeyEscape) != 0) QuitRequested = -1;
     if (GamePaused != 0 && QuitRequested == 0) SleepMilliseconds(PausedPollMs);

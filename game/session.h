@@ -3,7 +3,9 @@
 // P pauses the game between two frames: the last picture stays on screen,
 // dimmed, with the line "PAUSED - press P", and no rule runs and nothing is
 // drawn until P is pressed again; the time spent paused never reaches
-// FrameDelta. Esc still quits while paused. M mutes and unmutes the sound
+// FrameDelta. Esc still quits while paused. The window losing the focus
+// (or being minimised) during play pauses the game the same way; only P
+// resumes it. M mutes and unmutes the sound
 // effects, playing or paused. Each key acts once per press.
 //
 // Depends on: game/program.h (QuitRequested), game/sounds.h, game/assets.h
@@ -16,8 +18,8 @@ extern int32_t GamePaused;     // -1 while the game stands paused
 extern int32_t PauseKeyLatch;  // -1 while P is held after it acted
 extern int32_t MuteKeyLatch;   // -1 while M is held after it acted
 
-// Not paused, the P and M latches open. The mute setting is the player's and
-// outlives a game, so it is left alone. Part of ResetGameState (game/program.h).
+// Not paused, the P and M latches open, no loss of the focus pending. The mute setting is the
+// player's and outlives a game, so it is left alone. Part of ResetGameState (game/program.h).
 void ResetSession();
 // After HandleInput in every frame, and in every paused step: P pauses or
 // resumes, M mutes or unmutes.
@@ -25,6 +27,10 @@ void HandleSessionKeys();
 // Pauses the game unless it stands paused already, as P does. Called by the
 // browser's entry when the page is hidden or loses the focus.
 void PauseGame();
+// After every frame of play: pauses the game as P does when the window has
+// lost the focus since the last look. A loss while paused changes nothing,
+// nor does one while a game is recorded or played back (game/key_snapshot.h).
+void PauseOnFocusLoss();
 // Takes the place of a frame while paused: the keys only, then a short sleep.
 void RunPausedStep();
 // Dims the picture on screen and writes the pause line centred over it, under

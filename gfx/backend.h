@@ -45,7 +45,8 @@ void BackendPresentRows(const uint32_t* page, int firstRow, int lastRow);
 void BackendShowFrame();
 
 // Handles pending window messages; reports activation changes with
-// ScreenActivationChanged, keys that went down with ScreenKeyWentDown, queued
+// ScreenActivationChanged (ScreenFocusLost when the window lost the focus or
+// was minimised), keys that went down with ScreenKeyWentDown, queued
 // key presses with ScreenKeyPressed and close requests with ScreenCloseRequested.
 void BackendPumpEvents();
 
@@ -59,6 +60,11 @@ void BackendReadKeys(uint8_t states[128]);
 // once the window library has connected, a lost X server ends the program
 // with one line on standard error naming the cause, and exit status 1.
 void WatchX11Display(const std::string& caption);
+
+// The SDL backend's look at the X server (gfx/window_manager_x11.cpp): true
+// when a window manager runs there to answer a full-screen request, or when
+// the server cannot be asked.
+bool X11WindowManagerRuns();
 
 // ---------------------------------------------------------------------------
 // The page and lock (gfx/screen.cpp).
@@ -99,6 +105,7 @@ void RefreshKeyStates();
 
 // Called by backends from BackendPumpEvents (lock held).
 void ScreenActivationChanged();        // clears every key state
+void ScreenFocusLost();                // clears every key state and queues a focus loss
 void ScreenKeyWentDown(int scancode);  // shows the key down from the next key refresh on
 void ScreenKeyPressed();               // sets the key-pressed flag
 void ScreenCloseRequested();           // queues a close request and a key press
@@ -109,6 +116,7 @@ void ScreenRefreshKeysNow();  // re-reads the keys (or clears them while inactiv
 void ScreenKeyWentDownNow(int scancode);
 void ScreenQueueKeyPressNow();  // sets the key-pressed flag
 void ScreenCloseRequestedNow();
+void ScreenFocusLostNow();
 
 // ---------------------------------------------------------------------------
 // The console (gfx/console.cpp).

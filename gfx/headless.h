@@ -28,6 +28,8 @@ void TapHeadlessKey(int scancode);
 void RequestHeadlessClose();
 
 // Makes the window active or inactive; either change clears the key states.
+// Going inactive is a focus loss (TakeFocusLoss), as losing the focus or
+// being minimised is for a real window.
 void SetHeadlessActive(bool active);
 
 // Runs `task` once on the Presenter thread, at its next refresh (with the

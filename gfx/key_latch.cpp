@@ -1,6 +1,6 @@
 // The key latch: the key states the game reads, the taps between two
-// refreshes of them, the key-pressed flag of WaitForKey and the close
-// request. The window's events come in through the Screen* calls of
+// refreshes of them, the key-pressed flag of WaitForKey, the close request
+// and the loss of the window's focus. The window's events come in through the Screen* calls of
 // gfx/backend.h; everything here is guarded by the screen lock.
 #include <algorithm>
 
@@ -15,6 +15,7 @@ uint8_t TapsShown[128];     // refreshes a published key-down still stays publis
 bool KeysRead[128];         // KeyHeld asked about the key since the last key refresh
 bool KeyPressedFlag;        // a key press or close request is queued
 bool CloseFlag;             // a close request is queued
+bool FocusLossFlag;         // the window lost the focus or was minimised since the game looked
 
 // A key-down stays published until the game has asked about that key, or has
 // asked about other keys during this many refreshes: a tap is seen by a game
@@ -37,6 +38,7 @@ void ResetKeyLatch() {
     std::fill(std::begin(KeysRead), std::end(KeysRead), false);
     KeyPressedFlag = false;
     CloseFlag = false;
+    FocusLossFlag = false;
 }
 
 void RefreshKeyStates() {
@@ -79,6 +81,14 @@ int TakeCloseRequest() {
     return requested ? -1 : 0;
 }
 
+int TakeFocusLoss() {
+    const bool took = BeginScreenOperation();
+    const bool lost = FocusLossFlag;
+    FocusLossFlag = false;
+    EndScreenOperationUnchanged(took);
+    return lost ? -1 : 0;
+}
+
 void WaitForKey() {
     while (ScreenIsOpen()) {
         const bool took = BeginScreenOperation();
@@ -93,6 +103,11 @@ void WaitForKey() {
 
 void ScreenActivationChanged() {
     ClearKeyStates();
+}
+
+void ScreenFocusLost() {
+    ClearKeyStates();
+    FocusLossFlag = true;
 }
 
 void ScreenKeyWentDown(int scancode) {
@@ -123,6 +138,12 @@ void ScreenKeyWentDownNow(int scancode) {
 void ScreenCloseRequestedNow() {
     const bool took = BeginScreenOperation();
     ScreenCloseRequested();
+    EndScreenOperationUnchanged(took);
+}
+
+void ScreenFocusLostNow() {
+    const bool took = BeginScreenOperation();
+    ScreenFocusLost();
     EndScreenOperationUnchanged(took);
 }
 

@@ -12,7 +12,9 @@
 //   gfx/program_path.cpp ProgramDirectory and the caption from /proc/self/exe
 //                        (desktop backends)
 // Two backends exist: gfx/platform_sdl.cpp (with gfx/display_watch_x11.cpp,
-// which ends the program when the X server goes) for the game, and
+// which ends the program when the X server goes, and
+// gfx/window_manager_x11.cpp, which tells whether a window manager runs) for
+// the game, and
 // gfx/platform_headless.cpp for tests and tools (an in-memory window whose
 // keys and clock are set by the caller, see gfx/headless.h). Both are threaded
 // and link every file above.
@@ -89,6 +91,11 @@ int KeyHeld(int scancode);
 // quit) since the request was last consumed, and consumes it; 0 otherwise.
 // Called by the main loop after every frame.
 int TakeCloseRequest();
+
+// -1 once the window has lost the keyboard focus or been minimised since the
+// loss was last consumed, and consumes it; 0 otherwise. Called by the main
+// loop after every frame, which pauses the game on it.
+int TakeFocusLoss();
 
 // Waits with no time limit until a key press (or a close request) has been
 // queued since it was last consumed, and consumes both. Polls every 50 ms.

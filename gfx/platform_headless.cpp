@@ -113,8 +113,10 @@ void RequestHeadlessClose() {
 }
 
 void SetHeadlessActive(bool active) {
-    Active = active;
-    if (ScreenIsOpen()) ScreenRefreshKeysNow();
+    const bool wasActive = Active.exchange(active);
+    if (!ScreenIsOpen()) return;
+    ScreenRefreshKeysNow();
+    if (wasActive && !active) ScreenFocusLostNow();
 }
 
 void RunOnHeadlessPresenter(void (*task)()) {

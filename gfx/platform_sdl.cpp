@@ -6,7 +6,8 @@
 // uploaded into a streaming texture of the page's size, and the renderer
 // scales that texture into the window with its logical size, keeping the
 // aspect with black bars. The window is resizable, and F11 switches it to
-// desktop full screen and back.
+// desktop full screen and back, with or without a window manager. Gamepads
+// count as keys (gfx/gamepad_sdl.cpp).
 //
 // On X11 the connection to the display is watched too
 // (gfx/display_watch_x11.cpp): the end of the X server ends the program with
@@ -21,6 +22,7 @@
 #include <string>
 
 #include "gfx/backend.h"
+#include "gfx/gamepad_sdl.h"
 #include "gfx/platform.h"
 
 namespace {
@@ -30,9 +32,11 @@ SDL_Renderer* Renderer;
 SDL_Texture* Texture;  // the page as the window shows it, before scaling
 int PictureWidth;      // texture size: the page's client area
 int PictureHeight;
-bool WindowActive;  // the window has the input focus
-bool FullScreen;    // desktop full screen (F11)
-bool PictureStale;  // the texture or the window changed since the last show
+bool WindowActive;       // the window has the input focus
+bool FullScreen;         // desktop full screen (F11)
+bool CoveringDisplay;    // full screen made by laying the window over the display
+SDL_Rect WindowedPlace;  // the window's position and client size before full screen
+bool PictureStale;       // the texture or the window changed since the last show
 
 // The window's shape as the game reads it from its own thread: the windowed
 // client size (not the full-screen one) and the full-screen switch.
@@ -124,18 +128,49 @@ void ChooseScaleMode() {
     SDL_SetTextureScaleMode(Texture, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
 }
 
-// Desktop full screen and back; the pointer hides over the full-screen picture.
-void ToggleFullScreen() {
-    FullScreen = !FullScreen;
-    ShownFullScreen = FullScreen;
-    SDL_SetWindowFullscreen(Window, FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    SDL_ShowCursor(FullScreen ? SDL_DISABLE : SDL_ENABLE);
+// Whether a window manager (or a compositor) answers a full-screen request.
+// Only on X11 may none run.
+bool FullScreenAnswered() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver == nullptr || std::string(driver) != "x11" || X11WindowManagerRuns();
+}
+
+// Desktop full screen (on) or the window as it was before (off); the pointer
+// hides over the full-screen picture. Full screen is a request to the window
+// manager. Without one nothing answers it, yet SDL would take the screen's
+// size for the window's and draw a cropped, enlarged picture into the
+// unchanged window; so the window itself is made borderless and laid over
+// the whole display instead, and put back where it was afterwards.
+void SetFullScreen(bool on) {
+    if (on == FullScreen) return;
+    FullScreen = on;
+    ShownFullScreen = on;
+    if (on) {
+        SDL_GetWindowPosition(Window, &WindowedPlace.x, &WindowedPlace.y);
+        SDL_GetWindowSize(Window, &WindowedPlace.w, &WindowedPlace.h);
+        CoveringDisplay = !FullScreenAnswered();
+    }
+    if (!CoveringDisplay) {
+        SDL_SetWindowFullscreen(Window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    } else if (on) {
+        SDL_Rect display{0, 0, 0, 0};
+        SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(Window), 0), &display);
+        SDL_SetWindowBordered(Window, SDL_FALSE);
+        SDL_SetWindowPosition(Window, display.x, display.y);
+        SDL_SetWindowSize(Window, display.w, display.h);
+        SDL_RaiseWindow(Window);
+    } else {
+        SDL_SetWindowSize(Window, WindowedPlace.w, WindowedPlace.h);
+        SDL_SetWindowPosition(Window, WindowedPlace.x, WindowedPlace.y);
+        SDL_SetWindowBordered(Window, SDL_TRUE);
+    }
+    SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
     PictureStale = true;
 }
 
 void HandleKeyDown(const SDL_KeyboardEvent& key) {
     if (key.keysym.scancode == SDL_SCANCODE_F11) {
-        if (!key.repeat) ToggleFullScreen();
+        if (!key.repeat) SetFullScreen(!FullScreen);
         return;  // a window control, not a key of the game
     }
     for (const KeyMapping& mapping : KeyMap) {
@@ -160,11 +195,11 @@ bool BackendOpenWindow(int width, int height, const std::string& caption) {
     // Shown only once the renderer exists: a renderer may replace the
     // system's window with one of another kind, and only the final one should appear.
     // The window opens at the kept size; the page keeps its own (width x height).
-    const Uint32 fullScreenFlag = StartShape.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-    Window = SDL_CreateWindow(
-        caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, StartShape.width,
-        StartShape.height,
-        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullScreenFlag);
+    // Full screen, when kept, follows once the window shows (SetFullScreen),
+    // so that it works with or without a window manager.
+    Window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              StartShape.width, StartShape.height,
+                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (Window) Renderer = SDL_CreateRenderer(Window, -1, 0);
     if (Renderer) {
         Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -183,17 +218,19 @@ bool BackendOpenWindow(int width, int height, const std::string& caption) {
     SDL_ShowWindow(Window);
     PictureWidth = width;
     PictureHeight = height;
-    FullScreen = StartShape.fullScreen;
-    ShownFullScreen = FullScreen;
+    FullScreen = false;
+    ShownFullScreen = false;
     WindowedWidth = StartShape.width;
     WindowedHeight = StartShape.height;
-    if (FullScreen) SDL_ShowCursor(SDL_DISABLE);
+    if (StartShape.fullScreen) SetFullScreen(true);
     PictureStale = true;
     WindowActive = (SDL_GetWindowFlags(Window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    OpenGamepads();  // without them the keyboard still plays
     return true;
 }
 
 void BackendCloseWindow() {
+    CloseGamepads();
     if (Texture) SDL_DestroyTexture(Texture);
     if (Renderer) SDL_DestroyRenderer(Renderer);
     if (Window) SDL_DestroyWindow(Window);
@@ -224,6 +261,7 @@ void BackendShowFrame() {
 void BackendPumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (HandleGamepadEvent(event)) continue;
         if (event.type == SDL_WINDOWEVENT) {
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -232,7 +270,11 @@ void BackendPumpEvents() {
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     WindowActive = false;
-                    ScreenActivationChanged();
+                    ScreenFocusLost();
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    // Some systems keep the focus on a minimised window.
+                    ScreenFocusLost();
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
                     ScreenCloseRequested();
@@ -270,6 +312,7 @@ void BackendReadKeys(uint8_t states[128]) {
     for (const KeyMapping& mapping : KeyMap) {
         if (keyboard[mapping.key]) states[mapping.scancode] = 1;
     }
+    ReadGamepadKeys(states);  // a pad's buttons count beside the keyboard's keys
 }
 
 void SetStartWindowShape(WindowShape shape) {

@@ -44,6 +44,68 @@ same_as_headless() {
   done
 }
 
+# same A B: the whole 640 x 480 shots $WORK/A.png and $WORK/B.png are alike.
+same() { "$python" "$PICTURE" same "$WORK/$1.png" "$WORK/$2.png" 0 0 640 480 >/dev/null; }
+# Light text pixels in the middle of the window, where the pause line goes
+# (between the board's far corner above and the floor below; dimmed, neither
+# counts as light).
+middle_text() { "$python" "$PICTURE" light "$WORK/$1.png" 262 229 116 20; }
+
+# compare SHOT EXPECTED SCALE OFFSET_X TOLERANCE: each region, mapped into the
+# window and shrunk by two window pixels on every side (smooth scaling mixes in
+# the pixels just outside), must differ from the expected picture by at most
+# TOLERANCE on average per colour channel (0-255).
+compare() {
+  local region x y w h
+  for region in "${STEADY_REGIONS[@]}"; do
+    read -r x y w h <<<"$region"
+    read -r x y w h < <(awk -v x="$x" -v y="$y" -v w="$w" -v h="$h" -v s="$3" -v o="$4" \
+      'BEGIN { printf "%d %d %d %d\n", o + x * s + 2, y * s + 2, w * s - 4, h * s - 4 }')
+    difference=$("$python" "$PICTURE" difference "$1" "$2" "$x" "$y" "$w" "$h")
+    awk -v d="$difference" -v t="$5" 'BEGIN { exit !(d <= t) }' ||
+      fail "$(basename "$1"): region $region differs by $difference on average (tolerance $5)"
+  done
+}
+
+# expect_running WHAT: the game runs (two shots half a second apart differ);
+# the shots are running_a and running_b. Fails with "the game does not run WHAT".
+expect_running() {
+  shot running_a
+  sleep 0.5
+  shot running_b
+  same running_a running_b && fail "the game does not run $1"
+  return 0
+}
+
+# expect_paused WHAT: after a short wait the picture stands still for a second
+# (shots paused_a and paused_b) with the pause line in its middle, compared
+# with running_b. Sets PAUSED_TEXT to the light pixels counted there.
+expect_paused() {
+  local before
+  sleep 0.3
+  shot paused_a
+  sleep 1
+  shot paused_b
+  same paused_a paused_b || fail "the picture changed $1"
+  read -r before < <(middle_text running_b)
+  read -r PAUSED_TEXT < <(middle_text paused_b)
+  [ "$PAUSED_TEXT" -gt $((before + 60)) ] ||
+    fail "no pause line in the middle ($before -> $PAUSED_TEXT light pixels)"
+}
+
+# expect_resumed WHAT: after a short wait the game runs again (shots resumed_a
+# and resumed_b) and the pause line of expect_paused has gone.
+expect_resumed() {
+  local resumed
+  sleep 0.3
+  shot resumed_a
+  sleep 0.5
+  shot resumed_b
+  same resumed_a resumed_b && fail "the game does not run again $1"
+  read -r resumed < <(middle_text resumed_b)
+  [ "$resumed" -lt $((PAUSED_TEXT - 60)) ] || fail "the pause line stayed $1"
+}
+
 # Bright block colours in the sky above the board, where the new block sinks.
 sky() { "$python" "$PICTURE" blocks "$WORK/$1.png" 150 20 300 175; }
 # Bright block colours on the board.

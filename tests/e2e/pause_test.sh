@@ -2,36 +2,13 @@
 # in its middle, and two screenshots a second apart are the same; P again lets
 # the game run on; Esc then ends it with exit code 0.
 source "$(dirname "$0")/lib.sh"
-same() { "$python" "$PICTURE" same "$WORK/$1.png" "$WORK/$2.png" 0 0 640 480 >/dev/null; }
-# Light text pixels in the middle of the window, where the pause line goes
-# (between the board's far corner above and the floor below; dimmed, neither
-# counts as light).
-middle_text() { "$python" "$PICTURE" light "$WORK/$1.png" 262 229 116 20; }
 
 start_game
-shot running_a
-sleep 0.5
-shot running_b
-same running_a running_b && fail "the game does not run before the pause"
-
+expect_running "before the pause"
 press p 0.3  # held well past a frame: a key acts once per press
-sleep 0.3
-shot paused_a
-sleep 1
-shot paused_b
-same paused_a paused_b || fail "the picture changed while paused"
-read -r before < <(middle_text running_b)
-read -r paused < <(middle_text paused_b)
-[ "$paused" -gt $((before + 60)) ] || fail "no pause line in the middle ($before -> $paused light pixels)"
-
+expect_paused "while paused"
 press p 0.3
-sleep 0.3
-shot resumed_a
-sleep 0.5
-shot resumed_b
-same resumed_a resumed_b && fail "the game does not run again after the second P"
-read -r resumed < <(middle_text resumed_b)
-[ "$resumed" -lt $((paused - 60)) ] || fail "the pause line stayed after resuming"
+expect_resumed "after the second P"
 
 xdotool keydown Escape
 wait_for_exit 3 || fail "Esc did not end the game"

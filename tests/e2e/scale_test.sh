@@ -5,22 +5,6 @@
 source "$(dirname "$0")/lib.sh"
 SHOT="$BUILD_DIR/isoblocks-shot"
 
-# compare SHOT EXPECTED SCALE OFFSET_X TOLERANCE: each region, mapped into the
-# window and shrunk by two window pixels on every side (smooth scaling mixes in
-# the pixels just outside), must differ from the expected picture by at most
-# TOLERANCE on average per colour channel (0-255).
-compare() {
-  local region x y w h
-  for region in "${STEADY_REGIONS[@]}"; do
-    read -r x y w h <<<"$region"
-    read -r x y w h < <(awk -v x="$x" -v y="$y" -v w="$w" -v h="$h" -v s="$3" -v o="$4" \
-      'BEGIN { printf "%d %d %d %d\n", o + x * s + 2, y * s + 2, w * s - 4, h * s - 4 }')
-    difference=$("$python" "$PICTURE" difference "$1" "$2" "$x" "$y" "$w" "$h")
-    awk -v d="$difference" -v t="$5" 'BEGIN { exit !(d <= t) }' ||
-      fail "$(basename "$1"): region $region differs by $difference on average (tolerance $5)"
-  done
-}
-
 mean() { "$python" "$PICTURE" mean "$@"; }
 
 start_game

@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "game/key_snapshot.h"
 #include "game/render.h"
 #include "screen_fixture.h"
 #include "session_fixture.h"
@@ -100,6 +101,60 @@ TEST_F(SessionTest, PauseFreezesEveryRuleAndThePictureUntilPIsPressedAgain) {
     EXPECT_EQ(QuitRequested, 0);
 }
 
+TEST_F(SessionTest, LosingTheFocusPausesAsPDoesAndOnlyPResumes) {
+    PlayUntilBusy();
+    ReleaseAllKeys();
+    Frame(0.03);
+    SetHeadlessActive(false);
+    Frame(0.03);  // an ordinary frame; the loss pauses after it
+    ASSERT_NE(GamePaused, 0);
+    const std::string frozen = RulesState();
+    const std::vector<uint32_t> picture = Page();
+
+    SetHeadlessActive(true);  // the focus comes back: still paused
+    HoldOnly({KeyUp, KeySpace});
+    for (int i = 0; i < 20; ++i) Frame(0.1);
+    EXPECT_NE(GamePaused, 0) << "the focus coming back resumed the game";
+    EXPECT_EQ(RulesState(), frozen);
+    EXPECT_EQ(Page(), picture);
+
+    ReleaseAllKeys();
+    Tap(KeyP);
+    EXPECT_EQ(GamePaused, 0) << "P resumes a game paused by a loss of the focus";
+    SetHeadlessActive(false);
+    SetHeadlessActive(true);  // lost and regained between two frames
+    Frame(0.03);
+    EXPECT_NE(GamePaused, 0) << "a short loss of the focus is not missed";
+}
+
+TEST_F(SessionTest, LosingTheFocusWhilePausedChangesNothing) {
+    Tap(KeyP);
+    ASSERT_NE(GamePaused, 0);
+    const std::vector<uint32_t> picture = Page();
+    SetHeadlessActive(false);
+    Frame(0.03);
+    SetHeadlessActive(true);
+    Frame(0.03);
+    EXPECT_EQ(Page(), picture) << "drawn a second time over the paused picture";
+    Tap(KeyP);
+    EXPECT_EQ(GamePaused, 0);
+    Frame(0.03);
+    EXPECT_EQ(GamePaused, 0) << "the loss while paused paused the game again after P";
+}
+
+TEST_F(SessionTest, LosingTheFocusWhileAGameIsRecordedOrPlayedBackDoesNotPause) {
+    // No file behind either: the steps look at the keys and write nowhere.
+    for (int32_t mode : {KeysRecording, KeysPlayback}) {
+        KeySourceMode = mode;
+        SetHeadlessActive(false);
+        Frame(0.02);
+        SetHeadlessActive(true);
+        Frame(0.02);
+        KeySourceMode = KeysLive;
+        EXPECT_EQ(GamePaused, 0) << "mode " << mode;
+    }
+}
+
 TEST_F(SessionTest, EscQuitsWhilePaused) {
     Tap(KeyP);
     ASSERT_NE(GamePaused, 0);
@@ -121,12 +176,11 @@ protected:
     }
 };
 
-TEST_F(PauseScreenTest, PausedPictureIsTheLastFrameDimmedWithTheLineCentred) {
+// The paused picture of the synthetic art: every pixel dimmed, the line centred.
+void ExpectPausePicture() {
     using screentest::GlyphH;
     using screentest::GlyphW;
     using screentest::ScreenAt;
-    Tap(KeyP);
-    ASSERT_NE(GamePaused, 0);
     // "PAUSED - press P": 16 glyphs of the synthetic font, 6 pixels each.
     const int left = (ScreenWidth - 16 * GlyphW) / 2, top = (ScreenHeight - GlyphH) / 2;
     EXPECT_TRUE(Glyph(ScreenAt(left, top))) << "the line's first glyph";
@@ -134,6 +188,20 @@ TEST_F(PauseScreenTest, PausedPictureIsTheLastFrameDimmedWithTheLineCentred) {
     EXPECT_EQ(ScreenAt(left - 1, top), 0xFF101010u) << "the background 0x202020, halved";
     EXPECT_EQ(ScreenAt(5, 5), 0xFF101010u);
     EXPECT_EQ(ScreenAt(left + 16 * GlyphW, top), 0xFF101010u);
+}
+
+TEST_F(PauseScreenTest, PausedPictureIsTheLastFrameDimmedWithTheLineCentred) {
+    Tap(KeyP);
+    ASSERT_NE(GamePaused, 0);
+    ExpectPausePicture();
+}
+
+TEST_F(PauseScreenTest, LosingTheFocusGivesThePausedPictureOfP) {
+    SetHeadlessActive(false);
+    Frame(0.02);
+    SetHeadlessActive(true);
+    ASSERT_NE(GamePaused, 0);
+    ExpectPausePicture();
 }
 
 TEST_F(PauseScreenTest, GameOverMessageTellsBothKeysOnTwoLines) {
@@ -205,6 +273,24 @@ TEST_F(SessionTest, EnterAtGameOverGivesTheStartUpStateAndAPlayableGame) {
     Frame(0.2);
     EXPECT_NEAR(FallingBlocks[0].height, -250 + 17 * 0.01 + 17 * 0.2, 1e-9);
     EXPECT_EQ(QuitRequested, 0);
+}
+
+TEST_F(SessionTest, LosingTheFocusAtTheGameOverMessageDoesNotPauseTheNextGame) {
+    ReleaseAllKeys();
+    BoardCell(10, 10) = 1;
+    SetBlocks({MakeBar(7, 7, -6.6)});
+    std::thread game([] { Frame(0.02); });  // waits at the message
+    SleepMilliseconds(50);
+    SetHeadlessActive(false);
+    SetHeadlessActive(true);
+    SetHeadlessKey(KeyEnter, true);
+    game.join();
+    SetHeadlessKey(KeyEnter, false);
+    ASSERT_EQ(BoardCell(10, 10), 0) << "a new game";
+    EXPECT_EQ(GamePaused, 0);
+    Frame(0.02);
+    EXPECT_EQ(GamePaused, 0);
+    EXPECT_EQ(FallingBlocks.size(), 1u);
 }
 
 // Set by GameOverShown once the message is on screen and the wait begins.
