@@ -12,6 +12,7 @@
 #include "game/projection.h"
 #include "gfx/platform.h"
 #include "sprite/depth.h"
+#include "sprite/depth_summary.h"
 #include "sprite/engine.h"
 
 int32_t OutlineGrey = 255;
@@ -64,6 +65,12 @@ void DrawSettledCells() {
 // alone, and nothing else draws into it between frames. So once it has been
 // restored from the kept layer, the next frame restores only the areas drawn
 // since, one rectangle per block and one for the outline.
+//
+// The shadows walk down the DepthBuffer looking for the few depths they fall
+// on; a summary of its rows (sprite/depth_summary.h) lets them pass over the
+// rows that hold none. The layer keeps the summary of its DepthBuffer, and the
+// frame's summary follows the DepthBuffer: restored from the layer's where the
+// DepthBuffer is, and summarised again where blocks and the outline were drawn.
 constexpr int32_t LayerSourceCount = 12;  // background, its depth, image and depth of 5 colours
 constexpr int32_t MaxDepthAreas = 32;     // more areas: the next frame restores it all
 
@@ -82,9 +89,15 @@ struct SettledLayer {
     Area depthAreas[MaxDepthAreas] = {};
     int32_t depthAreaCount = 0;
     bool depthAreasKnown = false;
+    DepthSummary summary;  // of depth
 };
 
 SettledLayer Settled;
+DepthSummary FrameSummary;  // of the DepthBuffer as the shadows find it
+
+SummaryArea SummaryAreaOf(const Area& area) {
+    return {area.left, area.top, area.right, area.bottom};
+}
 
 // The DepthBuffer now equals the kept one: no area drawn on it yet.
 void DepthBufferRestored() {
@@ -114,10 +127,12 @@ void DrawWithDepth(int32_t x, int32_t y, const ImageBuffer* image, const ImageBu
     area.bottom = int32_t(std::max<int64_t>(area.bottom, int64_t(y) + image->height));
 }
 
-// Copies the areas drawn in the last frame from the kept DepthBuffer.
+// Copies the areas drawn in the last frame from the kept DepthBuffer, and
+// their summary from the kept summary.
 void RestoreDepthAreas() {
     for (int32_t i = 0; i < Settled.depthAreaCount; ++i) {
         const Area& area = Settled.depthAreas[i];
+        CopySummaryArea(&FrameSummary, Settled.summary, SummaryAreaOf(area));
         const int32_t left = std::max(area.left, 0), right = std::min(area.right, ScreenWidth);
         if (left >= right) continue;
         for (int32_t y = std::max(area.top, 0); y < std::min(area.bottom, ScreenHeight); ++y)
@@ -152,10 +167,12 @@ void RestoreSettledScene() {
     if (keepable && Settled.valid &&
         std::equal(std::begin(Board), std::end(Board), Settled.board) &&
         std::equal(sources, sources + LayerSourceCount, Settled.sources)) {
-        if (Settled.depthAreasKnown && Settled.restoredDepth == DepthBuffer)
+        if (Settled.depthAreasKnown && Settled.restoredDepth == DepthBuffer) {
             RestoreDepthAreas();
-        else
+        } else {
             PutImage(DepthBuffer, 0, 0, Settled.depth, PutOpaque);
+            CopySummaryArea(&FrameSummary, Settled.summary, {0, 0, ScreenWidth, ScreenHeight});
+        }
         PutImage(nullptr, 0, 0, Settled.screen, PutOpaque);
         DepthBufferRestored();
         return;
@@ -173,6 +190,8 @@ void RestoreSettledScene() {
     PutImage(Settled.depth, 0, 0, DepthBuffer, PutOpaque);
     std::copy(std::begin(Board), std::end(Board), Settled.board);
     std::copy(sources, sources + LayerSourceCount, Settled.sources);
+    SummariseDepthBuffer(&Settled.summary);
+    CopySummaryArea(&FrameSummary, Settled.summary, {0, 0, ScreenWidth, ScreenHeight});
     Settled.valid = true;
     DepthBufferRestored();
 }
@@ -214,8 +233,27 @@ void DrawFallingBlocks() {
     }
 }
 
-// After every block is drawn, so shadows also fall on blocks lower down.
-void CastBlockShadows() {
+// Brings the frame's summary up to the DepthBuffer the blocks and the outline
+// were drawn on: the areas drawn, or all of it when they are not known.
+void SummariseDrawnAreas() {
+    if (!Settled.depthAreasKnown) {
+        SummariseDepthBuffer(&FrameSummary);
+        return;
+    }
+    for (int32_t i = 0; i < Settled.depthAreaCount; ++i)
+        SummariseDepthArea(&FrameSummary, SummaryAreaOf(Settled.depthAreas[i]));
+}
+
+}  // namespace
+
+const DepthSummary& FrameDepthSummary() {
+    return FrameSummary;
+}
+
+void CastBlockShadows(const DepthSummary* summary) {
+    constexpr int32_t Batch = 64;  // casters handed over at a time
+    ShadowCaster casters[Batch];
+    int32_t count = 0;
     for (const FallingBlock& block : FallingBlocks) {
         const int32_t height = RoundedHeight(block);
         for (int32_t rc = 0; rc < BlockGrid; ++rc) {
@@ -223,14 +261,17 @@ void CastBlockShadows() {
                 const int32_t code = block.cells[r][rc];
                 if (code <= 0) continue;
                 const CellPlace place = PlaceOf(block, r, rc, height);
-                CastShadow(place.x, place.y, place.depth, height + 1,
-                           TileSprites[code].shadowImage);
+                casters[count++] = {place.x, place.y, place.depth, height + 1,
+                                    TileSprites[code].shadowImage};
+                if (count == Batch) {
+                    CastShadows(casters, count, summary);
+                    count = 0;
+                }
             }
         }
     }
+    CastShadows(casters, count, summary);
 }
-
-}  // namespace
 
 void RenderFrame() {
     UpdateFrameTiming();
@@ -239,7 +280,9 @@ void RenderFrame() {
     RestoreSettledScene();
     if (!FallingBlocks.empty()) {
         DrawFallingBlocks();
-        CastBlockShadows();
+        // After every block is drawn, so shadows also fall on blocks lower down.
+        SummariseDrawnAreas();
+        CastBlockShadows(&FrameSummary);
     }
     DrawParticles();
     DrawDisplays();

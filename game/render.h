@@ -20,3 +20,14 @@ void RenderFrame();
 
 // The controlled block's outline on the floor; called by RenderFrame.
 void DrawCurrentOutline();
+
+struct DepthSummary;
+// The falling blocks' shadows, cast onto the screen over the DepthBuffer as
+// it stands; summary (null for none) must describe that DepthBuffer. Called by
+// RenderFrame after the blocks are drawn, and by tests.
+void CastBlockShadows(const DepthSummary* summary);
+
+// The summary of the DepthBuffer RenderFrame keeps; it describes the
+// DepthBuffer as the last frame left it whenever that frame had blocks in the
+// air (tests compare it with one made afresh).
+const DepthSummary& FrameDepthSummary();

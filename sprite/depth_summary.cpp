@@ -1,0 +1,95 @@
+// The per-row summary of the DepthBuffer: least and greatest depth and the
+// greatest height level of every row of every band of columns.
+#include "sprite/depth_summary.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "sprite/depth_surface.h"
+
+namespace {
+
+int32_t BandsOf(int32_t width) {
+    return (width + SummaryBandWidth - 1) / SummaryBandWidth;
+}
+
+// Cells [firstBand, lastBand] x [top, bottom) from the surface's pixels. The
+// 16-bit lanes of the pixels are taken as they lie in memory, depth half
+// first, so the loop reads as min and max over the row and the compiler can
+// do it many lanes at a time.
+void SummariseCells(DepthSummary* summary, const DepthSurface& surface, int32_t firstBand,
+                    int32_t lastBand, int32_t top, int32_t bottom) {
+    for (int32_t band = firstBand; band <= lastBand; ++band) {
+        const int32_t left = band * SummaryBandWidth;
+        const int32_t width = std::min(SummaryBandWidth, surface.width - left);
+        for (int32_t row = top; row < bottom; ++row) {
+            const uint32_t* pixels = surface.depth + int64_t(row) * surface.depthStride + left;
+            int16_t least = INT16_MAX, most = INT16_MIN, highest = INT16_MIN;
+            for (int32_t k = 0; k < width; ++k) {
+                const int16_t depth = DepthHalf(pixels[k]);
+                least = std::min(least, depth);
+                most = std::max(most, depth);
+                highest = std::max(highest, HeightHalf(pixels[k]));
+            }
+            summary->leastDepth[band][row] = least;
+            summary->mostDepth[band][row] = most;
+            summary->highestLevel[band][row] = highest;
+        }
+    }
+}
+
+// The surface, when a summary can describe all of it; width 0 otherwise.
+DepthSurface SummarisableSurface() {
+    DepthSurface surface = CurrentDepthSurface();
+    if (surface.height > SummaryMaxRows || BandsOf(surface.width) > SummaryMaxBands)
+        surface.width = surface.height = 0;
+    return surface;
+}
+
+}  // namespace
+
+bool SummaryDescribes(const DepthSummary& summary, int32_t width, int32_t height) {
+    return summary.bands > 0 && summary.bands == BandsOf(width) && summary.rows == height;
+}
+
+void SummariseDepthBuffer(DepthSummary* summary) {
+    const DepthSurface surface = SummarisableSurface();
+    summary->bands = BandsOf(surface.width);
+    summary->rows = surface.height;
+    if (surface.width == 0 || surface.height == 0) {
+        summary->bands = summary->rows = 0;
+        return;
+    }
+    SummariseCells(summary, surface, 0, summary->bands - 1, 0, surface.height);
+}
+
+void SummariseDepthArea(DepthSummary* summary, SummaryArea area) {
+    const DepthSurface surface = SummarisableSurface();
+    if (!SummaryDescribes(*summary, surface.width, surface.height)) {
+        SummariseDepthBuffer(summary);
+        return;
+    }
+    const int32_t left = std::max(area.left, 0), right = std::min(area.right, surface.width);
+    const int32_t top = std::max(area.top, 0), bottom = std::min(area.bottom, surface.height);
+    if (left >= right || top >= bottom) return;
+    SummariseCells(summary, surface, left / SummaryBandWidth, (right - 1) / SummaryBandWidth, top,
+                   bottom);
+}
+
+void CopySummaryArea(DepthSummary* target, const DepthSummary& source, SummaryArea area) {
+    if (target->bands != source.bands || target->rows != source.rows) {
+        target->bands = source.bands;
+        target->rows = source.rows;
+        area = {0, 0, source.bands * SummaryBandWidth, source.rows};
+    }
+    const int32_t left = std::max(area.left, 0),
+                  right = std::min(area.right, source.bands * SummaryBandWidth);
+    const int32_t top = std::max(area.top, 0), bottom = std::min(area.bottom, source.rows);
+    if (left >= right || top >= bottom) return;
+    const size_t bytes = size_t(bottom - top) * sizeof(int16_t);
+    for (int32_t band = left / SummaryBandWidth; band <= (right - 1) / SummaryBandWidth; ++band) {
+        std::memcpy(&target->leastDepth[band][top], &source.leastDepth[band][top], bytes);
+        std::memcpy(&target->mostDepth[band][top], &source.mostDepth[band][top], bytes);
+        std::memcpy(&target->highestLevel[band][top], &source.highestLevel[band][top], bytes);
+    }
+}
