@@ -1,94 +1,132 @@
-// Frame cost of RenderFrame on the game's own scenes, against the two
-// whole-screen opaque copies that restore the static scene as a whole (the
-// composed background onto the screen, the saved depth copy onto the
-// DepthBuffer). RenderFrame itself copies the screen whole and, while the
-// settled cells stay the same, only the parts of the DepthBuffer the frame
-// before drew on.
+// Timedemo: the frame cost of the game's own scenes, every frame as the game
+// draws it, against the two whole-screen opaque copies that restore the
+// static scene as a whole (the composed background onto the screen, the saved
+// depth copy onto the DepthBuffer).
 //
-// Each stored scene (replay/replay.h: the golden scenes and "busy", a late-game
-// board with most cells settled, several blocks in the air and a burst of
-// sparks) is replayed up to its last frame in a child process, since the
-// game's state starts zeroed once per process. There RenderFrame is timed on
-// that state over and over, and the two copies the same way; each runs
-// Repetitions times and the median stands for it, as the machine may be
-// shared. Prints per scene the medians in microseconds, wall clock and CPU
-// time, and their ratio; the goal is a ratio of at most 2.5 for the busy scene.
+// Each stored scene (replay/replay.h: the golden scenes and "busy", a
+// late-game board with most cells settled, several blocks in the air and a
+// burst of sparks) is replayed from its first frame to its last, all scenes in
+// this one process, at full speed: the headless clock moves by the scene's
+// frame length while the frames run as fast as they can. Every whole RunFrame
+// and every RenderFrame inside it is timed, so the busy moments (a clear, a
+// burst of sparks, several blocks in the air) count as well as the quiet ones.
+// The script runs Passes times and the samples of all passes are pooled, as
+// the machine may be shared. After each pass the two copies are timed as
+// often as the scene has frames (at least MinCopySamples times).
 //
-//   bench_render_frame [benchmark flags] [SCENE...]   (default: every scene)
-#include <benchmark/benchmark.h>
-#include <sys/wait.h>
-#include <unistd.h>
+// Prints one table: per scene the frames of its script, the median and the
+// 99th percentile (nearest rank) of RenderFrame and of RunFrame and the median
+// of the two copies, in microseconds, and the RenderFrame median and 99th
+// percentile each divided by the copies' median. The times are wall-clock
+// time, or with --cpu the game thread's CPU time, which leaves out the waits
+// for the screen lock and for a processor on a loaded machine.
+//
+//   bench_render_frame [--passes N] [--cpu] [SCENE...]   (default: 9 passes, every scene)
+#include <time.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "game/assets.h"
+#include "game/program.h"
 #include "game/render.h"
+#include "gfx/image.h"
 #include "gfx/platform.h"
 #include "replay/replay.h"
 #include "sprite/engine.h"
 
 namespace {
 
-constexpr int Repetitions = 9;
+constexpr int DefaultPasses = 9;
+constexpr size_t MinCopySamples = 50;
 
-void RenderFrameBench(benchmark::State& state) {
-    for (auto _ : state) RenderFrame();
+std::vector<double> RenderSamples;  // microseconds of every RenderFrame of the scene so far
+std::vector<double> FrameSamples;   // microseconds of every RunFrame of the scene so far
+
+bool CpuTime;  // --cpu: time the game thread's CPU time instead of the wall clock
+
+// Microseconds on the chosen clock, from an arbitrary start.
+double Now() {
+    if (!CpuTime) {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        return std::chrono::duration<double, std::micro>(now).count();
+    }
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
 }
 
-void TwoScreenCopiesBench(benchmark::State& state) {
-    for (auto _ : state) {
-        LockScreen();
-        PutImage(DepthBuffer, 0, 0, DepthBackground, PutOpaque);
-        PutImage(nullptr, 0, 0, BackgroundImage, PutOpaque);
-        UnlockScreen(-1, -1);
-    }
+// RunFrame calls this in place of RenderFrame.
+void TimedRenderFrame() {
+    const double start = Now();
+    RenderFrame();
+    RenderSamples.push_back(Now() - start);
 }
 
-// Keeps the median time per iteration of each benchmark, in microseconds,
-// and prints nothing itself.
-class MedianReporter : public benchmark::BenchmarkReporter {
-public:
-    bool ReportContext(const Context&) override { return true; }
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
-            const double scale = 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            const bool render = run.run_name.function_name == "RenderFrame";
-            (render ? renderWall : copyWall) = run.GetAdjustedRealTime() * scale;
-            (render ? renderCpu : copyCpu) = run.GetAdjustedCPUTime() * scale;
-        }
-    }
-    double renderWall = 0, copyWall = 0, renderCpu = 0, copyCpu = 0;
-};
+// The replay calls this in place of RunFrame.
+void TimedRunFrame() {
+    const double start = Now();
+    RunFrame();
+    FrameSamples.push_back(Now() - start);
+}
 
-// In the child: replays the scene, times the two benchmarks on its last
-// frame and prints one line of figures.
-[[noreturn]] void MeasureScene(const ReplayScene& scene) {
+// The two copies a frame would restore the static scene with, as one sample.
+double TwoScreenCopies() {
+    const double start = Now();
+    LockScreen();
+    PutImage(DepthBuffer, 0, 0, DepthBackground, PutOpaque);
+    PutImage(nullptr, 0, 0, BackgroundImage, PutOpaque);
+    UnlockScreen(-1, -1);
+    return Now() - start;
+}
+
+// The value at the given fraction of the sorted samples, by nearest rank; 0 for none.
+double Percentile(std::vector<double> samples, double fraction) {
+    if (samples.empty()) return 0;
+    std::sort(samples.begin(), samples.end());
+    const size_t rank =
+        std::clamp<size_t>(size_t(std::ceil(fraction * double(samples.size()))), 1, samples.size());
+    return samples[rank - 1];
+}
+
+// Replays the scene passes times, prints its line; false when it cannot be read.
+bool MeasureScene(const ReplayScene& scene, int passes) {
     Replay replay;
     std::string error;
     if (!LoadReplayScene(scene, ISOBLOCKS_SOURCE_DIR "/tests/golden", &replay, &error)) {
         std::fprintf(stderr, "bench_render_frame: %s\n", error.c_str());
-        std::_Exit(1);
+        return false;
     }
     GameDataDirectory = ProgramDirectory() + "../data/";
-    RunReplay(replay);
-    for (benchmark::internal::Benchmark* bench :
-         {benchmark::RegisterBenchmark("RenderFrame", RenderFrameBench),
-          benchmark::RegisterBenchmark("TwoScreenCopies", TwoScreenCopiesBench)})
-        bench->Unit(benchmark::kMicrosecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
-    MedianReporter figures;
-    benchmark::RunSpecifiedBenchmarks(&figures);
-    const bool measured = figures.copyWall > 0 && figures.copyCpu > 0;
-    if (measured)
-        std::printf("%-14s %9.1f %9.1f %6.2f   %9.1f %9.1f %6.2f\n", scene.name, figures.renderWall,
-                    figures.copyWall, figures.renderWall / figures.copyWall, figures.renderCpu,
-                    figures.copyCpu, figures.renderCpu / figures.copyCpu);
+    RenderSamples.clear();
+    FrameSamples.clear();
+    std::vector<double> copySamples;
+    long frames = 0;
+    for (int pass = 0; pass < passes; ++pass) {
+        const size_t before = FrameSamples.size();
+        RunReplay(replay, TimedRunFrame);
+        frames = long(FrameSamples.size() - before);
+        const size_t copies = std::max(MinCopySamples, size_t(frames));
+        for (size_t i = 0; i < copies; ++i) copySamples.push_back(TwoScreenCopies());
+    }
+    const double renderMedian = Percentile(RenderSamples, 0.5),
+                 renderP99 = Percentile(RenderSamples, 0.99),
+                 copiesMedian = Percentile(copySamples, 0.5);
+    if (frames == 0 || copiesMedian <= 0) {
+        std::fprintf(stderr, "bench_render_frame: scene %s ran no frame\n", scene.name);
+        return false;
+    }
+    std::printf("%-14s %6ld %10.1f %10.1f %10.1f %10.1f %10.1f %9.2f %9.2f\n", scene.name, frames,
+                renderMedian, renderP99, Percentile(FrameSamples, 0.5),
+                Percentile(FrameSamples, 0.99), copiesMedian, renderMedian / copiesMedian,
+                renderP99 / copiesMedian);
     std::fflush(stdout);
-    CloseScreen();
-    std::_Exit(measured ? 0 : 1);
+    return true;
 }
 
 bool Wanted(const ReplayScene& scene, const std::vector<std::string>& names) {
@@ -101,25 +139,45 @@ bool Wanted(const ReplayScene& scene, const std::vector<std::string>& names) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    const std::vector<std::string> names(argv + 1, argv + argc);
-    std::printf("median microseconds per frame, %d repetitions; goal: busy ratio <= 2.5\n",
-                Repetitions);
-    std::printf("%-14s %9s %9s %6s   %9s %9s %6s\n", "scene", "render", "copies", "ratio",
-                "cpu:rend", "cpu:copy", "ratio");
-    std::fflush(stdout);
-    int failures = 0;
-    for (const ReplayScene& scene : ReplayScenes) {
-        if (!Wanted(scene, names)) continue;
-        const pid_t child = fork();
-        if (child == 0) MeasureScene(scene);
-        int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != 0) {
-            std::fprintf(stderr, "bench_render_frame: scene %s failed\n", scene.name);
-            ++failures;
+    int passes = DefaultPasses;
+    std::vector<std::string> names;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--cpu") {
+            CpuTime = true;
+        } else if (argument == "--passes" && i + 1 < argc) {
+            char* end = nullptr;
+            const long value = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || value < 1 || value > 1000) {
+                std::fprintf(stderr, "bench_render_frame: --passes takes a whole number 1..1000\n");
+                return 1;
+            }
+            passes = int(value);
+        } else {
+            names.push_back(argument);
         }
     }
-    benchmark::Shutdown();
+    FrameRenderer = TimedRenderFrame;
+    std::printf(
+        "timedemo: every frame of each scene's script, %d passes pooled; microseconds, %s\n",
+        passes, CpuTime ? "CPU time of the game thread" : "wall clock");
+    std::printf(
+        "goal: busy render_med/copies <= 2.0 and render_p99/copies <= 3.0; other scenes "
+        "render_med/copies <= 1.6\n");
+    std::printf("%-14s %6s %10s %10s %10s %10s %10s %9s %9s\n", "scene", "frames", "render_med",
+                "render_p99", "frame_med", "frame_p99", "copies_med", "med/copy", "p99/copy");
+    std::fflush(stdout);
+    int failures = 0;
+    int measured = 0;
+    for (const ReplayScene& scene : ReplayScenes) {
+        if (!Wanted(scene, names)) continue;
+        ++measured;
+        if (!MeasureScene(scene, passes)) ++failures;
+    }
+    if (measured == 0) {
+        std::fprintf(stderr, "bench_render_frame: no scene of that name\n");
+        ++failures;
+    }
+    CloseScreen();
     return failures == 0 ? 0 : 1;
 }

@@ -25,6 +25,9 @@ std::string GameDataDirectory;
 
 namespace {
 
+// The game's one start-up failure, printed as it stands on a line of its own.
+constexpr const char* SpriteLoadError = "Error loading sprites!";
+
 // Where each sprite frame the game draws comes from, in the order they are fetched.
 struct FrameSource {
     SpriteFrame* frame;
@@ -55,9 +58,11 @@ const FrameSource FrameSources[] = {
     {&OutlineFrames[3], "glow2", 3, false},
 };
 
-// Ends start-up with one line; the exit handlers keep the message readable.
-[[noreturn]] void Abandon(const std::string& message) {
+// Ends start-up with its message and, when there is one, a line that says
+// where the game looked; the exit handlers keep the message readable.
+[[noreturn]] void Abandon(const std::string& message, const std::string& detail = std::string()) {
     PrintLine(message);
+    if (!detail.empty()) PrintLine(detail);
     EndProgram(0);
 }
 
@@ -97,10 +102,11 @@ void LoadGameSprites() {
     const std::string folder = DataFolder();
     if (folder.empty()) {
         const std::string program = ProgramDirectory();
-        Abandon("Error loading sprites! No data folder at " + program + DataFolderCandidates[0] +
-                " or " + program + DataFolderCandidates[1]);
+        Abandon(SpriteLoadError, "No data folder at " + program + DataFolderCandidates[0] + " or " +
+                                     program + DataFolderCandidates[1]);
     }
-    if (LoadSprites(folder + "sprites/") == 0) Abandon("Error loading sprites!");
+    if (LoadSprites(folder + "sprites/") == 0)
+        Abandon(SpriteLoadError, "No usable sprites in " + folder + "sprites/");
 
     for (const FrameSource& source : FrameSources) {
         GetSpriteFrame(source.frame, source.sprite, source.number);

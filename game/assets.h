@@ -7,10 +7,11 @@
 // Everything loaded here lives until the program ends.
 //
 // Failure rule: the game never runs with holes in its art. When the sprites
-// cannot be registered it prints "Error loading sprites!" (followed, when no
-// data folder was found at all, by the places it looked); when a sprite frame
-// or image it needs is missing it prints one line naming it; either way it
-// then ends the program with EndProgram(0).
+// cannot be registered it prints "Error loading sprites!" and, on a line of
+// its own, the folders it looked in; when a sprite frame or image it needs is
+// missing it prints one line naming it; either way it then ends the program
+// with EndProgram(0). Sprites load before the sound effects, so a missing
+// data folder gives this message alone.
 //
 // Depends on: sprite/registry.h, sprite/depth.h, png/png.h, gfx/text.h, game/board.h.
 #pragma once

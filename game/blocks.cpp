@@ -93,9 +93,16 @@ void Land(const FallingBlock& block) {
 
 }  // namespace
 
+void ResetBlockControl() {
+    Fallspeed = NextBlockSpeed = 0;
+    SpawnCountdown = 0;
+    FallspeedTimer = NextBlockSpeedTimer = MoveRepeatTimer = RotateRepeatTimer = 0;
+    DropKeyLatch = RotateKeyLatch = 0;
+}
+
 void MakeNextBlock() {
-    const int32_t shape = int32_t(std::floor(NextRandom() * 6));
-    const int32_t colour = int32_t(std::floor(NextRandom() * 5)) + 1;
+    const int32_t shape = int32_t(std::floor(NextRandom() * PlayableShapeCount));
+    const int32_t colour = int32_t(std::floor(NextRandom() * ColourCount)) + 1;
     for (int32_t r = 0; r < BlockGrid; ++r)
         for (int32_t c = 0; c < BlockGrid; ++c)
             NextBlock.cells[r][c] = ShapeTable[shape][r][c] != 0 ? colour : 0;

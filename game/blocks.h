@@ -8,6 +8,9 @@
 
 #include "game/board.h"
 
+constexpr int32_t StartFallspeed = 17;      // Fallspeed a new game starts with
+constexpr int32_t StartNextBlockSpeed = 8;  // NextBlockSpeed a new game starts with
+
 extern int32_t Fallspeed;           // sinking speed, pixels per second; 17 at start, at most 30
 extern int32_t NextBlockSpeed;      // seconds between two blocks entering; 8 at start, at least 3
 extern double SpawnCountdown;       // seconds until the next block enters
@@ -18,6 +21,9 @@ extern double RotateRepeatTimer;    // seconds Alt has been held since the last 
 extern int32_t DropKeyLatch;        // -1 while Space is held after it fired
 extern int32_t RotateKeyLatch;      // -1 while Alt is held after it fired
 
+// Speeds, countdown, timers and key latches all zero, as at program start;
+// NewGame then sets the starting speeds. Part of ResetGameState (game/program.h).
+void ResetBlockControl();
 // Fills NextBlock with a random shape (0..5), colour (1..5) and mirroring, at
 // origin (7, 7) and height -250; draws four random numbers in that order.
 void MakeNextBlock();

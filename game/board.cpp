@@ -1,6 +1,9 @@
 // The board, the blocks in the air, the shape table and its built-in list.
 #include "game/board.h"
 
+#include <algorithm>
+#include <iterator>
+
 CellCode Board[BoardSide * BoardSide];
 std::vector<FallingBlock> FallingBlocks;
 FallingBlock NextBlock;
@@ -83,6 +86,16 @@ constexpr int32_t ShapeList[ShapeCount * BlockGrid * BlockGrid] = {
 // clang-format on
 
 }  // namespace
+
+void ResetBoard() {
+    std::fill(std::begin(Board), std::end(Board), CellCode(0));
+    WriteBorderRing();
+    FallingBlocks.clear();
+    NextBlock = FallingBlock{};
+    CurrentBlockIndex = -1;
+    std::fill(std::begin(ClearMarks), std::end(ClearMarks), 0);
+    std::fill(std::begin(FillVisited), std::end(FillVisited), 0);
+}
 
 void ReadShapeTable() {
     int32_t position = 0;  // the list is read from its first item on every call

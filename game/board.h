@@ -14,7 +14,9 @@
 constexpr int32_t PlayfieldSide = 21;             // cells per playfield row
 constexpr int32_t BoardSide = PlayfieldSide + 2;  // cells per board row, ring included
 constexpr int32_t BlockGrid = 7;                  // a block's cells form a 7 x 7 grid
-constexpr int32_t ShapeCount = 7;                 // shapes in the table; the game picks 0..5
+constexpr int32_t ShapeCount = 7;                 // shapes in the table
+constexpr int32_t PlayableShapeCount = 6;         // the game picks shapes 0..5; shape 6 never
+constexpr int32_t ColourCount = 5;                // colour codes 1..5 of blocks and settled cells
 
 // Vertical drawing offset of a settled cell, in pixels; a falling block lands
 // when its rounded height reaches it, so it lies exactly where its cells settle.
@@ -23,7 +25,8 @@ constexpr int32_t SettledHeight = 6;
 using CellCode = int8_t;
 
 // Colour code -> 0xAARRGGBB colour of the sparks of a cleared cell (index 0 unused).
-constexpr uint32_t CellColours[6] = {0, 0xFFBBBB00, 0xFF0000E8, 0xFF7300E6, 0xFFD90000, 0xFF00AE00};
+constexpr uint32_t CellColours[ColourCount + 1] = {0,          0xFFBBBB00, 0xFF0000E8,
+                                                   0xFF7300E6, 0xFFD90000, 0xFF00AE00};
 
 struct FallingBlock {
     int32_t x;                            // first board coordinate of the grid's origin
@@ -76,6 +79,11 @@ inline int32_t RoundEven(double value) {
 inline int32_t RoundedHeight(const FallingBlock& block) {
     return RoundEven(block.height);
 }
+
+// An empty playfield inside its border ring, nothing in the air, an empty
+// NextBlock and no block under control; the clearing marks zeroed. Part of
+// ResetGameState (game/program.h).
+void ResetBoard();
 
 // Writes the border codes of the ring around the playfield: sides 101 (b = -1),
 // 103 (a = 21), 105 (b = 21), 107 (a = -1) and corners 100, 102, 104, 106.

@@ -1,7 +1,9 @@
 // The spark pool: spawning into the lowest free slots, straight-line motion, plotting.
 #include "game/particles.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "game/board.h"
 #include "game/program.h"
@@ -19,6 +21,10 @@ bool IsLive(const Particle& particle) {
 }
 
 }  // namespace
+
+void ResetParticles() {
+    std::fill(std::begin(Particles), std::end(Particles), Particle{});
+}
 
 void SpawnParticles(int32_t x, int32_t y, int32_t z, double speed, double rise, int32_t life,
                     int32_t colour, int32_t count) {

@@ -25,6 +25,8 @@ struct Particle {
 
 extern Particle Particles[ParticleCount];
 
+// Every particle dead and zeroed. Part of ResetGameState (game/program.h).
+void ResetParticles();
 // Starts up to count particles at one point, each in the lowest free slot.
 void SpawnParticles(int32_t x, int32_t y, int32_t z, double speed, double rise, int32_t life,
                     int32_t colour, int32_t count);

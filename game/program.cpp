@@ -1,13 +1,13 @@
 // Start-up, the new game, the frame loop and the end of the program.
 #include "game/program.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "game/assets.h"
 #include "game/blocks.h"
 #include "game/board.h"
 #include "game/clearing.h"
+#include "game/displays.h"
 #include "game/particles.h"
 #include "game/render.h"
 #include "game/score.h"
@@ -23,6 +23,7 @@ int32_t LoopFinished;
 int32_t PlayAgainRequested;
 double CosTable[360];
 double SinTable[360];
+void (*FrameRenderer)() = RenderFrame;
 
 void RegisterExitHandlers() {
     // Run most recent first: FinishProgram, then the score names, then the
@@ -41,8 +42,10 @@ void InitProgram() {
     // why on standard error, and the start-up ends here as a failure, before
     // the sound device is tried (whose libraries may add lines of their own).
     if (!ScreenIsOpen()) EndProgram(1);
+    // Ends the program with its message when the sprites cannot be loaded,
+    // before the sound effects would add a line per missing file.
+    LoadGameSprites();
     LoadSoundEffects();
-    LoadGameSprites();  // ends the program with a message when the sprites cannot be loaded
     ComposeBackground();
     ReadShapeTable();
     FillAngleTables();
@@ -54,11 +57,25 @@ void FillAngleTables() {
     for (int32_t i = 0; i < 360; ++i) SinTable[i] = std::sin(i * Pi / 180);
 }
 
+void ResetGameState() {
+    ResetBoard();
+    ResetBlockControl();
+    ResetScoreTable();
+    ResetParticles();
+    ResetSession();
+    ResetRenderState();
+    ForgetDisplayLayers();
+    // The frame that waited at the game-over message measured the whole wait;
+    // the new game's first frame measures from here.
+    ResetFrameTiming();
+    QuitRequested = LoopFinished = PlayAgainRequested = 0;
+}
+
 void NewGame() {
     for (int32_t a = 0; a < PlayfieldSide; ++a)
         for (int32_t b = 0; b < PlayfieldSide; ++b) BoardCell(a, b) = 0;
-    Fallspeed = 17;
-    NextBlockSpeed = 8;
+    Fallspeed = StartFallspeed;
+    NextBlockSpeed = StartNextBlockSpeed;
     SpawnCountdown = 0.0;
     CurrentBlockIndex = -1;
     FallingBlocks.clear();
@@ -67,15 +84,8 @@ void NewGame() {
 }
 
 void PlayAgain() {
-    PlayAgainRequested = 0;
+    ResetGameState();
     NewGame();
-    FallspeedTimer = NextBlockSpeedTimer = MoveRepeatTimer = RotateRepeatTimer = 0;
-    DropKeyLatch = RotateKeyLatch = 0;
-    for (ScoreEntry& entry : ScoreTable) entry.slide = 0;
-    std::fill(std::begin(Particles), std::end(Particles), Particle{});
-    // The frame that waited at the message measured the whole wait.
-    FrameDelta = InitialFrameDelta;
-    RestartFrameTiming();
 }
 
 void RunFrame() {
@@ -88,7 +98,9 @@ void RunFrame() {
     RampSpeeds();
     UpdateScoreTable();
     UpdateParticles();
-    RenderFrame();  // measures FrameDelta first; HandleInput below already uses the new value
+    // RenderFrame (FrameRenderer) measures FrameDelta first; HandleInput below
+    // already uses the new value.
+    FrameRenderer();
     HandleInput();
     HandleSessionKeys();
     if (PlayAgainRequested != 0) PlayAgain();

@@ -11,6 +11,10 @@ extern int32_t PlayAgainRequested;  // non-zero: a new game starts after the cur
 extern double CosTable[360];        // cos of every whole degree
 extern double SinTable[360];        // sin of every whole degree
 
+// What RunFrame calls to draw the frame: RenderFrame. The frame benchmark
+// points it at a timed call of RenderFrame, so it times the frames the game runs.
+extern void (*FrameRenderer)();
+
 // Registers the exit handlers EndProgram runs: FinishProgram first, then the
 // release of the score-table names, the game's images and the sprite registry,
 // and last the sound.
@@ -23,10 +27,17 @@ void RegisterExitHandlers();
 void InitProgram();
 // Fills CosTable and SinTable for the whole degrees 0..359.
 void FillAngleTables();
+// Puts every game module back to the state the program starts in, before
+// NewGame: the board (ring rewritten), the block timers and latches, the row
+// slides, the sparks, the pause, the outline pulse and the renderer's settled
+// layer, the frame timing (measured from now) and the loop's flags. Leaves
+// what start-up loaded (art, sounds, shapes, angle tables) and the mute
+// setting. Used by PlayAgain, the tests and the replays.
+void ResetGameState();
 // Empty playfield, starting speeds, no blocks, default scores, a first NextBlock.
 void NewGame();
-// Enter at the game-over message: the start-up state again. NewGame, and the
-// timers, latches, row slides, sparks and frame length the program starts with.
+// Enter at the game-over message: the start-up state again, ResetGameState
+// then NewGame.
 void PlayAgain();
 // One iteration of the main loop: UpdateBlocks, ClearLines, RampSpeeds,
 // UpdateScoreTable, UpdateParticles, RenderFrame, HandleInput, then the pause

@@ -71,8 +71,9 @@ void DrawSettledCells() {
 // rows that hold none. The layer keeps the summary of its DepthBuffer, and the
 // frame's summary follows the DepthBuffer: restored from the layer's where the
 // DepthBuffer is, and summarised again where blocks and the outline were drawn.
-constexpr int32_t LayerSourceCount = 12;  // background, its depth, image and depth of 5 colours
-constexpr int32_t MaxDepthAreas = 32;     // more areas: the next frame restores it all
+// The background, its depth, and the image and depth image of every colour.
+constexpr int32_t LayerSourceCount = 2 + 2 * ColourCount;
+constexpr int32_t MaxDepthAreas = 32;  // more areas: the next frame restores it all
 
 struct Area {
     int32_t left, top, right, bottom;  // pixels [left, right) x [top, bottom)
@@ -146,7 +147,7 @@ void RestoreDepthAreas() {
 void LayerSources(const ImageBuffer* sources[LayerSourceCount]) {
     sources[0] = BackgroundImage;
     sources[1] = DepthBackground;
-    for (int32_t code = 1; code <= 5; ++code) {
+    for (int32_t code = 1; code <= ColourCount; ++code) {
         sources[2 * code] = TileSprites[code].image;
         sources[2 * code + 1] = TileSprites[code].depthImage;
     }
@@ -271,6 +272,17 @@ void CastBlockShadows(const DepthSummary* summary) {
         }
     }
     CastShadows(casters, count, summary);
+}
+
+void ResetRenderState() {
+    OutlineGrey = 255;
+    OutlineRising = -1;
+    PulseClock = 0.0;
+    // The kept images stay allocated for the next layer; only what they hold is forgotten.
+    Settled.valid = false;
+    Settled.depthAreasKnown = false;
+    Settled.depthAreaCount = 0;
+    Settled.restoredDepth = nullptr;
 }
 
 void RenderFrame() {

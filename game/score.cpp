@@ -32,6 +32,10 @@ constexpr DefaultEntry DefaultScores[ScoreEntryCount] = {
 
 }  // namespace
 
+void ResetScoreTable() {
+    for (ScoreEntry& entry : ScoreTable) entry.slide = 0;
+}
+
 void LoadDefaultScores() {
     for (int32_t i = 0; i < ScoreEntryCount; ++i) {
         ScoreTable[i].name = DefaultScores[i].name;
@@ -87,8 +91,10 @@ void CheckGameOver(const FallingBlock& block) {
     if (GameOverShown) GameOverShown();
     // No lock is held between polls, so the Presenter keeps the window serviced
     // and the key states fresh; the pause keeps the wait from burning a core.
+    // The window's close button means Esc here as everywhere in play; it is
+    // taken here, so a new game never finds it queued and ends at once.
     for (;;) {
-        if (KeyHeld(KeyEscape) != 0) {
+        if (KeyHeld(KeyEscape) != 0 || TakeCloseRequest() != 0) {
             QuitRequested = -1;
             return;
         }

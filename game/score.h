@@ -24,6 +24,9 @@ struct ScoreEntry {
 extern ScoreEntry ScoreTable[ScoreEntryCount];  // index 0 the best; 5 the player's starting slot
 extern int32_t PlayerEntry;                     // index of the player's entry; 5 at start
 
+// Every row at rest (slide 0); the names and scores are NewGame's to load.
+// Part of ResetGameState (game/program.h).
+void ResetScoreTable();
 // Loads the five default names and scores and the player's "You" 0; PlayerEntry = 5.
 void LoadDefaultScores();
 // Exit handler: releases the six names, entry 5 first.
@@ -32,8 +35,9 @@ void ReleaseScoreNames();
 void UpdateScoreTable();
 // Ends the game when a filled cell of the block lies over a non-zero cell (ring
 // and beyond included): draws "GAME OVER.. Press ESC" and below it "Enter: play
-// again", waits until Esc or Enter is held, then sets QuitRequested (Esc) or
-// PlayAgainRequested (Enter). Called every frame from the oldest block's release on.
+// again", waits until Esc or Enter is held or the window is asked to close,
+// then sets QuitRequested (Esc, or the close request, which the wait takes)
+// or PlayAgainRequested (Enter). Called every frame from the oldest block's release on.
 void CheckGameOver(const FallingBlock& block);
 
 // Called by CheckGameOver with the message on screen, before the wait for Esc.

@@ -39,6 +39,10 @@ void TogglePause() {
 
 }  // namespace
 
+void ResetSession() {
+    GamePaused = PauseKeyLatch = MuteKeyLatch = 0;
+}
+
 void HandleSessionKeys() {
     OnPress(KeyM, MuteKeyLatch, ToggleMute);
     OnPress(KeyP, PauseKeyLatch, TogglePause);

@@ -16,6 +16,9 @@ extern int32_t GamePaused;     // -1 while the game stands paused
 extern int32_t PauseKeyLatch;  // -1 while P is held after it acted
 extern int32_t MuteKeyLatch;   // -1 while M is held after it acted
 
+// Not paused, the P and M latches open. The mute setting is the player's and
+// outlives a game, so it is left alone. Part of ResetGameState (game/program.h).
+void ResetSession();
 // After HandleInput in every frame, and in every paused step: P pauses or
 // resumes, M mutes or unmutes.
 void HandleSessionKeys();

@@ -18,6 +18,23 @@ constexpr const char* EffectFiles[SoundEffectCount] = {
     "group_clear.wav", "climb.wav", "game_over.wav",
 };
 
+// Why an effect is silent, for its line.
+const char* LoadFailure(SoundLoadStatus status) {
+    switch (status) {
+        case SoundLoaded:
+            break;
+        case SoundDeviceClosed:
+            return "no sound device";
+        case SoundSlotsFull:
+            return "no room for more sounds";
+        case SoundFileUnreadable:
+            return "missing or unreadable";
+        case SoundNotDecoded:
+            return "not a playable WAV file";
+    }
+    return "unknown reason";
+}
+
 }  // namespace
 
 void LoadSoundEffects() {
@@ -28,9 +45,10 @@ void LoadSoundEffects() {
     }
     const std::string folder = DataFolder() + "sounds/";
     for (int32_t effect = 0; effect < SoundEffectCount; ++effect) {
-        EffectSounds[effect] = LoadSound(folder + EffectFiles[effect]);
-        if (EffectSounds[effect] == 0)
-            PrintLine("Missing or unreadable sound: " + folder + EffectFiles[effect]);
+        const std::string path = folder + EffectFiles[effect];
+        const SoundLoadStatus status = LoadSound(path, &EffectSounds[effect]);
+        if (status != SoundLoaded)
+            PrintLine("Sound not loaded (" + std::string(LoadFailure(status)) + "): " + path);
     }
 }
 

@@ -7,7 +7,8 @@
 //
 // Failure rule: the game never needs sound. OpenAudio reports a missing or
 // unusable device as a reason and leaves every later call doing nothing; a
-// sound that cannot be loaded is number 0, which PlaySound ignores.
+// sound that cannot be loaded gets number 0, which PlaySound ignores, and its
+// load says why.
 //
 // Threads: the game's thread makes every call. Mixing runs on the sound
 // library's own thread, which takes no lock of the screen and never waits on a
@@ -23,12 +24,27 @@
 bool OpenAudio(std::string* reason);
 
 // Stops every sound, releases the loaded sounds and closes the device. Exit
-// handler; does nothing when the device is not open.
+// handler; does nothing when the device is not open. It must run before the
+// screen closes (EndProgram runs the handlers first): SDL starts and stops
+// its subsystems through counts and an event subsystem they share, with no
+// lock, and the window's half does that on the Presenter thread while the
+// sound's does it on the game's. The sound's life therefore lies inside the
+// window's, opened after OpenScreen has returned and closed before
+// CloseScreen begins, so the two never change SDL's shared state at once.
 void CloseAudio();
 
-// Loads a WAV file; returns its sound number (1 and up), or 0 when the device
-// is not open or the file cannot be read.
-int LoadSound(const std::string& path);
+// What became of a sound LoadSound was asked to load.
+enum SoundLoadStatus : int {
+    SoundLoaded,          // *sound holds its number
+    SoundDeviceClosed,    // no sound device is open
+    SoundSlotsFull,       // the backend already holds as many sounds as it can
+    SoundFileUnreadable,  // the file is missing or cannot be opened
+    SoundNotDecoded,      // the file was opened but is not a WAV file the backend can play
+};
+
+// Loads a WAV file; *sound becomes its sound number (1 and up) when loaded,
+// else 0, which PlaySound ignores.
+SoundLoadStatus LoadSound(const std::string& path, int* sound);
 
 // Starts a loaded sound on a free channel and returns at once; a sound already
 // playing goes on. Does nothing for sound 0 or when every channel is busy.

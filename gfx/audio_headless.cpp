@@ -13,12 +13,15 @@ bool AudioOpen;
 std::vector<std::string> SoundPaths;  // index = sound number - 1
 std::vector<int> Played;              // sounds started since the last TakePlayedSounds
 
-// True when the file starts with the RIFF header of a WAVE file.
-bool IsWaveFile(const std::string& path) {
+// Loaded when the file starts with the RIFF header of a WAVE file.
+SoundLoadStatus CheckWaveFile(const std::string& path) {
     char header[12] = {};
     std::ifstream file(path, std::ios::binary);
-    if (!file.read(header, sizeof header)) return false;
-    return std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "WAVE", 4) == 0;
+    if (!file) return SoundFileUnreadable;
+    if (!file.read(header, sizeof header)) return SoundNotDecoded;
+    const bool wave =
+        std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "WAVE", 4) == 0;
+    return wave ? SoundLoaded : SoundNotDecoded;
 }
 
 }  // namespace
@@ -38,10 +41,14 @@ void CloseAudio() {
     Played.clear();
 }
 
-int LoadSound(const std::string& path) {
-    if (!AudioOpen || !IsWaveFile(path)) return 0;
+SoundLoadStatus LoadSound(const std::string& path, int* sound) {
+    *sound = 0;
+    if (!AudioOpen) return SoundDeviceClosed;
+    const SoundLoadStatus status = CheckWaveFile(path);
+    if (status != SoundLoaded) return status;
     SoundPaths.push_back(path);
-    return int(SoundPaths.size());
+    *sound = int(SoundPaths.size());
+    return SoundLoaded;
 }
 
 void PlaySound(int sound) {

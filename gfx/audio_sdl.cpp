@@ -1,8 +1,19 @@
 // The sound backend for the game, on the SDL2 mixing library. Sounds are
 // decoded once at load time into the device's format; the library mixes them
 // on SDL's audio thread. SDL types stay in this file.
+//
+// ALSA, which SDL tries on Linux, prints its own errors on standard error
+// (eight lines on a machine without a sound card). Its printer is replaced
+// here: the first message goes into the reason OpenAudio gives, the rest
+// nowhere, so the game's own "No sound" line is the only one.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <alsa/asoundlib.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <string>
 
 #include "gfx/audio.h"
 
@@ -18,22 +29,63 @@ bool AudioOpen;
 Mix_Chunk* Sounds[MaxSounds + 1];  // index = sound number; 0 unused
 int SoundCount;
 
+std::mutex AlsaMessageLock;  // ALSA may report from SDL's audio thread too
+std::string AlsaMessage;     // ALSA's first message while OpenAudio runs
+bool KeepingAlsaMessage;     // OpenAudio is running
+
+// ALSA's error printer: keeps the first message while the device is being
+// opened and drops every message, so none reaches the terminal.
+void KeepAlsaMessage(const char* /*file*/, int /*line*/, const char* /*function*/, int error,
+                     const char* format, ...) {
+    std::lock_guard<std::mutex> guard(AlsaMessageLock);
+    if (!KeepingAlsaMessage || !AlsaMessage.empty()) return;
+    char text[200];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    AlsaMessage = text;
+    if (error != 0) AlsaMessage += std::string(": ") + snd_strerror(error);
+}
+
+void KeepAlsaMessages(bool keep) {
+    std::lock_guard<std::mutex> guard(AlsaMessageLock);
+    KeepingAlsaMessage = keep;
+    AlsaMessage.clear();
+}
+
+// The reason SDL or the mixer gave, with ALSA's first message when it had one.
+std::string FailureReason(const char* reason) {
+    std::lock_guard<std::mutex> guard(AlsaMessageLock);
+    std::string text = reason;
+    if (!AlsaMessage.empty()) text += "; ALSA: " + AlsaMessage;
+    return text;
+}
+
 }  // namespace
 
 bool OpenAudio(std::string* reason) {
     if (AudioOpen) return true;
-    // The first SDL set-up would otherwise turn SIGINT and SIGTERM into quit
-    // events, which the game does not read: Ctrl+C and kill must keep working.
+    // Starting SDL's sound also starts its event subsystem, which unless told
+    // otherwise turns SIGINT and SIGTERM into quit events that nothing reads.
+    // The game's window has already said no (gfx/platform_sdl.cpp); a program
+    // that plays sound beside the headless window says it here, so Ctrl+C and
+    // kill keep working.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        *reason = SDL_GetError();
-        return false;
-    }
-    if (Mix_OpenAudio(MixRate, AUDIO_S16SYS, MixChannels, MixBufferSamples) != 0) {
-        *reason = Mix_GetError();
+    // SDL loads the same libasound this backend links, so the printer set
+    // here is the one ALSA uses when SDL opens the device.
+    snd_lib_error_set_handler(KeepAlsaMessage);
+    KeepAlsaMessages(true);
+    bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!opened) {
+        *reason = FailureReason(SDL_GetError());
+    } else if (Mix_OpenAudio(MixRate, AUDIO_S16SYS, MixChannels, MixBufferSamples) != 0) {
+        *reason = FailureReason(Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        opened = false;
     }
+    KeepAlsaMessages(false);
+    if (!opened) return false;
     Mix_AllocateChannels(Voices);
     AudioOpen = true;
     return true;
@@ -52,12 +104,17 @@ void CloseAudio() {
     AudioOpen = false;
 }
 
-int LoadSound(const std::string& path) {
-    if (!AudioOpen || SoundCount == MaxSounds) return 0;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (!chunk) return 0;
+SoundLoadStatus LoadSound(const std::string& path, int* sound) {
+    *sound = 0;
+    if (!AudioOpen) return SoundDeviceClosed;
+    if (SoundCount == MaxSounds) return SoundSlotsFull;
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) return SoundFileUnreadable;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 1);  // closes the file either way
+    if (!chunk) return SoundNotDecoded;
     Sounds[++SoundCount] = chunk;
-    return SoundCount;
+    *sound = SoundCount;
+    return SoundLoaded;
 }
 
 void PlaySound(int sound) {

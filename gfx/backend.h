@@ -55,6 +55,11 @@ bool BackendWindowActive();
 // Fills states[scancode] with 1 for every set-1 scancode whose key is down.
 void BackendReadKeys(uint8_t states[128]);
 
+// The SDL backend's watch on its X11 connection (gfx/display_watch_x11.cpp):
+// once the window library has connected, a lost X server ends the program
+// with one line on standard error naming the cause, and exit status 1.
+void WatchX11Display(const std::string& caption);
+
 // ---------------------------------------------------------------------------
 // The page and lock (gfx/screen.cpp).
 

@@ -30,6 +30,10 @@ void RequestHeadlessClose();
 // Makes the window active or inactive; either change clears the key states.
 void SetHeadlessActive(bool active);
 
+// Runs `task` once on the Presenter thread, at its next refresh (with the
+// screen lock held), as a window library calling back on that thread would.
+void RunOnHeadlessPresenter(void (*task)());
+
 // What the window shows: the rows the Presenter has copied so far.
 std::vector<uint32_t> HeadlessWindowPixels();
 

@@ -11,7 +11,8 @@
 //                        (threaded backends only)
 //   gfx/program_path.cpp ProgramDirectory and the caption from /proc/self/exe
 //                        (desktop backends)
-// Two backends exist: gfx/platform_sdl.cpp for the game, and
+// Two backends exist: gfx/platform_sdl.cpp (with gfx/display_watch_x11.cpp,
+// which ends the program when the X server goes) for the game, and
 // gfx/platform_headless.cpp for tests and tools (an in-memory window whose
 // keys and clock are set by the caller, see gfx/headless.h). Both are threaded
 // and link every file above.
@@ -51,7 +52,9 @@ constexpr int KeyDown = 0x50;
 int OpenScreen(int width, int height, int bits, int pages, bool windowed);
 
 // Stops the Presenter and closes the window; the page stays readable. Called by
-// EndProgram after the exit handlers, and by tests. Does nothing when closed.
+// EndProgram after the exit handlers, by tests, and at process exit. Does
+// nothing when closed. Never waits for the Presenter from the Presenter
+// thread itself: an exit begun there lets the thread go with the process.
 void CloseScreen();
 
 // True between OpenScreen and CloseScreen.

@@ -22,6 +22,7 @@ std::vector<uint32_t> WindowPixels(size_t(ScreenWidth) * ScreenHeight,
                                    0);  // guarded by the screen lock
 long PresentCount;                      // guarded by the screen lock
 std::vector<double> RefreshTimes;       // steady-clock seconds; guarded by the screen lock
+std::atomic<void (*)()> PresenterTask;  // run once by the Presenter's next refresh
 constexpr size_t RefreshTimesKept = 4096;
 
 }  // namespace
@@ -42,6 +43,7 @@ void BackendShowFrame() {}
 
 // Called once per Presenter refresh: its time is kept for HeadlessRefreshTimes.
 void BackendPumpEvents() {
+    if (void (*task)() = PresenterTask.exchange(nullptr)) task();
     if (RefreshTimes.size() == RefreshTimesKept) RefreshTimes.erase(RefreshTimes.begin());
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     RefreshTimes.push_back(std::chrono::duration<double>(now).count());
@@ -100,6 +102,10 @@ void RequestHeadlessClose() {
 void SetHeadlessActive(bool active) {
     Active = active;
     if (ScreenIsOpen()) ScreenRefreshKeysNow();
+}
+
+void RunOnHeadlessPresenter(void (*task)()) {
+    PresenterTask = task;
 }
 
 std::vector<uint32_t> HeadlessWindowPixels() {

@@ -7,6 +7,10 @@
 // scales that texture into the window with its logical size, keeping the
 // aspect with black bars. The window is resizable, and F11 switches it to
 // desktop full screen and back.
+//
+// On X11 the connection to the display is watched too
+// (gfx/display_watch_x11.cpp): the end of the X server ends the program with
+// one line, whatever it was doing.
 #include <SDL.h>
 
 #include <algorithm>
@@ -78,6 +82,8 @@ bool StartVideo(const std::string& caption) {
 
     const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     const std::string driver = started ? SDL_GetCurrentVideoDriver() : "";
+    // Once SDL has connected, so that SDL's own set-up leaves the watch in place.
+    if (driver == "x11") WatchX11Display(caption);
     const bool invisible = driver == "offscreen" || driver == "dummy";
     if (started && (!chosenDriver.empty() || !invisible)) return true;
     std::string reason = started ? "only the " + driver + " driver, which shows nothing, started"
@@ -126,7 +132,9 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
     for (const KeyMapping& mapping : KeyMap) {
         if (mapping.key == key.keysym.scancode) ScreenKeyWentDown(mapping.scancode);
     }
-    // Alt and F10 go no further than here, so no window menu opens.
+    // Any key but a modifier alone is a key press for WaitForKey (F10 too).
+    // SDL hands its events to the program only, so no key (Alt and F10
+    // included) reaches a default handling that could open a window menu.
     if (!IsModifier(key.keysym.scancode)) ScreenKeyPressed();
 }
 

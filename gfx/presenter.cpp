@@ -81,6 +81,13 @@ void CloseScreen() {
     if (!ScreenIsOpen()) return;
     PresenterStop = true;
     UnlockScreenUnchanged();
-    if (Presenter.joinable()) Presenter.join();
+    if (Presenter.get_id() == std::this_thread::get_id()) {
+        // The process is ending from the Presenter thread itself (a library it
+        // called ended it): a thread cannot wait for its own end, so it is
+        // let go and ends with the process.
+        Presenter.detach();
+    } else if (Presenter.joinable()) {
+        Presenter.join();
+    }
     SetScreenOpen(false);
 }

@@ -8,9 +8,11 @@
 // and the frame benchmark all run their scenes through here, so the frame a
 // golden test checks is the frame the benchmark times.
 //
-// The game's state is program-wide and starts zeroed once per process, so a
-// process runs at most one replay; the golden tests and the benchmark run each
-// scene in a child process.
+// A process runs any number of replays one after another: start-up
+// (InitProgram: the window, the art) runs with the first, and every replay
+// then starts from ResetGameState with all keys up and the clock at the
+// reading a fresh process starts with, so a scene gives the same frames
+// whether it runs first or after others.
 //
 // Failure rule: the readers return false and leave a one-line message in
 // *error. RunReplay ends the process with status 1 when the game ends during
@@ -47,14 +49,15 @@ struct Replay {
 struct ReplayScene {
     const char* name;
     double seed;
-    double frameMs;  // milliseconds per frame
+    double frameSeconds;  // clock advance before every frame, as Replay::frameSeconds
     long frames;
 };
 
 // The scenes with golden frames; the last, "busy", is the late-game board
 // the frame benchmark aims at (most cells settled, several blocks in the air,
 // a burst of sparks).
-extern const ReplayScene ReplayScenes[6];
+constexpr int ReplaySceneCount = 6;
+extern const ReplayScene ReplayScenes[ReplaySceneCount];
 
 // Scancode of a key name (esc, alt, space, up, left, right, down) or of a
 // decimal scancode 0..127; -1 for anything else.
@@ -78,16 +81,28 @@ bool ReadBoardFile(const std::string& path, Replay* replay, std::string* error);
 bool LoadReplayScene(const ReplayScene& scene, const std::string& folder, Replay* replay,
                      std::string* error);
 
-// Starts the game (InitProgram, the seed, NewGame, the board file's cells and
-// speeds) and runs the frames: before each one the keys of that frame change
-// and the clock advances. Stops after replay.frames frames or after the frame
-// in which the game asked to quit. A game over is kept as the picture (the
-// next frame would draw over its message) and released by holding Esc.
-void RunReplay(const Replay& replay);
+// Starts the game (InitProgram on the first call only; then every key up, the
+// clock set back, ResetGameState, the seed, NewGame, the board file's cells
+// and speeds) and runs the frames: before each one the keys of that frame change
+// and the clock advances. A frame is runFrame, null meaning RunFrame; the
+// frame benchmark passes a timed call of RunFrame. Stops after replay.frames frames or after the
+// frame in which the game asked to quit. A game over is kept as the picture (the next frame would
+// draw over its message) and released by holding Esc.
+void RunReplay(const Replay& replay, void (*runFrame)() = nullptr);
 
 // The picture a replay leaves: the screen as the game-over message stood, or
 // else the screen now; ScreenWidth x ScreenHeight pixels, row by row.
 std::vector<uint32_t> ReplayPicture();
 
-// Writes ReplayPicture() as a PNG file; 0 on success, non-zero otherwise.
-int WriteReplayPicture(const std::string& path);
+// What became of a picture WriteReplayPicture was asked to write.
+enum PictureStatus : int {
+    PictureWritten,     // the file holds the picture
+    PictureNotEncoded,  // the PNG encoder made nothing; no file was written
+    PictureNotWritten,  // the file could not be opened or written in full; no half is left
+};
+
+// Writes ReplayPicture() as a PNG file.
+PictureStatus WriteReplayPicture(const std::string& path);
+
+// The reason a status stands for, for messages ("written", "cannot open or write the file", ...).
+const char* PictureStatusText(PictureStatus status);

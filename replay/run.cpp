@@ -19,6 +19,12 @@ namespace {
 bool RunStarted;                        // start-up is over
 std::vector<uint32_t> GameOverPicture;  // the screen with the game-over message, or empty
 
+// The headless clock's reading when a process starts (gfx/headless.h). Every
+// replay starts from it: a frame's length is a difference of two readings, and
+// its last bits depend on the readings' size.
+constexpr double ClockAtStart = 100.0;
+constexpr int ScancodeCount = 128;  // scancodes 0..127 a key script can name
+
 std::vector<uint32_t> CopyScreen() {
     std::vector<uint32_t> pixels(size_t(ScreenWidth) * ScreenHeight);
     LockScreen();
@@ -43,22 +49,32 @@ void EndedDuringStartUp() {
 
 }  // namespace
 
-void RunReplay(const Replay& replay) {
-    GameOverShown = KeepGameOverPicture;
-    AddExitHandler(EndedDuringStartUp);
-    InitProgram();
-    RunStarted = true;
+void RunReplay(const Replay& replay, void (*runFrame)()) {
+    if (!RunStarted) {
+        GameOverShown = KeepGameOverPicture;
+        AddExitHandler(EndedDuringStartUp);
+        InitProgram();
+        RunStarted = true;
+    }
+    // Nothing of an earlier replay reaches this one: not its keys (a game over
+    // leaves Esc held), a close request, its clock or its picture.
+    for (int scancode = 0; scancode < ScancodeCount; ++scancode) SetHeadlessKey(scancode, false);
+    TakeCloseRequest();
+    SetHeadlessClock(ClockAtStart);
+    GameOverPicture.clear();
+    ResetGameState();
     SeedRandom(replay.seed);  // after start-up's own seeding from the clock
     NewGame();
     for (int a = 0; a < PlayfieldSide; ++a)
         for (int b = 0; b < PlayfieldSide; ++b) BoardCell(a, b) = replay.settled[a][b];
     if (replay.fallspeed > 0) Fallspeed = replay.fallspeed;
     if (replay.nextBlockSpeed > 0) NextBlockSpeed = replay.nextBlockSpeed;
+    void (*const frameStep)() = runFrame ? runFrame : RunFrame;
     for (long frame = 0; frame < replay.frames && !QuitRequested; ++frame) {
         for (const KeyEvent& event : replay.events)
             if (event.frame == frame) SetHeadlessKey(event.scancode, event.down);
         AdvanceHeadlessClock(replay.frameSeconds);
-        RunFrame();
+        frameStep();
     }
 }
 
@@ -66,14 +82,34 @@ std::vector<uint32_t> ReplayPicture() {
     return GameOverPicture.empty() ? CopyScreen() : GameOverPicture;
 }
 
-int WriteReplayPicture(const std::string& path) {
+PictureStatus WriteReplayPicture(const std::string& path) {
     const std::vector<uint32_t> picture = ReplayPicture();
     const std::vector<uint8_t> png =
         EncodePngRgb(picture.data(), ScreenWidth, ScreenHeight, ScreenWidth);
+    if (png.empty()) return PictureNotEncoded;
+    // Only a file this call created is removed after a failed write, so a
+    // path that cannot be written never costs a file that was there before.
+    // Anything at the path counts, a dangling link included, and so does a
+    // path whose state cannot be read.
+    std::error_code error;
+    const bool existed = std::filesystem::symlink_status(path, error).type() !=
+                         std::filesystem::file_type::not_found;
     std::ofstream file(path, std::ios::binary);
     file.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     file.close();
-    if (!png.empty() && file) return 0;
-    std::filesystem::remove(path);  // no half-written picture left behind
-    return 1;
+    if (file) return PictureWritten;
+    if (!existed) std::filesystem::remove(path, error);  // no half-written picture left behind
+    return PictureNotWritten;
+}
+
+const char* PictureStatusText(PictureStatus status) {
+    switch (status) {
+        case PictureWritten:
+            return "written";
+        case PictureNotEncoded:
+            return "the PNG encoder made nothing";
+        case PictureNotWritten:
+            return "cannot open or write the file";
+    }
+    return "unknown status";
 }

@@ -3,15 +3,15 @@
 
 #include "replay/replay.h"
 
-const ReplayScene ReplayScenes[6] = {
-    {"start", 1, 20, 1},           {"control", 3, 100, 112},   {"line_clear", 5, 100, 5},
-    {"table_entered", 7, 100, 30}, {"game_over", 9, 250, 120}, {"busy", 11, 100, 134},
+const ReplayScene ReplayScenes[] = {
+    {"start", 1, 0.02, 1},         {"control", 3, 0.1, 112},    {"line_clear", 5, 0.1, 5},
+    {"table_entered", 7, 0.1, 30}, {"game_over", 9, 0.25, 120}, {"busy", 11, 0.1, 134},
 };
 
 bool LoadReplayScene(const ReplayScene& scene, const std::string& folder, Replay* replay,
                      std::string* error) {
     replay->seed = scene.seed;
-    replay->frameSeconds = scene.frameMs / 1000.0;
+    replay->frameSeconds = scene.frameSeconds;
     replay->frames = scene.frames;
     const std::string stem = folder + "/" + scene.name;
     if (std::filesystem::exists(stem + "-board.txt") &&

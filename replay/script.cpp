@@ -1,19 +1,32 @@
 // Reading replays: key names, key scripts and board files.
-#include <cstdlib>
+#include <charconv>
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <string>
+#include <system_error>
 
 #include "gfx/platform.h"
 #include "replay/replay.h"
 
 namespace {
 
-// A whole decimal number in [low, high]; false for anything else.
+// Highest speed a board file may set. A board file stands for a moment of a
+// real game, where Fallspeed stays at most 30 and NextBlockSpeed at most 8;
+// the limit leaves room for trying faster games while keeping a dropped
+// block's speed (20 times Fallspeed) and the ramp's step far inside int32.
+constexpr long BoardFileSpeedLimit = 1000;
+
+const std::string Side = std::to_string(PlayfieldSide);
+const std::string Colours = "1.." + std::to_string(ColourCount);
+
+// A whole decimal number in [low, high]: digits only, with an optional '-'.
+// A leading '+' or blank, trailing characters, a value that does not fit in a
+// long and one outside the range are all refused (false).
 bool ParseWhole(const std::string& text, long low, long high, long* value) {
-    char* end = nullptr;
-    *value = std::strtol(text.c_str(), &end, 10);
-    return !text.empty() && *end == '\0' && *value >= low && *value <= high;
+    const char* end = text.data() + text.size();
+    const auto [stop, status] = std::from_chars(text.data(), end, *value);
+    return status == std::errc() && stop == end && *value >= low && *value <= high;
 }
 
 }  // namespace
@@ -69,15 +82,18 @@ bool ReadBoardFile(const std::string& path, Replay* replay, std::string* error) 
     }
     std::string line;
     for (int b = 0; b < PlayfieldSide; ++b) {
-        if (!std::getline(file, line) || line.size() < size_t(PlayfieldSide)) {
-            *error = path + ": expected 21 lines of 21 cells";
+        const bool read = bool(std::getline(file, line));
+        if (!read || line.size() != size_t(PlayfieldSide)) {
+            *error = path + ":" + std::to_string(b + 1) + ": expected " + Side + " lines of " +
+                     Side + " cells, found " +
+                     (read ? std::to_string(line.size()) + " characters" : "the end of the file");
             return false;
         }
         for (int a = 0; a < PlayfieldSide; ++a) {
             const char cell = line[size_t(a)];
-            if (cell != '.' && (cell < '1' || cell > '5')) {
+            if (cell != '.' && (cell < '1' || cell > '0' + ColourCount)) {
                 *error = path + ":" + std::to_string(b + 1) + ": cell " + std::to_string(a) +
-                         " is not '.' or 1..5";
+                         " is not '.' or " + Colours;
                 return false;
             }
             replay->settled[a][b] = CellCode(cell == '.' ? 0 : cell - '0');
@@ -92,9 +108,10 @@ bool ReadBoardFile(const std::string& path, Replay* replay, std::string* error) 
                           : name == "NextBlockSpeed" ? &replay->nextBlockSpeed
                                                      : nullptr;
         if (!target || !(words >> value) || (words >> extra) ||
-            !ParseWhole(value, 1, 1000, &speed)) {
+            !ParseWhole(value, 1, BoardFileSpeedLimit, &speed)) {
             *error = path + ":" + std::to_string(number) +
-                     ": expected \"Fallspeed N\" or \"NextBlockSpeed N\" (N 1..1000)";
+                     ": expected \"Fallspeed N\" or \"NextBlockSpeed N\" (N 1.." +
+                     std::to_string(BoardFileSpeedLimit) + ")";
             return false;
         }
         *target = int32_t(speed);

@@ -33,6 +33,14 @@ void UpdateFrameTiming() {
     LastFrameTime = ClockSeconds();
 }
 
+void ResetFrameTiming() {
+    FrameDelta = InitialFrameDelta;
+    LastFrameTime = ClockSeconds();
+    FramesPerSecond = 0;
+    FrameCounter = 0;
+    FpsSampleTime = 0.0;
+}
+
 void RestartFrameTiming() {
     LastFrameTime = ClockSeconds();
     FpsSampleTime = LastFrameTime;

@@ -31,6 +31,11 @@ ImageBuffer* InitDepthEngine(int32_t width, int32_t height);
 // one, and sets FrameDelta to the time since the previous call.
 void UpdateFrameTiming();
 
+// The timing as the program starts with it: FrameDelta 0.01 s, the last frame
+// taken now, no frames counted and no sample taken (the next frame takes one,
+// so FramesPerSecond reads 1 during the first second). For a new game.
+void ResetFrameTiming();
+
 // Forgets the time since the last frame, after the game stood still (paused,
 // or at the game-over message): the next UpdateFrameTiming measures from now,
 // and frames per second are counted afresh from now on.

@@ -27,8 +27,9 @@
 //
 // Exit status 0 when the picture was written (or --help asked for), 1 otherwise.
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,12 +48,17 @@ bool ParseKeyOption(const std::string& value, KeyEvent* event) {
     return ParseKeyEvent(parts[0], parts[1], parts[2], event);
 }
 
-// Accepts a number above zero; the message names what is wrong with anything else.
+// Accepts a finite number above zero, written as digits with an optional
+// fraction and exponent: no leading '+' or blank, nothing after it. The
+// message names what is wrong with anything else.
 const CLI::Validator AboveZero(
     [](const std::string& value) {
-        char* end = nullptr;
-        const double number = std::strtod(value.c_str(), &end);
-        if (value.empty() || *end != '\0') return "not a number: " + value;
+        double number = 0;
+        const char* end = value.data() + value.size();
+        const auto [stop, status] = std::from_chars(value.data(), end, number);
+        if (status == std::errc::result_out_of_range) return "out of range: " + value;
+        if (status != std::errc() || stop != end || !std::isfinite(number))
+            return "not a number: " + value;
         return number > 0 ? std::string() : "must be above 0, got " + value;
     },
     "ABOVE 0");
@@ -88,7 +94,10 @@ int main(int argc, char** argv) {
             },
             ""))
         ->type_name("FRAME:KEY:down|up");
-    app.add_option("--board", board, "board file: 21 lines of 21 cells, '.' or 1..5")
+    const std::string side = std::to_string(PlayfieldSide);
+    app.add_option("--board", board,
+                   "board file: " + side + " lines of " + side + " cells, '.' or 1.." +
+                       std::to_string(ColourCount))
         ->check(ReadableFile)
         ->type_name("FILE");
     app.add_option("--data", data, "folder of the game's art (default: data/ beside the tool)")
@@ -122,8 +131,10 @@ int main(int argc, char** argv) {
     if (!data.empty()) GameDataDirectory = data.back() == '/' ? data : data + "/";
 
     RunReplay(replay);
-    const int status = WriteReplayPicture(output);
+    const PictureStatus status = WriteReplayPicture(output);
     CloseScreen();
-    if (status != 0) std::fprintf(stderr, "isoblocks-shot: cannot write %s\n", output.c_str());
-    return status == 0 ? 0 : 1;
+    if (status != PictureWritten)
+        std::fprintf(stderr, "isoblocks-shot: cannot write %s: %s\n", output.c_str(),
+                     PictureStatusText(status));
+    return status == PictureWritten ? 0 : 1;
 }

@@ -1,5 +1,8 @@
-# Shared steps of the end-to-end tests: start the game, find its window, send
-# keys, and stop it whatever happens. Needs DISPLAY (scripts/test starts Xvfb).
+# Shared steps of the end-to-end tests: an X server of the test's own, the
+# game, its window, keys, and stopping all of it whatever happens. Each test
+# starts everything it needs (the window manager only where it asks for one)
+# and leaves nothing running, so no test sees what another left behind and
+# their order does not matter.
 set -euo pipefail
 
 GAME=$1
@@ -8,6 +11,7 @@ BUILD_DIR=$3
 WORK=$(mktemp -d)
 GAME_PID=
 WM_PID=
+XVFB_PID=
 PICTURE="$(dirname "${BASH_SOURCE[0]}")/picture.py"
 python=/usr/bin/python3
 
@@ -18,6 +22,25 @@ shot() {
   xwd -silent -id "$WINDOW" >"$WORK/$1.xwd"
   convert "xwd:$WORK/$1.xwd" "$WORK/$1.png"
 }
+# The parts of the first frame that depend neither on the random block nor on
+# the frame rate (x y w h on the 640 x 480 page): the high-score panel, the
+# fall-speed and entry-interval lines, and the board's left and right corners
+# with the background around them, the left one above the frame-rate line
+# (y 400), which changes after the first second.
+STEADY_REGIONS=("480 10 160 170" "0 415 220 50" "0 180 140 210" "500 200 140 280")
+
+# same_as_headless SHOT HEADLESS: fails naming the first steady region in
+# which the two 640 x 480 pictures differ, and by how many pixels.
+same_as_headless() {
+  local region differing
+  for region in "${STEADY_REGIONS[@]}"; do
+    # shellcheck disable=SC2086
+    if ! differing=$("$python" "$PICTURE" same "$1" "$2" $region); then
+      fail "the window differs from the headless frame in $region: $differing pixels"
+    fi
+  done
+}
+
 # Bright block colours in the sky above the board, where the new block sinks.
 sky() { "$python" "$PICTURE" blocks "$WORK/$1.png" 150 20 300 175; }
 # Bright block colours on the board.
@@ -45,20 +68,39 @@ fail() {
   exit 1
 }
 
-stop_game() {
-  if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then
-    kill "$GAME_PID" 2>/dev/null || true
-    wait "$GAME_PID" 2>/dev/null || true
+# stop PID: ends a process this test started, if it still runs.
+stop() {
+  if [ -n "$1" ] && kill -0 "$1" 2>/dev/null; then
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
   fi
-  if [ -n "$WM_PID" ]; then
-    kill "$WM_PID" 2>/dev/null || true
-    wait "$WM_PID" 2>/dev/null || true
-  fi
+}
+
+stop_everything() {
+  stop "$GAME_PID"
+  stop "$WM_PID"
+  stop "$XVFB_PID"
   rm -rf "$WORK"
 }
-trap stop_game EXIT
+trap stop_everything EXIT
 
-[ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run under scripts/test, which starts Xvfb"
+# Starts an X server of this test's own on a free display (-noreset: it keeps
+# its state when the last client, such as an xdotool call, disconnects) and
+# points DISPLAY at it. Stopped when the test ends.
+start_x_server() {
+  rm -f "$WORK/display"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset \
+    3>"$WORK/display" 2>"$WORK/xvfb.log" &
+  XVFB_PID=$!
+  for _ in $(seq 200); do
+    [ -s "$WORK/display" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+    sleep 0.05
+  done
+  [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+  export DISPLAY=":$(head -n1 "$WORK/display")"
+}
+start_x_server
 export SDL_VIDEODRIVER=x11
 
 # Starts a window manager for this test: full screen is a request to it, and
@@ -74,11 +116,17 @@ start_window_manager() {
 }
 
 # Starts the game from another working directory and waits for its window.
+# Its output goes to $WORK/game.log, standard error too unless GAME_ERRORS
+# names a file of its own.
 start_game() {
   # A test that ended the game with Esc left the key down in the server
   # (no key-up is sent to a window that is gone); release it first.
   xdotool keyup Escape 2>/dev/null || true
-  (cd "$WORK" && exec "$GAME") >"$WORK/game.log" 2>&1 &
+  if [ -n "${GAME_ERRORS:-}" ]; then
+    (cd "$WORK" && exec "$GAME") >"$WORK/game.log" 2>"$GAME_ERRORS" &
+  else
+    (cd "$WORK" && exec "$GAME") >"$WORK/game.log" 2>&1 &
+  fi
   GAME_PID=$!
   WINDOW=
   for _ in $(seq 100); do
@@ -124,6 +172,5 @@ wait_for_exit() {
   GAME_STATUS=$?
   set -e
   GAME_PID=
-WM_PID=
   return 0
 }

@@ -1,5 +1,6 @@
-# Start-up without the game's art: the window shows "Error loading sprites!",
-# the program waits for a key (or a close request), and then ends with code 0.
+# Start-up without the game's art: the window shows "Error loading sprites!"
+# and the folders looked in, the program waits for a key (or a close
+# request), and then ends with code 0.
 source "$(dirname "$0")/lib.sh"
 
 # A copy of the game with no data folder beside it.
@@ -8,7 +9,11 @@ cp "$GAME" "$WORK/bare/isoblocks"
 GAME="$WORK/bare/isoblocks"
 
 start_game
-grep -q "Error loading sprites!" "$WORK/game.log" || fail "no error line on standard output: $(cat "$WORK/game.log")"
+# One message and nothing else (no line per missing sound before it): the
+# game's own line, then where it looked for its art.
+expected="Error loading sprites!
+No data folder at $WORK/bare/data/ or $WORK/bare/../share/isoblocks/data/"
+[ "$(cat "$WORK/game.log")" = "$expected" ] || fail "expected \"$expected\", the game printed: $(cat "$WORK/game.log")"
 import -window "$WINDOW" "$WORK/shot.png"
 # The console line is white text on black at the top-left of the window.
 white=$(convert "$WORK/shot.png" -crop 200x8+0+0 -format '%[fx:mean]' info:)

@@ -27,14 +27,7 @@ awk -v b="$centre_b" -v c="$centre_c" 'BEGIN { exit !(b - c > 4) }' ||
 
 # Compared after the moves, which need the block still high in the sky.
 "$SHOT" --seed 1 --frames 1 --out "$WORK/headless.png" >/dev/null || fail "isoblocks-shot failed"
-# High-score panel; the fall-speed and entry-interval lines; the board's left
-# and right corners with the background around them.
-for region in "480 10 160 170" "0 415 220 50" "0 180 140 300" "500 200 140 280"; do
-  # shellcheck disable=SC2086
-  if ! differing=$("$python" "$PICTURE" same "$WORK/start.png" "$WORK/headless.png" $region); then
-    fail "the window differs from the headless frame in $region: $differing pixels"
-  fi
-done
+same_as_headless "$WORK/start.png" "$WORK/headless.png"
 
 # Space drops the block: it lands on the board within a second (a landed block
 # of four cells, the smallest, adds about 200 bright pixels).

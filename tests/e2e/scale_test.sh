@@ -5,19 +5,13 @@
 source "$(dirname "$0")/lib.sh"
 SHOT="$BUILD_DIR/isoblocks-shot"
 
-# The parts of the first frame that do not depend on the random block or the
-# frame rate (x y w h on the 640 x 480 page): the high-score panel, the speed
-# lines, and the board's left and right corners with the background around
-# them (above the frame-rate line, which changes after the first second).
-regions=("480 10 160 170" "0 415 220 50" "0 180 140 210" "500 200 140 280")
-
 # compare SHOT EXPECTED SCALE OFFSET_X TOLERANCE: each region, mapped into the
 # window and shrunk by two window pixels on every side (smooth scaling mixes in
 # the pixels just outside), must differ from the expected picture by at most
 # TOLERANCE on average per colour channel (0-255).
 compare() {
   local region x y w h
-  for region in "${regions[@]}"; do
+  for region in "${STEADY_REGIONS[@]}"; do
     read -r x y w h <<<"$region"
     read -r x y w h < <(awk -v x="$x" -v y="$y" -v w="$w" -v h="$h" -v s="$3" -v o="$4" \
       'BEGIN { printf "%d %d %d %d\n", o + x * s + 2, y * s + 2, w * s - 4, h * s - 4 }')

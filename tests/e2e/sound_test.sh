@@ -1,7 +1,8 @@
 # Sound from the real game: with SDL's file-writing driver, turning, dropping
 # and landing a block write non-silent samples; with a driver that does not
 # exist, or the silent dummy one, the game says so at most in one line, starts
-# and plays. Every run ends with Esc and exit code 0.
+# and plays; left to the system's choice on a machine without a sound card,
+# the game's own line is its only output. Every run ends with Esc and exit code 0.
 source "$(dirname "$0")/lib.sh"
 # Bright block colours between the two panels, sky and board: at the start of a
 # game only the falling block has them. (The first frame's step spans the
@@ -67,4 +68,19 @@ export SDL_AUDIODRIVER=dummy
 start_game
 expect_play "dummy driver"
 quit_game "dummy driver"
+
+# The system's own choice of device. Without a sound card (the test machines
+# have none) the game's own line is all the output there is: the sound
+# library's error printer writes nothing. With a card, nothing at all.
+unset SDL_AUDIODRIVER
+start_game
+quit_game "the system's device"
+lines=$(wc -l <"$WORK/game.log")
+if [ -e /proc/asound/cards ] && grep -q '^ *[0-9]' /proc/asound/cards; then
+  [ "$lines" -le 1 ] || fail "more than one line of output with a sound card: $(cat "$WORK/game.log")"
+else
+  [ "$lines" -eq 1 ] || fail "expected one line without a sound card, got: $(cat "$WORK/game.log")"
+fi
+[ "$lines" -eq 0 ] || grep -qE '^No sound \(.+\): playing without sound$' "$WORK/game.log" ||
+  fail "the line is not the game's own: $(cat "$WORK/game.log")"
 echo "sound test passed"

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -114,13 +115,13 @@ TEST(AssetsDeathTest, MissingArtEndsStartUpWithAClearLine) {
         const char* message;
     } cases[] = {
         {"no data folder", [](const fs::path& root) { fs::remove_all(root); },
-         "Error loading sprites!"},
+         "\nError loading sprites!\nNo usable sprites in .*/sprites/\n"},
         {"empty sprite folder",
          [](const fs::path& root) {
              fs::remove_all(root / "sprites");
              fs::create_directory(root / "sprites");
          },
-         "Error loading sprites!"},
+         "\nError loading sprites!\nNo usable sprites in .*/sprites/\n"},
         {"no glow sprite",
          [](const fs::path& root) {
              for (const auto& entry : fs::directory_iterator(root / "sprites"))

@@ -81,14 +81,14 @@ TEST_P(CrossingLinesTest, LaterScanOverwritesEarlierMarks) {
     // The crossing cell carries the colour of the single-coloured line.
     BoardCell(4, 3) = CellCode(c.rowBColour ? c.rowBColour : c.rowAColour);
     ClearLines();
-    EXPECT_EQ(ClearMarks[4 * 21 + 3], c.crossingMark);
+    EXPECT_EQ(ClearMarks[4 * PlayfieldSide + 3], c.crossingMark);
     EXPECT_EQ(Score(), c.score);
     EXPECT_EQ(CountFilled(), 0);
 }
 
 const CrossingCase CrossingCases[] = {
-    {"MixedLineWrites100OverGroups200", 3, 0, 100, 20 * 200 + 21 * 100},
-    {"GroupWrites200OverMixedLines100", 0, 4, 200, 20 * 100 + 21 * 200},
+    {"MixedLineWrites100OverGroups200", 3, 0, 100, (PlayfieldSide - 1) * 200 + PlayfieldSide * 100},
+    {"GroupWrites200OverMixedLines100", 0, 4, 200, (PlayfieldSide - 1) * 100 + PlayfieldSide * 200},
 };
 INSTANTIATE_TEST_SUITE_P(ClearingTest, CrossingLinesTest, ::testing::ValuesIn(CrossingCases),
                          [](const auto& info) { return std::string(info.param.name); });

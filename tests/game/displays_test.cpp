@@ -3,6 +3,7 @@
 // with synthetic art whose glyphs are opaque white blocks 6 x 8 pixels.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 

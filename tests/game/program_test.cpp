@@ -11,10 +11,6 @@ namespace {
 
 class ProgramTest : public RulesTest {
 protected:
-    void SetUp() override {
-        RulesTest::SetUp();
-        LastFrameTime = ClockSeconds();  // the next rendered frame measures from here
-    }
     // One frame whose measured length is seconds.
     static void Frame(double seconds) {
         AdvanceHeadlessClock(seconds);

@@ -1,6 +1,6 @@
 // Shared set-up of the rules tests: an open headless screen with no keys held,
-// a board with its border ring, a fresh game with a fixed random seed, an empty
-// particle pool, and helpers to place blocks and run frames.
+// the game state as the program starts it, a fresh game with a fixed random
+// seed, and helpers to place blocks and run frames.
 #pragma once
 
 #include "block_fixture.h"
@@ -63,18 +63,11 @@ protected:
     void SetUp() override {
         EnsureScreenOpen();
         ReleaseAllKeys();
-        std::fill(std::begin(Board), std::end(Board), CellCode(0));
-        WriteBorderRing();
         ReadShapeTable();
         FillAngleTables();
-        std::fill(std::begin(Particles), std::end(Particles), Particle{});
-        for (ScoreEntry& entry : ScoreTable) entry.slide = 0;
-        FallspeedTimer = NextBlockSpeedTimer = MoveRepeatTimer = RotateRepeatTimer = 0;
-        DropKeyLatch = RotateKeyLatch = 0;
-        QuitRequested = LoopFinished = 0;
+        ResetGameState();  // the next rendered frame measures from the clock's reading now
         SeedRandom(12345.0);
         NewGame();
-        FrameDelta = 0.01;
     }
     void TearDown() override { ReleaseAllKeys(); }
 };

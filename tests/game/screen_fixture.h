@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "game/board.h"
 #include "game/displays.h"
 #include "game/particles.h"
+#include "game/program.h"
 #include "game/render.h"
 #include "game/score.h"
 #include "gfx/image.h"
@@ -125,23 +125,13 @@ inline void InstallSyntheticArt() {
     ForgetDisplayLayers();  // new art may lie where the old art was
 }
 
-// A playfield with nothing on it and nothing in the air; the default table.
+// A playfield with nothing on it, nothing in the air and an empty preview;
+// the default table and the starting speeds.
 inline void ClearGameState() {
-    for (int a = 0; a <= 20; ++a)
-        for (int b = 0; b <= 20; ++b) BoardCell(a, b) = 0;
-    FallingBlocks.clear();
-    CurrentBlockIndex = -1;
-    std::memset(&NextBlock, 0, sizeof NextBlock);
-    std::memset(static_cast<void*>(Particles), 0, sizeof Particles);
-    const char* names[] = {"Name1", "Name2", "Name3", "Name4", "Name5", "You"};
-    const int32_t scores[] = {25000, 15000, 10000, 5000, 1000, 0};
-    for (int i = 0; i < ScoreEntryCount; ++i) ScoreTable[i] = {names[i], scores[i], 0.0};
-    PlayerEntry = 5;
-    Fallspeed = 17;
-    NextBlockSpeed = 8;
-    OutlineGrey = 255;
-    OutlineRising = -1;
-    PulseClock = 0.0;
+    ResetGameState();
+    LoadDefaultScores();
+    Fallspeed = StartFallspeed;
+    NextBlockSpeed = StartNextBlockSpeed;
 }
 
 // Tests that draw with the synthetic art over a cleared game state.

@@ -21,17 +21,15 @@ protected:
     void SetUp() override {
         RulesTest::SetUp();
         for (int key : SessionKeys) SetHeadlessKey(key, false);
-        GamePaused = PauseKeyLatch = MuteKeyLatch = SoundMuted = PlayAgainRequested = 0;
+        SoundMuted = 0;  // the player's setting, which a new game leaves alone
         GameDataDirectory = ISOBLOCKS_SOURCE_DIR "/data/";
         LoadSoundEffects();
         TakePlayedSounds();
-        LastFrameTime = ClockSeconds();  // the next rendered frame measures from here
     }
     void TearDown() override {
         for (int key : SessionKeys) SetHeadlessKey(key, false);
         FreeSoundEffects();
         GameDataDirectory.clear();
-        GamePaused = 0;
         RulesTest::TearDown();
     }
     // One frame (or paused step) whose clock advances by seconds.

@@ -2,6 +2,7 @@
 // freezes every rule and the picture, and the frame after it ends has an
 // ordinary length; Enter at the game-over message gives the start-up state
 // and a game that plays.
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -54,7 +55,8 @@ void PlayUntilBusy() {
     SetBlocks({MakeBar(7, 7, -100.0), MakeBar(3, 12, -200.0)});
     FallingBlocks[0].slideX = 12;
     ScoreTable[PlayerEntry].score = 3000;  // the clear lifts it into the table and past Name4
-    for (int a = 0; a < 21; ++a) BoardCell(a, 4) = CellCode(1 + a % 5);  // clears on the next frame
+    for (int a = 0; a < PlayfieldSide; ++a)
+        BoardCell(a, 4) = CellCode(1 + a % 5);  // clears on the next frame
     HoldOnly({KeyUp, KeyAlt});
     for (int i = 0; i < 5; ++i) {
         AdvanceHeadlessClock(0.03);
@@ -148,8 +150,8 @@ TEST_F(PauseScreenTest, GameOverMessageTellsBothKeysOnTwoLines) {
 
 // The values NewGame and the program's start give.
 void ExpectStartUpState() {
-    for (int a = 0; a < 21; ++a)
-        for (int b = 0; b < 21; ++b) ASSERT_EQ(BoardCell(a, b), 0) << a << ", " << b;
+    for (int a = 0; a < PlayfieldSide; ++a)
+        for (int b = 0; b < PlayfieldSide; ++b) ASSERT_EQ(BoardCell(a, b), 0) << a << ", " << b;
     EXPECT_NE(BoardCell(-1, 5), 0) << "the ring keeps its codes";
     EXPECT_TRUE(FallingBlocks.empty());
     EXPECT_EQ(CurrentBlockIndex, -1);
@@ -203,6 +205,64 @@ TEST_F(SessionTest, EnterAtGameOverGivesTheStartUpStateAndAPlayableGame) {
     Frame(0.2);
     EXPECT_NEAR(FallingBlocks[0].height, -250 + 17 * 0.01 + 17 * 0.2, 1e-9);
     EXPECT_EQ(QuitRequested, 0);
+}
+
+// Set by GameOverShown once the message is on screen and the wait begins.
+std::atomic<bool> MessageShown;
+void NoteMessageShown() {
+    MessageShown = true;
+}
+
+// The main loop on its own thread up to the game-over message: its next
+// block comes down on a settled cell on the first frame.
+class GameOverWaitTest : public SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        BoardCell(10, 10) = 1;
+        SetBlocks({MakeBar(7, 7, -6.6)});
+        MessageShown = false;
+        GameOverShown = NoteMessageShown;
+        loopEnded = false;
+        loop = std::thread([this] {
+            RunMainLoop();
+            loopEnded = true;
+        });
+        while (!MessageShown) SleepMilliseconds(1);
+    }
+    void TearDown() override {
+        SetHeadlessKey(KeyEscape, true);  // ends the loop whatever a case left undone
+        if (loop.joinable()) loop.join();
+        GameOverShown = nullptr;
+        SessionTest::TearDown();
+    }
+    std::thread loop;
+    std::atomic<bool> loopEnded{false};
+};
+
+TEST_F(GameOverWaitTest, ACloseRequestAtTheMessageEndsTheProgramAsEscEvenWithEnterAfterIt) {
+    RequestHeadlessClose();
+    SleepMilliseconds(30);  // a few polls of the wait
+    SetHeadlessKey(KeyEnter, true);
+    loop.join();
+    SetHeadlessKey(KeyEnter, false);
+    EXPECT_EQ(QuitRequested, -1);
+    EXPECT_EQ(LoopFinished, -1);
+    EXPECT_EQ(PlayAgainRequested, 0);
+    EXPECT_EQ(BoardCell(10, 10), 1) << "no new game began";
+    EXPECT_EQ(TakeCloseRequest(), 0) << "the wait took the request";
+}
+
+TEST_F(GameOverWaitTest, EnterAloneStartsANewGameThatKeepsRunning) {
+    SetHeadlessKey(KeyEnter, true);
+    SleepMilliseconds(30);  // the new game runs frames meanwhile
+    SetHeadlessKey(KeyEnter, false);
+    EXPECT_FALSE(loopEnded) << "the new game keeps running";
+    SetHeadlessKey(KeyEscape, true);
+    loop.join();
+    EXPECT_EQ(BoardCell(10, 10), 0) << "a new game began";
+    EXPECT_EQ(FallingBlocks.size(), 1u) << "and ran its frames: its first block entered";
+    EXPECT_EQ(TakeCloseRequest(), 0);
 }
 
 TEST_F(SessionTest, EscStillEndsTheGameAtTheMessage) {

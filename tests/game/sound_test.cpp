@@ -1,6 +1,8 @@
 // The sound effects on the headless sound backend: each effect comes from its
 // generated file, starts once on the frame of its cause and never while muted;
 // without a sound device the game says so in one line and plays silently.
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "session_fixture.h"
@@ -8,6 +10,7 @@
 namespace rulestest {
 namespace {
 
+namespace fs = std::filesystem;
 using Effects = std::vector<SoundEffect>;
 
 TEST_F(SessionTest, EveryEffectIsLoadedFromItsGeneratedFile) {
@@ -25,11 +28,11 @@ TEST_F(SessionTest, EveryEffectIsLoadedFromItsGeneratedFile) {
 // The player's entry starts at the top, so the points lift it nowhere.
 void MixedLine() {
     PlayerEntry = 0;
-    for (int a = 0; a < 21; ++a) BoardCell(a, 4) = CellCode(1 + a % 5);
+    for (int a = 0; a < PlayfieldSide; ++a) BoardCell(a, 4) = CellCode(1 + a % 5);
 }
 void SingleColourLine() {
     PlayerEntry = 0;
-    for (int b = 0; b < 21; ++b) BoardCell(2, b) = 3;
+    for (int b = 0; b < PlayfieldSide; ++b) BoardCell(2, b) = 3;
 }
 
 TEST_F(SessionTest, EachEffectStartsOnceOnTheFrameOfItsCause) {
@@ -137,15 +140,27 @@ TEST_F(SessionTest, NoSoundDeviceMeansOneLineAndASilentGame) {
     EXPECT_EQ(FallingBlocks[0].dropped, -1) << "the game goes on";
 }
 
-TEST_F(SessionTest, AMissingEffectIsNamedAndTheOthersStillSound) {
+TEST_F(SessionTest, AnEffectThatCannotBeLoadedIsNamedWithItsReasonAndTheOthersStillSound) {
+    // A data folder whose turn effect is a text file and whose drop effect is missing.
+    const fs::path folder = fs::path(testing::TempDir()) / "broken_sounds";
+    fs::create_directories(folder / "sounds");
+    fs::copy(ISOBLOCKS_SOURCE_DIR "/data/sounds", folder / "sounds",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    std::ofstream(folder / "sounds" / "turn.wav") << "not a sound\n";
+    fs::remove(folder / "sounds" / "drop.wav");
+
     FreeSoundEffects();
-    GameDataDirectory = "/nonexistent/";
+    GameDataDirectory = folder.string() + "/";
     testing::internal::CaptureStdout();
     LoadSoundEffects();
     const std::string output = testing::internal::GetCapturedStdout();
-    EXPECT_NE(output.find("Missing or unreadable sound: /nonexistent/sounds/turn.wav\n"),
-              std::string::npos);
-    for (int32_t sound : EffectSounds) EXPECT_EQ(sound, 0);
+    const std::string sounds = folder.string() + "/sounds/";
+    EXPECT_EQ(output, "Sound not loaded (not a playable WAV file): " + sounds + "turn.wav\n" +
+                          "Sound not loaded (missing or unreadable): " + sounds + "drop.wav\n");
+    EXPECT_EQ(EffectSounds[SoundTurn], 0);
+    EXPECT_EQ(EffectSounds[SoundDrop], 0);
+    for (int32_t effect = SoundLand; effect < SoundEffectCount; ++effect)
+        EXPECT_NE(EffectSounds[effect], 0) << effect;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "gfx/headless.h"
@@ -33,6 +34,21 @@ void EndWhileHoldingTheLock() {
     }).detach();
     LockScreen();
     EndProgram(0);
+}
+
+// A library the Presenter calls ends the process from that thread (as Xlib's
+// default handler does when the display goes): closing the screen at exit
+// then runs on the Presenter itself, which must not wait for its own end.
+void ExitFromThePresenter() {
+    alarm(10);
+    EnsurePageOpen();
+    RunOnHeadlessPresenter([] { std::exit(3); });
+    for (;;) SleepMilliseconds(10);
+}
+
+TEST(EndProgramTest, AnExitBegunOnThePresenterEndsWithItsCode) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ExitFromThePresenter(), ::testing::ExitedWithCode(3), "");
 }
 
 TEST(EndProgramTest, ReleasesTheScreenLockBeforeTheExitHandlers) {

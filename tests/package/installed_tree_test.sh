@@ -10,8 +10,9 @@ check_installed_game "$prefix/games/isoblocks"
 
 mv "$prefix/share/isoblocks/data" "$prefix/share/isoblocks/moved"
 start_game
-expected="Error loading sprites! No data folder at $prefix/games/data/ or $prefix/games/../share/isoblocks/data/"
-grep -qxF "$expected" "$WORK/game.log" || fail "expected \"$expected\", the game printed: $(cat "$WORK/game.log")"
+expected="Error loading sprites!
+No data folder at $prefix/games/data/ or $prefix/games/../share/isoblocks/data/"
+[ "$(cat "$WORK/game.log")" = "$expected" ] || fail "expected \"$expected\", the game printed: $(cat "$WORK/game.log")"
 press space
 wait_for_exit 3 || fail "a key press did not end the program"
 [ "$GAME_STATUS" -eq 0 ] || fail "exit code $GAME_STATUS, expected 0"

@@ -1,13 +1,12 @@
 // Golden frames: the stored scenes (replay/replay.h: the real game on the
 // headless backend, from the board files and key scripts under tests/golden/)
-// compared pixel for pixel with the pictures beside them. Each scene runs in a
-// fresh child process, since the game's state starts zeroed once per process. On a
-// mismatch the new frame and a difference image are left in the build folder
-// under golden/; with ISOBLOCKS_UPDATE_GOLDEN=1 in the environment the new
-// frames replace the committed ones (look at them first).
+// compared pixel for pixel with the pictures beside them. Every scene runs in
+// this one process, after whatever scenes ran before it. On a mismatch the new
+// frame and a difference image are left in the build folder under golden/;
+// with ISOBLOCKS_UPDATE_GOLDEN=1 in the environment the new frames replace the
+// committed ones (look at them first).
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 
 #include "game/assets.h"
 #include "gfx/image.h"
+#include "gfx/platform.h"
 #include "png/png.h"
 #include "png/png_write.h"
 #include "replay/replay.h"
@@ -32,18 +32,46 @@ namespace {
 const fs::path GoldenFolder = ISOBLOCKS_SOURCE_DIR "/tests/golden";
 const fs::path OutputFolder = ISOBLOCKS_BINARY_DIR "/golden";
 
-// Replays the scene and writes its picture; ends the (child) process, with
-// status 0 once the picture is written.
-[[noreturn]] void ReplayToFile(const ReplayScene& scene, const fs::path& frame) {
+// Replays the scene in this process; false, with the reason added to the
+// test's failures, when its files cannot be read.
+bool Replayed(const ReplayScene& scene) {
     Replay replay;
     std::string error;
     if (!LoadReplayScene(scene, GoldenFolder.string(), &replay, &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        std::_Exit(2);
+        ADD_FAILURE() << error;
+        return false;
     }
     GameDataDirectory = ISOBLOCKS_BINARY_DIR "/data/";
     RunReplay(replay);
-    std::_Exit(WriteReplayPicture(frame.string()) == 0 ? 0 : 3);
+    return true;
+}
+
+// Pixels of the replay's picture that differ from the scene's golden frame
+// (-1 when the golden frame cannot be read). With a difference image: matching
+// pixels dimmed to a quarter, differing ones red.
+long Mismatches(const ReplayScene& scene, std::vector<uint32_t>* difference = nullptr) {
+    ImageBuffer* expected =
+        LoadPngImage((GoldenFolder / (std::string(scene.name) + ".png")).string());
+    if (!expected) return -1;
+    const std::vector<uint32_t> picture = ReplayPicture();
+    if (expected->width != uint32_t(ScreenWidth) || expected->height != uint32_t(ScreenHeight)) {
+        DestroyImage(expected);
+        return -1;
+    }
+    if (difference) difference->assign(picture.size(), 0);
+    long mismatches = 0;
+    for (int y = 0; y < ScreenHeight; ++y) {
+        for (int x = 0; x < ScreenWidth; ++x) {
+            const size_t at = size_t(y) * ScreenWidth + size_t(x);
+            const uint32_t want = ImageRow32(expected, y)[x] & 0xFFFFFF,
+                           got = picture[at] & 0xFFFFFF;
+            const bool same = want == got;
+            mismatches += same ? 0 : 1;
+            if (difference) (*difference)[at] = same ? (got >> 2) & 0x3F3F3F : 0xFF0000;
+        }
+    }
+    DestroyImage(expected);
+    return mismatches;
 }
 
 class GoldenFrame : public testing::TestWithParam<ReplayScene> {};
@@ -55,11 +83,8 @@ TEST_P(GoldenFrame, MatchesCommittedPicture) {
     const fs::path diff = OutputFolder / (std::string(scene.name) + "-diff.png");
     fs::remove(frame);
     fs::remove(diff);
-    // "threadsafe" runs the child as a fresh process of this test alone, so the
-    // game starts zeroed whatever tests ran before in this one.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ASSERT_EXIT(ReplayToFile(scene, frame), testing::ExitedWithCode(0), "")
-        << "the replay of " << scene.name << " failed";
+    ASSERT_TRUE(Replayed(scene));
+    ASSERT_EQ(WriteReplayPicture(frame.string()), PictureWritten) << frame;
 
     const fs::path golden = GoldenFolder / (std::string(scene.name) + ".png");
     if (const char* update = std::getenv("ISOBLOCKS_UPDATE_GOLDEN");
@@ -68,31 +93,13 @@ TEST_P(GoldenFrame, MatchesCommittedPicture) {
         GTEST_SKIP() << "golden frame " << golden << " replaced";
     }
 
-    ImageBuffer* expected = LoadPngImage(golden.string());
-    ImageBuffer* actual = LoadPngImage(frame.string());
-    ASSERT_NE(expected, nullptr) << "no golden frame " << golden;
-    ASSERT_NE(actual, nullptr);
-    ASSERT_EQ(actual->width, expected->width);
-    ASSERT_EQ(actual->height, expected->height);
-
-    // Difference image: matching pixels dimmed to a quarter, differing ones red.
-    const int width = int(actual->width), height = int(actual->height);
-    std::vector<uint32_t> difference(size_t(width) * size_t(height));
-    long mismatches = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const uint32_t want = ImageRow32(expected, y)[x] & 0xFFFFFF,
-                           got = ImageRow32(actual, y)[x] & 0xFFFFFF;
-            const bool same = want == got;
-            mismatches += same ? 0 : 1;
-            difference[size_t(y) * size_t(width) + size_t(x)] =
-                same ? (got >> 2) & 0x3F3F3F : 0xFF0000;
-        }
-    }
-    DestroyImage(expected);
-    DestroyImage(actual);
+    std::vector<uint32_t> difference;
+    const long mismatches = Mismatches(scene, &difference);
+    ASSERT_GE(mismatches, 0) << "no golden frame of " << ScreenWidth << " x " << ScreenHeight
+                             << " at " << golden;
     if (mismatches > 0) {
-        const std::vector<uint8_t> png = EncodePngRgb(difference.data(), width, height, width);
+        const std::vector<uint8_t> png =
+            EncodePngRgb(difference.data(), ScreenWidth, ScreenHeight, ScreenWidth);
         std::ofstream(diff, std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     }
@@ -103,5 +110,32 @@ INSTANTIATE_TEST_SUITE_P(Scenes, GoldenFrame, testing::ValuesIn(ReplayScenes),
                          [](const testing::TestParamInfo<ReplayScene>& info) {
                              return std::string(info.param.name);
                          });
+
+// ctest runs each test above in a process of its own. Here every scene runs in
+// one process, last first, so each follows scenes that left sparks, a game
+// over with Esc held, a settled layer and a later clock behind them.
+TEST(GoldenFrames, EverySceneMatchesAfterTheOthersInOneProcess) {
+    for (int i = ReplaySceneCount - 1; i >= 0; --i) {
+        const ReplayScene& scene = ReplayScenes[i];
+        ASSERT_TRUE(Replayed(scene));
+        EXPECT_EQ(Mismatches(scene), 0) << scene.name << " after the scenes listed after it";
+    }
+    // And the one that ran first, again after all the others.
+    ASSERT_TRUE(Replayed(ReplayScenes[ReplaySceneCount - 1]));
+    EXPECT_EQ(Mismatches(ReplayScenes[ReplaySceneCount - 1]), 0)
+        << ReplayScenes[ReplaySceneCount - 1].name << " run twice in one process";
+}
+
+TEST(ReplayPictureFile, WrittenOrNotWrittenWithItsStatus) {
+    ASSERT_TRUE(Replayed(ReplayScenes[0]));
+    fs::create_directories(OutputFolder);
+    const fs::path written = OutputFolder / "written.png";
+    EXPECT_EQ(WriteReplayPicture(written.string()), PictureWritten);
+    ImageBuffer* image = LoadPngImage(written.string());
+    EXPECT_NE(image, nullptr) << "the written file is a PNG";
+    DestroyImage(image);
+    const fs::path noFolder = OutputFolder / "no such folder" / "picture.png";
+    EXPECT_EQ(WriteReplayPicture(noFolder.string()), PictureNotWritten);
+}
 
 }  // namespace

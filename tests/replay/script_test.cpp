@@ -48,10 +48,20 @@ TEST(ReplayScript, MalformedKeyEventsAreRefused) {
         const char* frame;
         const char* key;
         const char* state;
-    } cases[] = {
-        {"negative frame", "-1", "alt", "down"}, {"frame not a number", "x", "alt", "down"},
-        {"unknown key", "1", "shift", "down"},   {"scancode past 127", "1", "128", "up"},
-        {"bad state", "1", "up", "pressed"},     {"empty frame", "", "up", "up"}};
+    } cases[] = {{"negative frame", "-1", "alt", "down"},
+                 {"frame not a number", "x", "alt", "down"},
+                 {"frame past the range of long", "99999999999999999999", "alt", "down"},
+                 {"frame with a leading +", "+3", "alt", "down"},
+                 {"frame with a leading blank", " 3", "alt", "down"},
+                 {"frame with trailing junk", "3x", "alt", "down"},
+                 {"frame with a trailing blank", "3 ", "alt", "down"},
+                 {"unknown key", "1", "shift", "down"},
+                 {"scancode past 127", "1", "128", "up"},
+                 {"scancode with a leading +", "1", "+75", "up"},
+                 {"scancode with trailing junk", "1", "75.0", "up"},
+                 {"scancode with a leading blank", "1", " 75", "up"},
+                 {"bad state", "1", "up", "pressed"},
+                 {"empty frame", "", "up", "up"}};
     for (const auto& c : cases) {
         KeyEvent event;
         EXPECT_FALSE(ParseKeyEvent(c.frame, c.key, c.state, &event)) << c.name;
@@ -61,8 +71,13 @@ TEST(ReplayScript, MalformedKeyEventsAreRefused) {
 TEST(ReplayScript, KeyScriptErrorNamesTheLine) {
     Replay replay;
     std::string error;
-    EXPECT_FALSE(ReadKeyScript(WriteFile("bad-keys.txt", "1 up down\n2 up\n"), &replay, &error));
-    EXPECT_NE(error.find("bad-keys.txt:2:"), std::string::npos) << error;
+    for (const char* second : {"2 up", "+2 up down", "2x up down", "99999999999999999999 up down",
+                               "2 +72 down", "2 up down up"}) {
+        EXPECT_FALSE(ReadKeyScript(WriteFile("bad-keys.txt", std::string("1 up down\n") + second),
+                                   &replay, &error))
+            << second;
+        EXPECT_NE(error.find("bad-keys.txt:2:"), std::string::npos) << second << ": " << error;
+    }
     EXPECT_FALSE(ReadKeyScript("/nonexistent/keys.txt", &replay, &error));
     EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
 }
@@ -89,11 +104,21 @@ TEST(ReplayScript, MalformedBoardFilesAreRefused) {
         std::string text;
         const char* message;
     } cases[] = {
-        {"too few rows", EmptyRows(PlayfieldSide - 1), "expected 21 lines"},
-        {"short row", EmptyRows(3) + "....\n" + EmptyRows(17), "expected 21 lines"},
+        {"too few rows", EmptyRows(PlayfieldSide - 1), ":21: expected 21 lines"},
+        {"short row", EmptyRows(3) + "....\n" + EmptyRows(17), ":4: expected 21 lines"},
+        {"row one cell long",
+         EmptyRows(3) + std::string(PlayfieldSide + 1, '.') + "\n" + EmptyRows(17),
+         ":4: expected 21 lines"},
+        {"row with a trailing blank", EmptyRows(20) + std::string(PlayfieldSide, '.') + " \n",
+         ":21: expected 21 lines"},
         {"colour 6", badCell, ":1: cell 3"},
         {"unknown speed", EmptyRows(PlayfieldSide) + "Speed 3\n", ":22: expected"},
         {"speed 0", EmptyRows(PlayfieldSide) + "Fallspeed 0\n", ":22: expected"},
+        {"speed 1001", EmptyRows(PlayfieldSide) + "Fallspeed 1001\n", ":22: expected"},
+        {"speed past the range of long",
+         EmptyRows(PlayfieldSide) + "Fallspeed 99999999999999999999\n", ":22: expected"},
+        {"speed with a leading +", EmptyRows(PlayfieldSide) + "Fallspeed +5\n", ":22: expected"},
+        {"speed with trailing junk", EmptyRows(PlayfieldSide) + "Fallspeed 5x\n", ":22: expected"},
         {"speed not a number", EmptyRows(PlayfieldSide) + "\nNextBlockSpeed x\n", ":23: expected"},
     };
     for (const auto& c : cases) {
