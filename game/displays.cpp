@@ -282,6 +282,10 @@ void DrawDisplaysAfresh() {
     DrawReadouts();
 }
 
+int32_t KeptDisplayLayers() {
+    return int32_t(NextLayer.kept) + int32_t(ScoreLayer.kept);
+}
+
 void ForgetDisplayLayers() {
     NextLayer.kept = NextLayer.tried = false;
     ScoreLayer.kept = ScoreLayer.tried = false;

@@ -7,6 +7,8 @@
 // gfx/text.h.
 #pragma once
 
+#include <cstdint>
+
 // Step 9 of RenderFrame: the two panels, the preview, the table rows and the
 // read-outs. Each panel with what lies on it is kept as a layer and copied
 // while nothing it shows changes (game/displays.cpp says why the pixels are
@@ -17,6 +19,11 @@ void DrawDisplays();
 // as they are. Tests compare the two.
 void DrawDisplaysAfresh();
 
-// Forgets the kept layers, so the next DrawDisplays draws them afresh: for
-// new art at addresses old art had, and a new game.
+// How many of the two panels the last DrawDisplays copied from a kept layer.
+int32_t KeptDisplayLayers();
+
+// Forgets the kept layers, so the next DrawDisplays draws them afresh. The
+// layers know the art by its address and take it to stay as loaded: whoever
+// changes a panel, a tile or the font in place, or loads new art where old
+// art was, calls this. Part of ResetGameState (game/program.h).
 void ForgetDisplayLayers();
