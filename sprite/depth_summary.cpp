@@ -46,14 +46,21 @@ DepthSurface SummarisableSurface() {
     return surface;
 }
 
-}  // namespace
-
-bool SummaryDescribes(const DepthSummary& summary, int32_t width, int32_t height) {
-    return summary.bands > 0 && summary.bands == BandsOf(width) && summary.rows == height;
+// The copy's pixels in place of the DepthBuffer's, when it is a 32-bit image
+// at least the surface's size; width 0 otherwise.
+DepthSurface CopySurface(const ImageBuffer* copy) {
+    DepthSurface surface = SummarisableSurface();
+    if (!copy || copy->bytesPerPixel != 4 || int64_t(copy->width) < surface.width ||
+        int64_t(copy->height) < surface.height) {
+        surface.width = surface.height = 0;
+        return surface;
+    }
+    surface.depth = const_cast<uint32_t*>(ImageRow32(copy, 0));
+    surface.depthStride = PixelStride(copy);
+    return surface;
 }
 
-void SummariseDepthBuffer(DepthSummary* summary) {
-    const DepthSurface surface = SummarisableSurface();
+void SummariseWhole(DepthSummary* summary, const DepthSurface& surface) {
     summary->bands = BandsOf(surface.width);
     summary->rows = surface.height;
     if (surface.width == 0 || surface.height == 0) {
@@ -63,10 +70,9 @@ void SummariseDepthBuffer(DepthSummary* summary) {
     SummariseCells(summary, surface, 0, summary->bands - 1, 0, surface.height);
 }
 
-void SummariseDepthArea(DepthSummary* summary, SummaryArea area) {
-    const DepthSurface surface = SummarisableSurface();
+void SummariseArea(DepthSummary* summary, const DepthSurface& surface, SummaryArea area) {
     if (!SummaryDescribes(*summary, surface.width, surface.height)) {
-        SummariseDepthBuffer(summary);
+        SummariseWhole(summary, surface);
         return;
     }
     const int32_t left = std::max(area.left, 0), right = std::min(area.right, surface.width);
@@ -74,6 +80,24 @@ void SummariseDepthArea(DepthSummary* summary, SummaryArea area) {
     if (left >= right || top >= bottom) return;
     SummariseCells(summary, surface, left / SummaryBandWidth, (right - 1) / SummaryBandWidth, top,
                    bottom);
+}
+
+}  // namespace
+
+bool SummaryDescribes(const DepthSummary& summary, int32_t width, int32_t height) {
+    return summary.bands > 0 && summary.bands == BandsOf(width) && summary.rows == height;
+}
+
+void SummariseDepthBuffer(DepthSummary* summary) {
+    SummariseWhole(summary, SummarisableSurface());
+}
+
+void SummariseDepthArea(DepthSummary* summary, SummaryArea area) {
+    SummariseArea(summary, SummarisableSurface(), area);
+}
+
+void SummariseDepthCopy(DepthSummary* summary, const ImageBuffer* copy, SummaryArea area) {
+    SummariseArea(summary, CopySurface(copy), area);
 }
 
 void CopySummaryArea(DepthSummary* target, const DepthSummary& source, SummaryArea area) {

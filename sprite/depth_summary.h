@@ -17,6 +17,8 @@
 
 #include <cstdint>
 
+#include "gfx/image.h"
+
 constexpr int32_t SummaryBandWidth = 32;  // columns summarised together
 constexpr int32_t SummaryMaxBands = 32;   // bands it can hold: 1024 columns
 constexpr int32_t SummaryMaxRows = 1024;  // rows it can hold
@@ -43,6 +45,11 @@ void SummariseDepthBuffer(DepthSummary* summary);
 // surface), after draws there; the whole DepthBuffer when summary does not
 // describe the current surface.
 void SummariseDepthArea(DepthSummary* summary, SummaryArea area);
+
+// SummariseDepthArea from a copy of the DepthBuffer (a 32-bit image at least
+// the surface's size, such as a kept layer) instead of the DepthBuffer itself;
+// a copy too small leaves summary describing nothing.
+void SummariseDepthCopy(DepthSummary* summary, const ImageBuffer* copy, SummaryArea area);
 
 // Copies from source the cells that cover area; everything when the two
 // describe different surfaces.

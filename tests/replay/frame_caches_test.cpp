@@ -1,6 +1,8 @@
 // The frame's kept results against drawing afresh, on every frame of the busy
 // replay (many settled cells, several blocks in the air, a clear, sparks):
-// the summary of the DepthBuffer the shadows use equals one made afresh, the
+// the kept static scene with the settled cells equals the settled cells drawn
+// afresh on the static scene, the summary of the DepthBuffer the shadows use
+// equals one made afresh, the
 // shadows cast with it equal those cast without, and the displays drawn from
 // their kept layers equal the displays drawn afresh.
 #include <gtest/gtest.h>
@@ -13,15 +15,20 @@
 #include "game/board.h"
 #include "game/displays.h"
 #include "game/program.h"
+#include "game/projection.h"
 #include "game/render.h"
 #include "gfx/platform.h"
 #include "replay/replay.h"
+#include "sprite/depth.h"
 #include "sprite/depth_summary.h"
+#include "sprite/engine.h"
 
 namespace {
 
 struct Tally {
     long frames = 0;             // frames run
+    long layersCompared = 0;     // frames that kept a settled layer
+    long layerMismatches = 0;    // frames whose kept settled layer differs
     long framesWithBlocks = 0;   // frames whose shadows were compared
     long summaryMismatches = 0;  // frames whose kept summary differs
     long shadowMismatches = 0;   // frames whose shadows differ
@@ -62,6 +69,38 @@ bool SameOnFrame(const std::vector<uint32_t>& frame, Kept kept, Fresh fresh) {
     return withKept == Screen();
 }
 
+std::vector<uint32_t> Pixels(const ImageBuffer* image) {
+    std::vector<uint32_t> pixels;
+    for (int32_t y = 0; y < int32_t(image->height); ++y)
+        pixels.insert(pixels.end(), ImageRow32(image, y), ImageRow32(image, y) + image->width);
+    return pixels;
+}
+
+// The static scene and the settled cells on it, drawn afresh as the rule
+// reads (farther rows last), equal the kept layer; screen and DepthBuffer are
+// put back as they were.
+bool KeptLayerAsDrawnAfresh(const std::vector<uint32_t>& frame) {
+    const std::vector<uint32_t> depth = Pixels(DepthBuffer);
+    PutImage(DepthBuffer, 0, 0, DepthBackground, PutOpaque);
+    PutImage(nullptr, 0, 0, BackgroundImage, PutOpaque);
+    for (int32_t b = PlayfieldSide - 1; b >= 0; --b) {
+        for (int32_t a = 0; a < PlayfieldSide; ++a) {
+            const int32_t code = BoardCell(a, b);
+            if (code <= 0) continue;
+            DrawSprite(ProjectX(a, SettledHeight, b), ProjectY(a, SettledHeight, b),
+                       TileSprites[code].image, TileSprites[code].depthImage,
+                       ProjectDepth(a, SettledHeight, b), SettledHeight);
+        }
+    }
+    const bool same = Screen() == Pixels(KeptSettledScreen()) &&
+                      Pixels(DepthBuffer) == Pixels(KeptSettledDepth());
+    for (int32_t y = 0; y < ScreenHeight; ++y)
+        std::memcpy(ImageRow32(DepthBuffer, y), depth.data() + size_t(y) * ScreenWidth,
+                    size_t(ScreenWidth) * sizeof(uint32_t));
+    SetScreen(frame);
+    return same;
+}
+
 // A whole frame, then the comparisons on the picture it left; the picture
 // and every kept result stay as the frame left them.
 void CheckedFrame() {
@@ -69,6 +108,10 @@ void CheckedFrame() {
     ++Counts.frames;
     LockScreen();
     const std::vector<uint32_t> frame = Screen();
+    if (KeptSettledScreen()) {
+        ++Counts.layersCompared;
+        if (!KeptLayerAsDrawnAfresh(frame)) ++Counts.layerMismatches;
+    }
     if (!FallingBlocks.empty()) {
         ++Counts.framesWithBlocks;
         SummariseDepthBuffer(&Afresh);
@@ -97,6 +140,8 @@ TEST(FrameCaches, EqualDrawingAfreshOnEveryFrameOfTheBusyReplay) {
     EXPECT_EQ(Counts.frames, busy.frames);
     EXPECT_GT(Counts.framesWithBlocks, busy.frames / 2);
     EXPECT_GT(Counts.bothPanelsKept, busy.frames / 2);
+    EXPECT_EQ(Counts.layersCompared, Counts.frames);
+    EXPECT_EQ(Counts.layerMismatches, 0);
     EXPECT_EQ(Counts.summaryMismatches, 0);
     EXPECT_EQ(Counts.shadowMismatches, 0);
     EXPECT_EQ(Counts.displayMismatches, 0);
