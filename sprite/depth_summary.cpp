@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "sprite/depth_surface.h"
+#include "sprite/shadow_scan.h"
 
 namespace {
 
@@ -13,27 +14,18 @@ int32_t BandsOf(int32_t width) {
     return (width + SummaryBandWidth - 1) / SummaryBandWidth;
 }
 
-// Cells [firstBand, lastBand] x [top, bottom) from the surface's pixels. The
-// 16-bit lanes of the pixels are taken as they lie in memory, depth half
-// first, so the loop reads as min and max over the row and the compiler can
-// do it many lanes at a time.
+// Cells [firstBand, lastBand] x [top, bottom) from the surface's pixels.
 void SummariseCells(DepthSummary* summary, const DepthSurface& surface, int32_t firstBand,
                     int32_t lastBand, int32_t top, int32_t bottom) {
     for (int32_t band = firstBand; band <= lastBand; ++band) {
         const int32_t left = band * SummaryBandWidth;
         const int32_t width = std::min(SummaryBandWidth, surface.width - left);
         for (int32_t row = top; row < bottom; ++row) {
-            const uint32_t* pixels = surface.depth + int64_t(row) * surface.depthStride + left;
-            int16_t least = INT16_MAX, most = INT16_MIN, highest = INT16_MIN;
-            for (int32_t k = 0; k < width; ++k) {
-                const int16_t depth = DepthHalf(pixels[k]);
-                least = std::min(least, depth);
-                most = std::max(most, depth);
-                highest = std::max(highest, HeightHalf(pixels[k]));
-            }
-            summary->leastDepth[band][row] = least;
-            summary->mostDepth[band][row] = most;
-            summary->highestLevel[band][row] = highest;
+            const PixelSpan span =
+                SummarisePixels(surface.depth + int64_t(row) * surface.depthStride + left, width);
+            summary->leastDepth[band][row] = span.leastDepth;
+            summary->mostDepth[band][row] = span.mostDepth;
+            summary->highestLevel[band][row] = span.highestLevel;
         }
     }
 }

@@ -15,3 +15,7 @@ int64_t NextSummaryRow(const SummaryRowFilter& filter, int64_t row, int64_t end)
         if (SummaryRowMayStart(filter, row)) return row;
     return end;
 }
+
+PixelSpan SummarisePixels(const uint32_t* pixels, int32_t n) {
+    return SummarisePixelsFrom(pixels, 0, n, {INT16_MAX, INT16_MIN, INT16_MIN});
+}
