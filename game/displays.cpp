@@ -23,6 +23,7 @@
 #include "game/projection.h"
 #include "game/score.h"
 #include "gfx/image.h"
+#include "gfx/platform.h"
 #include "gfx/text.h"
 #include "sprite/engine.h"
 
@@ -123,12 +124,41 @@ void DrawScorePanelOn(const Canvas& canvas, const ScoreView& view) {
 }
 
 // A kept panel: the finished pixels where it is opaque, MaskColour elsewhere.
+// Most of its rows hold one unbroken run of finished pixels, whose alpha
+// bytes are already 0 as the masked copy would leave them; such a row is put
+// with one plain copy of the run instead of a test per pixel.
+constexpr int32_t MaxRunRows = 512;  // rows a layer keeps runs for; taller ones are put masked
 struct PanelLayer {
     ImageBuffer* image = nullptr;  // the panel's size, 32-bit
     int32_t left = 0, top = 0;     // screen place of the image
     bool kept = false;             // image holds the drawing of the key below
     bool tried = false;            // the key below was tried, kept or not
+    bool runsKnown = false;        // runStart and runEnd hold every row's run
+    int16_t runStart[MaxRunRows] = {}, runEnd[MaxRunRows] = {};  // -1: the row is put masked
 };
+
+bool Written(uint32_t pixel) {
+    return (pixel & 0x00FFFFFFu) != MaskColour;
+}
+
+// Each row's run of finished pixels: [runStart, runEnd), or -1 when the row's
+// finished pixels are not one run with alpha 0.
+void FindRuns(PanelLayer* layer) {
+    const int32_t width = int32_t(layer->image->width), height = int32_t(layer->image->height);
+    layer->runsKnown = height <= MaxRunRows && width <= INT16_MAX;
+    if (!layer->runsKnown) return;
+    for (int32_t row = 0; row < height; ++row) {
+        const uint32_t* pixels = ImageRow32(layer->image, row);
+        int32_t start = 0, end = width;
+        while (start < width && !Written(pixels[start])) ++start;
+        while (end > start && !Written(pixels[end - 1])) --end;
+        bool run = true;
+        for (int32_t k = start; k < end && run; ++k)
+            run = Written(pixels[k]) && pixels[k] >> 24 == 0;
+        layer->runStart[row] = int16_t(run ? start : -1);
+        layer->runEnd[row] = int16_t(run ? end : -1);
+    }
+}
 
 struct NextPanelKey {
     const ImageBuffer* panel = nullptr;
@@ -214,6 +244,7 @@ void KeepNextPanel() {
     }
     DrawNextPanelOn({NextLayer.image, NextLayer.left, NextLayer.top});
     NextLayer.kept = true;
+    FindRuns(&NextLayer);
 }
 
 // Keeps the score panel with its rows on it, when every text lies on opaque
@@ -234,10 +265,30 @@ void KeepScorePanel(const ScoreView& view) {
     }
     DrawScorePanelOn({ScoreLayer.image, ScoreLayer.left, ScoreLayer.top}, view);
     ScoreLayer.kept = WrittenPixelsShow(ScoreLayer, view.panel);
+    if (ScoreLayer.kept) FindRuns(&ScoreLayer);
 }
 
+// The masked copy of the layer onto the screen: rows with a run as plain
+// copies of it, the others pixel by pixel as the masked copy does them.
 void PutLayer(const PanelLayer& layer) {
-    PutImage(nullptr, layer.left, layer.top, layer.image, PutMasked);
+    const int32_t width = int32_t(layer.image->width), height = int32_t(layer.image->height);
+    uint32_t* screen = ScreenPixels();
+    if (!layer.runsKnown || !screen || layer.left < 0 || layer.top < 0 ||
+        layer.left + width > ScreenWidth || layer.top + height > ScreenHeight) {
+        PutImage(nullptr, layer.left, layer.top, layer.image, PutMasked);
+        return;
+    }
+    for (int32_t row = 0; row < height; ++row) {
+        const uint32_t* from = ImageRow32(layer.image, row);
+        uint32_t* into = screen + int64_t(layer.top + row) * ScreenWidth + layer.left;
+        if (layer.runStart[row] >= 0) {
+            std::copy(from + layer.runStart[row], from + layer.runEnd[row],
+                      into + layer.runStart[row]);
+            continue;
+        }
+        for (int32_t k = 0; k < width; ++k)
+            if (Written(from[k])) into[k] = from[k] & 0x00FFFFFFu;
+    }
 }
 
 void DrawReadouts() {

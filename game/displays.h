@@ -25,5 +25,6 @@ int32_t KeptDisplayLayers();
 // Forgets the kept layers, so the next DrawDisplays draws them afresh. The
 // layers know the art by its address and take it to stay as loaded: whoever
 // changes a panel, a tile or the font in place, or loads new art where old
-// art was, calls this. Part of ResetGameState (game/program.h).
+// art was, calls this. A new game needs nothing: the layers are kept for what
+// they show, whichever game shows it.
 void ForgetDisplayLayers();

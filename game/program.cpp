@@ -7,7 +7,6 @@
 #include "game/blocks.h"
 #include "game/board.h"
 #include "game/clearing.h"
-#include "game/displays.h"
 #include "game/particles.h"
 #include "game/render.h"
 #include "game/score.h"
@@ -64,7 +63,6 @@ void ResetGameState() {
     ResetParticles();
     ResetSession();
     ResetRenderState();
-    ForgetDisplayLayers();
     // The frame that waited at the game-over message measured the whole wait;
     // the new game's first frame measures from here.
     ResetFrameTiming();

@@ -375,11 +375,6 @@ void ResetRenderState() {
     OutlineGrey = 255;
     OutlineRising = -1;
     PulseClock = 0.0;
-    // The kept images stay allocated for the next layer; only what they hold is forgotten.
-    Settled.valid = false;
-    Settled.depthAreasKnown = false;
-    Settled.depthAreaCount = 0;
-    Settled.restoredDepth = nullptr;
 }
 
 void RenderFrame() {

@@ -17,9 +17,11 @@ extern int32_t OutlineGrey;    // grey level 180..255 of the outline; 255 at sta
 extern int32_t OutlineRising;  // non-zero while OutlineGrey rises
 extern double PulseClock;      // sum of the FrameDelta values RenderFrame has seen
 
-// The outline pulse as at program start (grey 255, falling first) and the
-// settled-cell layer forgotten, so the next frame draws the settled cells
-// afresh. Part of ResetGameState (game/program.h).
+// The outline pulse as at program start (grey 255, falling first). The kept
+// settled-cell layer stays: it is kept for the board and the art it was drawn
+// from, whichever game they belong to, and the next frame brings it up to the
+// board it finds (only where that differs). Part of ResetGameState
+// (game/program.h).
 void ResetRenderState();
 
 // One frame: step 6 of the main loop.
