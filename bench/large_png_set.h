@@ -8,11 +8,9 @@
 //   - the same chart as an 8-bit palette image;
 //   - a 2048 x 2048 RGBA image with real, smoothly varying alpha;
 //   - a 2400 x 1600 photo-like RGB image, Adam7-interlaced.
-// Rows are filtered the way common encoders do: per row, the filter type
-// whose output has the smallest sum of absolute (signed) bytes.
+// Rows are filtered the way common encoders do (AdaptiveFilter of the
+// project's PNG writer).
 #pragma once
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -20,60 +18,16 @@
 #include <string>
 #include <vector>
 
+#include "png/png_write.h"
+
 namespace large_png_set {
 
-using Bytes = std::vector<uint8_t>;
+using Bytes = PngBytes;
 
 struct NamedFile {
     std::string name;
     Bytes bytes;
 };
-
-inline void PutBig32(Bytes& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(value >> shift));
-}
-
-inline void AppendChunk(Bytes& out, const char* type, const Bytes& data) {
-    PutBig32(out, uint32_t(data.size()));
-    const size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    PutBig32(out, uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
-}
-
-inline uint8_t Paeth(int a, int b, int c) {
-    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-    if (pa <= pb && pa <= pc) return uint8_t(a);
-    return uint8_t(pb <= pc ? b : c);
-}
-
-// Appends the filter-type byte and the filtered row that scores best.
-inline void FilterRowAdaptively(const Bytes& row, const Bytes& previous, size_t unit, Bytes& out) {
-    Bytes best, candidate(row.size());
-    uint64_t bestScore = UINT64_MAX;
-    int bestType = 0;
-    for (int type = 0; type <= 4; ++type) {
-        uint64_t score = 0;
-        for (size_t i = 0; i < row.size(); ++i) {
-            const int a = i >= unit ? row[i - unit] : 0, b = previous[i];
-            const int c = i >= unit ? previous[i - unit] : 0;
-            const int predictor = type == 1   ? a
-                                  : type == 2 ? b
-                                  : type == 3 ? (a + b) / 2
-                                  : type == 4 ? Paeth(a, b, c)
-                                              : 0;
-            candidate[i] = uint8_t(row[i] - predictor);
-            score += uint64_t(std::abs(int(int8_t(candidate[i]))));
-        }
-        if (score < bestScore) {
-            bestScore = score;
-            bestType = type;
-            best = candidate;
-        }
-    }
-    out.push_back(uint8_t(bestType));
-    out.insert(out.end(), best.begin(), best.end());
-}
 
 // An 8-bit image of `channels` bytes per pixel (1 for palette indices).
 struct Picture {
@@ -83,46 +37,21 @@ struct Picture {
 
 inline Bytes EncodePicture(const Picture& picture, uint8_t colourType, bool interlaced, int level,
                            const Bytes& palette = {}) {
-    static const uint32_t adam7[7][4] = {{0, 0, 8, 8}, {0, 4, 8, 8}, {4, 0, 8, 4}, {0, 2, 4, 4},
-                                         {2, 0, 4, 2}, {0, 1, 2, 2}, {1, 0, 2, 1}};
-    static const uint32_t whole[1][4] = {{0, 0, 1, 1}};
-    const size_t unit = picture.channels;
-    Bytes scanlines;
-    for (int p = 0; p < (interlaced ? 7 : 1); ++p) {
-        const uint32_t* pass = interlaced ? adam7[p] : whole[0];
-        if (picture.width <= pass[1]) continue;
-        const size_t columns = (picture.width - pass[1] + pass[3] - 1) / pass[3];
-        Bytes previous(columns * unit, 0), row(columns * unit);
-        for (uint32_t y = pass[0]; y < picture.height; y += pass[2]) {
-            const uint8_t* source = &picture.pixels[size_t(y) * picture.width * unit];
-            for (size_t k = 0; k < columns; ++k) {
-                for (size_t c = 0; c < unit; ++c) {
-                    row[k * unit + c] = source[(pass[1] + k * pass[3]) * unit + c];
-                }
-            }
-            FilterRowAdaptively(row, previous, unit, scanlines);
-            previous = row;
-        }
-    }
-    uLongf packedSize = compressBound(uLong(scanlines.size()));
-    Bytes packed(packedSize);
-    compress2(packed.data(), &packedSize, scanlines.data(), uLong(scanlines.size()), level);
-    packed.resize(packedSize);
-
-    Bytes file = {137, 80, 78, 71, 13, 10, 26, 10};
-    Bytes ihdr;
-    PutBig32(ihdr, picture.width);
-    PutBig32(ihdr, picture.height);
-    ihdr.insert(ihdr.end(), {8, colourType, 0, 0, uint8_t(interlaced ? 1 : 0)});
-    AppendChunk(file, "IHDR", ihdr);
-    if (!palette.empty()) AppendChunk(file, "PLTE", palette);
+    const SampleImage image{picture.width, picture.height, 8, colourType,
+                            std::vector<uint16_t>(picture.pixels.begin(), picture.pixels.end())};
+    const Bytes packed =
+        DeflateBytes(Scanlines(image, interlaced, [](int) { return AdaptiveFilter; }), level);
+    std::vector<Bytes> chunks = {ChunkBytes(
+        "IHDR", IhdrData(picture.width, picture.height, 8, colourType, interlaced ? 1 : 0))};
+    if (!palette.empty()) chunks.push_back(ChunkBytes("PLTE", palette));
     // IDAT chunks of 64 KiB, as common encoders write them.
     for (size_t at = 0; at < packed.size(); at += 65536) {
         const size_t end = std::min(packed.size(), at + 65536);
-        AppendChunk(file, "IDAT", Bytes(packed.begin() + long(at), packed.begin() + long(end)));
+        chunks.push_back(
+            ChunkBytes("IDAT", Bytes(packed.begin() + long(at), packed.begin() + long(end))));
     }
-    AppendChunk(file, "IEND", {});
-    return file;
+    chunks.push_back(ChunkBytes("IEND", {}));
+    return PngFileBytes(chunks);
 }
 
 // A small deterministic generator (xorshift64*): the same numbers everywhere.

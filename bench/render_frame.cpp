@@ -102,7 +102,7 @@ bool MeasureScene(const ReplayScene& scene, int passes) {
         std::fprintf(stderr, "bench_render_frame: %s\n", error.c_str());
         return false;
     }
-    GameDataDirectory = ProgramDirectory() + "../data/";
+    GameDataDirectory = ISOBLOCKS_SOURCE_DIR "/data/";  // also where a wasm build under node finds it
     RenderSamples.clear();
     FrameSamples.clear();
     std::vector<double> copySamples;

@@ -1,5 +1,6 @@
 // The keyboard each frame: moves, drop, rotation and quit.
 #include "game/blocks.h"
+#include "game/key_snapshot.h"
 #include "game/program.h"
 #include "game/sounds.h"
 #include "gfx/platform.h"
@@ -32,7 +33,7 @@ constexpr MoveLine MoveTable[] = {
 };
 
 bool Held(int key) {
-    return key == 0 || KeyHeld(key) != 0;
+    return key == 0 || GameKeyHeld(key) != 0;
 }
 
 // Takes the first line whose keys are all held; moves only if its target fits.

@@ -1,9 +1,14 @@
-// Entry of the game: start-up, one game, and the end of the program.
+// Entry of the game: the command line, start-up, the game, and the end of the program.
+#include "game/options.h"
 #include "game/program.h"
+#include "game/settings.h"
 #include "gfx/platform.h"
 
-int main() {
+int main(int argc, char** argv) {
+    int exitCode = 0;
+    if (!ParseOptions(argc, argv, &Options, &exitCode)) return exitCode;
     RegisterExitHandlers();
+    StartSettings();  // the kept settings, then the command line over them
     InitProgram();
     NewGame();
     RunMainLoop();

@@ -7,10 +7,14 @@
 #include "game/blocks.h"
 #include "game/board.h"
 #include "game/clearing.h"
+#include "game/key_snapshot.h"
+#include "game/options.h"
+#include "game/pacing.h"
 #include "game/particles.h"
 #include "game/render.h"
 #include "game/score.h"
 #include "game/session.h"
+#include "game/settings.h"
 #include "game/sounds.h"
 #include "gfx/platform.h"
 #include "gfx/random.h"
@@ -35,7 +39,10 @@ void RegisterExitHandlers() {
 }
 
 void InitProgram() {
-    SeedRandom(ClockSeconds());
+    // --record and --replay: a file that cannot be written or read ends the
+    // start here, before any window opens; the reason is on standard error.
+    if (!StartKeySource()) EndProgram(1);
+    SeedRandom(Options.seed != NoSeed ? double(Options.seed) : ClockSeconds());
     InitDepthEngine(ScreenWidth, ScreenHeight);
     // Without a window nothing can be shown or pressed: the backend has said
     // why on standard error, and the start-up ends here as a failure, before
@@ -87,6 +94,7 @@ void PlayAgain() {
 }
 
 void RunFrame() {
+    BeginKeyStep();  // the one look at the keys of this step (a recorded game's)
     if (GamePaused != 0) {
         RunPausedStep();
         return;
@@ -107,6 +115,8 @@ void RunFrame() {
 void RunMainLoop() {
     do {
         RunFrame();
+        WaitForFrameSlot();
+        KeepSettingsCurrent();
         // The window's close button ends the game as Esc does, after this frame.
         if (TakeCloseRequest() != 0) QuitRequested = -1;
     } while (QuitRequested == 0);

@@ -20,9 +20,11 @@ extern void (*FrameRenderer)();
 // and last the sound.
 // Called by the entry before InitProgram, so a failed start-up still waits for a key.
 void RegisterExitHandlers();
-// Seeds the generator, opens the screen (ending the program with exit code 1
-// when no window can be opened), opens the sound and loads the effects, loads
-// the art, composes the background, reads the shapes and fills the sine and
+// Starts recording or reads the recording to play back (game/key_snapshot.h;
+// exit code 1 when that file fails), seeds the generator (Options.seed, else
+// the clock), opens the screen (ending the program with exit code 1 when no
+// window can be opened), opens the sound and loads the effects, loads the
+// art, composes the background, reads the shapes and fills the sine and
 // cosine tables.
 void InitProgram();
 // Fills CosTable and SinTable for the whole degrees 0..359.
@@ -46,6 +48,8 @@ void PlayAgain();
 void RunFrame();
 // Runs frames until QuitRequested is non-zero, then sets LoopFinished. A close
 // request of the window sets QuitRequested after the frame it arrived in.
+// With --fps-limit each frame waits for its slot (game/pacing.h); between
+// frames a change of mute, full screen or window size is kept (game/settings.h).
 void RunMainLoop();
 // Waits for a key unless the main loop ended normally; also the first exit handler.
 void FinishProgram();

@@ -8,6 +8,7 @@
 #include "game/assets.h"
 #include "game/board.h"
 #include "game/displays.h"
+#include "game/key_snapshot.h"
 #include "game/particles.h"
 #include "game/projection.h"
 #include "gfx/platform.h"
@@ -379,6 +380,7 @@ void ResetRenderState() {
 
 void RenderFrame() {
     UpdateFrameTiming();
+    TakeFrameLength();  // a recorded game's frame length, cut or played back
     StepOutlinePulse();
     LockScreen();
     RestoreSettledScene();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/assets.h"
+#include "game/key_snapshot.h"
 #include "game/program.h"
 #include "game/sounds.h"
 #include "gfx/platform.h"
@@ -94,11 +95,12 @@ void CheckGameOver(const FallingBlock& block) {
     // The window's close button means Esc here as everywhere in play; it is
     // taken here, so a new game never finds it queued and ends at once.
     for (;;) {
-        if (KeyHeld(KeyEscape) != 0 || TakeCloseRequest() != 0) {
+        LookAtKeys();
+        if (GameKeyHeld(KeyEscape) != 0 || TakeCloseRequest() != 0) {
             QuitRequested = -1;
             return;
         }
-        if (KeyHeld(KeyEnter) != 0) {
+        if (GameKeyHeld(KeyEnter) != 0) {
             PlayAgainRequested = -1;  // the new game starts once this frame is over
             return;
         }

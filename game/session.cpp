@@ -2,6 +2,7 @@
 #include "game/session.h"
 
 #include "game/assets.h"
+#include "game/key_snapshot.h"
 #include "game/program.h"
 #include "game/sounds.h"
 #include "gfx/platform.h"
@@ -19,7 +20,7 @@ constexpr int PausedPollMs = 10;  // between two looks at the keys while paused
 
 // Runs action once when the key goes down; latch remembers that it has acted.
 void OnPress(int key, int32_t& latch, void (*action)()) {
-    if (KeyHeld(key) == 0) {
+    if (GameKeyHeld(key) == 0) {
         latch = 0;
     } else if (latch == 0) {
         latch = -1;
@@ -48,9 +49,13 @@ void HandleSessionKeys() {
     OnPress(KeyP, PauseKeyLatch, TogglePause);
 }
 
+void PauseGame() {
+    if (GamePaused == 0) TogglePause();
+}
+
 void RunPausedStep() {
     HandleSessionKeys();
-    if (KeyHeld(KeyEscape) != 0) QuitRequested = -1;
+    if (GameKeyHeld(KeyEscape) != 0) QuitRequested = -1;
     if (GamePaused != 0 && QuitRequested == 0) SleepMilliseconds(PausedPollMs);
 }
 

@@ -22,6 +22,9 @@ void ResetSession();
 // After HandleInput in every frame, and in every paused step: P pauses or
 // resumes, M mutes or unmutes.
 void HandleSessionKeys();
+// Pauses the game unless it stands paused already, as P does. Called by the
+// browser's entry when the page is hidden or loses the focus.
+void PauseGame();
 // Takes the place of a frame while paused: the keys only, then a short sleep.
 void RunPausedStep();
 // Dims the picture on screen and writes the pause line centred over it, under

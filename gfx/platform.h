@@ -133,3 +133,24 @@ void EndScreenOperation(bool tookLock, int firstRow, int lastRow);
 // Releases the lock if BeginScreenOperation took it, marking no row changed:
 // for operations that read the page or touch only the key states.
 void EndScreenOperationUnchanged(bool tookLock);
+
+// ---------------------------------------------------------------------------
+// The window's shape, which the game keeps between runs (game/settings.h).
+
+struct WindowShape {
+    int width;  // client area in screen pixels while windowed (kept while full screen)
+    int height;
+    bool fullScreen;  // desktop full screen (F11)
+};
+
+// The page's own size, windowed: what the window opens with unless told otherwise.
+constexpr WindowShape DefaultWindowShape{ScreenWidth, ScreenHeight, false};
+
+// The shape the window opens with; called by the game before OpenScreen. A
+// size that is not positive means the page's own.
+void SetStartWindowShape(WindowShape shape);
+
+// The window's shape now: its windowed size and whether it is full screen.
+// The player changes it on the Presenter thread (F11, resizing); the game's
+// thread reads it here, between frames.
+WindowShape CurrentWindowShape();

@@ -24,6 +24,7 @@ long PresentCount;                      // guarded by the screen lock
 std::vector<double> RefreshTimes;       // steady-clock seconds; guarded by the screen lock
 std::atomic<void (*)()> PresenterTask;  // run once by the Presenter's next refresh
 constexpr size_t RefreshTimesKept = 4096;
+WindowShape Shape = DefaultWindowShape;  // no real window: the shape is kept as given
 
 }  // namespace
 
@@ -56,6 +57,18 @@ bool BackendWindowActive() {
 void BackendReadKeys(uint8_t states[128]) {
     std::lock_guard<std::mutex> guard(KeyboardLock);
     std::copy(std::begin(SimulatedKeys), std::end(SimulatedKeys), states);
+}
+
+void SetStartWindowShape(WindowShape shape) {
+    if (shape.width <= 0 || shape.height <= 0) {
+        shape.width = DefaultWindowShape.width;
+        shape.height = DefaultWindowShape.height;
+    }
+    Shape = shape;
+}
+
+WindowShape CurrentWindowShape() {
+    return Shape;
 }
 
 double ClockSeconds() {

@@ -14,6 +14,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,13 @@ int PictureHeight;
 bool WindowActive;  // the window has the input focus
 bool FullScreen;    // desktop full screen (F11)
 bool PictureStale;  // the texture or the window changed since the last show
+
+// The window's shape as the game reads it from its own thread: the windowed
+// client size (not the full-screen one) and the full-screen switch.
+WindowShape StartShape = DefaultWindowShape;  // set before the window opens
+std::atomic<int> WindowedWidth{ScreenWidth};
+std::atomic<int> WindowedHeight{ScreenHeight};
+std::atomic<bool> ShownFullScreen{false};
 
 // Set-1 scancode of each SDL scancode the game reads; either key of a pair counts.
 struct KeyMapping {
@@ -119,6 +127,7 @@ void ChooseScaleMode() {
 // Desktop full screen and back; the pointer hides over the full-screen picture.
 void ToggleFullScreen() {
     FullScreen = !FullScreen;
+    ShownFullScreen = FullScreen;
     SDL_SetWindowFullscreen(Window, FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     SDL_ShowCursor(FullScreen ? SDL_DISABLE : SDL_ENABLE);
     PictureStale = true;
@@ -150,9 +159,12 @@ bool BackendOpenWindow(int width, int height, const std::string& caption) {
     if (!StartVideo(caption)) return false;
     // Shown only once the renderer exists: a renderer may replace the
     // system's window with one of another kind, and only the final one should appear.
-    Window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              width, height,
-                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // The window opens at the kept size; the page keeps its own (width x height).
+    const Uint32 fullScreenFlag = StartShape.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    Window = SDL_CreateWindow(
+        caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, StartShape.width,
+        StartShape.height,
+        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullScreenFlag);
     if (Window) Renderer = SDL_CreateRenderer(Window, -1, 0);
     if (Renderer) {
         Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -171,7 +183,11 @@ bool BackendOpenWindow(int width, int height, const std::string& caption) {
     SDL_ShowWindow(Window);
     PictureWidth = width;
     PictureHeight = height;
-    FullScreen = false;
+    FullScreen = StartShape.fullScreen;
+    ShownFullScreen = FullScreen;
+    WindowedWidth = StartShape.width;
+    WindowedHeight = StartShape.height;
+    if (FullScreen) SDL_ShowCursor(SDL_DISABLE);
     PictureStale = true;
     WindowActive = (SDL_GetWindowFlags(Window) & SDL_WINDOW_INPUT_FOCUS) != 0;
     return true;
@@ -221,8 +237,15 @@ void BackendPumpEvents() {
                 case SDL_WINDOWEVENT_CLOSE:
                     ScreenCloseRequested();
                     break;
-                case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    // Full screen takes the screen's size; the windowed one is kept.
+                    if (!FullScreen) {
+                        WindowedWidth = event.window.data1;
+                        WindowedHeight = event.window.data2;
+                    }
+                    PictureStale = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_DISPLAY_CHANGED:
                     PictureStale = true;
                     break;
@@ -247,6 +270,21 @@ void BackendReadKeys(uint8_t states[128]) {
     for (const KeyMapping& mapping : KeyMap) {
         if (keyboard[mapping.key]) states[mapping.scancode] = 1;
     }
+}
+
+void SetStartWindowShape(WindowShape shape) {
+    if (shape.width <= 0 || shape.height <= 0) {
+        shape.width = DefaultWindowShape.width;
+        shape.height = DefaultWindowShape.height;
+    }
+    StartShape = shape;
+    WindowedWidth = shape.width;
+    WindowedHeight = shape.height;
+    ShownFullScreen = shape.fullScreen;
+}
+
+WindowShape CurrentWindowShape() {
+    return WindowShape{WindowedWidth.load(), WindowedHeight.load(), ShownFullScreen.load()};
 }
 
 double ClockSeconds() {

@@ -88,9 +88,14 @@ PngBytes PackRow(const SampleImage& image, uint32_t y, uint32_t x0, uint32_t dx)
 // the result starts with the filter-type byte.
 PngBytes FilterRow(int type, const PngBytes& row, const PngBytes& previous, size_t unit);
 
+// Filter type that tells Scanlines to choose per row, as common encoders do:
+// the type whose filtered bytes have the smallest sum of absolute (signed)
+// values, the lowest such type on a tie.
+constexpr int AdaptiveFilter = -1;
+
 // The filtered scanlines of the image, plain or Adam7-interlaced; row r of
 // the whole sequence (counting every pass's rows) uses filter type
-// filterOf(r), 0..4.
+// filterOf(r), 0..4 or AdaptiveFilter.
 PngBytes Scanlines(const SampleImage& image, bool interlaced,
                    const std::function<int(int)>& filterOf);
 

@@ -1,8 +1,10 @@
 // png/write_scanlines.cpp — images from samples: packing, the five filters
 // and the Adam7 passes, written from the format's definitions, apart from
 // the decoder's code.
+#include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <utility>
 
 #include "png/png_write.h"
 
@@ -108,6 +110,28 @@ PngBytes FilterRow(int type, const PngBytes& row, const PngBytes& previous, size
     return out;
 }
 
+namespace {
+
+// The row filtered with the type whose bytes, read as signed, have the
+// smallest sum of absolute values.
+PngBytes SmallestFilteredRow(const PngBytes& row, const PngBytes& previous, size_t unit) {
+    PngBytes best;
+    uint64_t bestScore = UINT64_MAX;
+    for (int type = 0; type <= 4; ++type) {
+        PngBytes candidate = FilterRow(type, row, previous, unit);
+        uint64_t score = 0;
+        for (size_t i = 1; i < candidate.size(); ++i)
+            score += uint64_t(std::abs(int(int8_t(candidate[i]))));
+        if (score < bestScore) {
+            bestScore = score;
+            best = std::move(candidate);
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
 PngBytes Scanlines(const SampleImage& image, bool interlaced,
                    const std::function<int(int)>& filterOf) {
     const size_t unit =
@@ -119,7 +143,10 @@ PngBytes Scanlines(const SampleImage& image, bool interlaced,
         PngBytes previous;
         for (uint32_t y = pass.startRow; y < image.height; y += pass.rowStep) {
             const PngBytes row = PackRow(image, y, pass.startColumn, pass.columnStep);
-            const PngBytes filtered = FilterRow(filterOf(rowNumber++), row, previous, unit);
+            const int type = filterOf(rowNumber++);
+            const PngBytes filtered = type == AdaptiveFilter
+                                          ? SmallestFilteredRow(row, previous, unit)
+                                          : FilterRow(type, row, previous, unit);
             out.insert(out.end(), filtered.begin(), filtered.end());
             previous = row;
         }

@@ -14,6 +14,26 @@
 // reading a fresh process starts with, so a scene gives the same frames
 // whether it runs first or after others.
 //
+// Recorded games. `isoblocks --record FILE` writes, and `isoblocks --replay
+// FILE` and `isoblocks-shot --replay FILE` play back, a text file of this form
+// (read and written by replay/recording.h; how the game keeps to it is in
+// game/key_snapshot.h):
+//
+//   isoblocks-recording 1      the format and its version; a newer one is refused
+//   seed 3735928559            the random generator's seed, 0..4294967295
+//   f 16667 +up +alt           a frame: its length in microseconds, then the keys
+//   f 16702 -alt                 that changed since the last look (+ down, - up)
+//   k +p                       a look at the keys without a frame: a paused step,
+//                                or a poll of the wait at the game-over message
+//   end                        the last line: without it the file is cut short
+//
+// Each step line is one look of the game at its keys, in the order the game
+// took them; a frame's line comes before the looks taken inside that frame.
+// Keys are esc, alt, space, up, left, right, down, p, m and enter; a change
+// must change the key. Lines after the second may be blank or start with '#'.
+// Numbers are plain digits. Played back, each look's keys and each frame's
+// length are the recorded ones, so the same blocks, clears and score follow.
+//
 // Failure rule: the readers return false and leave a one-line message in
 // *error. RunReplay ends the process with status 1 when the game ends during
 // start-up (its art cannot be loaded); nothing else in a replay fails.
@@ -93,6 +113,12 @@ void RunReplay(const Replay& replay, void (*runFrame)() = nullptr);
 // The picture a replay leaves: the screen as the game-over message stood, or
 // else the screen now; ScreenWidth x ScreenHeight pixels, row by row.
 std::vector<uint32_t> ReplayPicture();
+
+// Runs a recorded game headless (start-up, the recording's seed, NewGame) to
+// its end, with every look and frame length from the recording. The picture
+// it leaves is the last frame, or the game-over message when the game ended there.
+struct Recording;
+void RunRecording(const Recording& recording);
 
 // What became of a picture WriteReplayPicture was asked to write.
 enum PictureStatus : int {

@@ -6,12 +6,14 @@
 #include <fstream>
 
 #include "game/blocks.h"
+#include "game/key_snapshot.h"
 #include "game/program.h"
 #include "game/score.h"
 #include "gfx/headless.h"
 #include "gfx/platform.h"
 #include "gfx/random.h"
 #include "png/png_write.h"
+#include "replay/recording.h"
 #include "replay/replay.h"
 
 namespace {
@@ -37,6 +39,13 @@ std::vector<uint32_t> CopyScreen() {
 void KeepGameOverPicture() {
     if (GameOverPicture.empty()) GameOverPicture = CopyScreen();
     SetHeadlessKey(KeyEscape, true);
+}
+
+// The same for a recorded game, whose keys come from the recording: the
+// recording says when the message was left, and RunRecording forgets the
+// picture when the game went on (Enter).
+void KeepGameOverPictureOnly() {
+    GameOverPicture = CopyScreen();
 }
 
 // The game ends the process with status 0 when its art cannot be loaded; for
@@ -75,6 +84,20 @@ void RunReplay(const Replay& replay, void (*runFrame)()) {
             if (event.frame == frame) SetHeadlessKey(event.scancode, event.down);
         AdvanceHeadlessClock(replay.frameSeconds);
         frameStep();
+    }
+}
+
+void RunRecording(const Recording& recording) {
+    GameOverShown = KeepGameOverPictureOnly;
+    AddExitHandler(EndedDuringStartUp);
+    InitProgram();
+    RunStarted = true;
+    SeedRandom(recording.seed);
+    StartPlayback(recording);
+    NewGame();
+    while (!QuitRequested) {
+        RunFrame();
+        if (!QuitRequested) GameOverPicture.clear();
     }
 }
 

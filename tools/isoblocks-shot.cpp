@@ -2,11 +2,12 @@
 //
 // The run is a replay (replay/replay.h): the random generator gets the given
 // seed, every frame advances the clock by the same length, and keys go down
-// and up on the frames a script names. Used for tests, screenshots and bug
-// reports; the game itself takes no arguments.
+// and up on the frames a script names; or the run is a game recorded with
+// `isoblocks --record`. Used for tests, screenshots and bug reports.
 //
 //   isoblocks-shot [--seed S] [--frame-ms MS] [--frames N] [--keys FILE]...
 //                  [--key FRAME:KEY:down|up]... [--board FILE] [--data DIR] [--out FILE]
+//   isoblocks-shot --replay FILE [--data DIR] [--out FILE]
 //
 // A key script has one event per line, "FRAME KEY down|up", applied before
 // that frame (frames count from 0); '#' starts a comment. KEY is esc, alt,
@@ -25,6 +26,10 @@
 // ends by a game over, the tool writes the screen as it stood while the
 // message waited for Esc, and releases the wait itself by holding Esc.
 //
+// --replay runs a game recorded with `isoblocks --record FILE` (format in
+// replay/replay.h) to its end and writes its last frame; the recording
+// brings its own seed, frame lengths and keys.
+//
 // Exit status 0 when the picture was written (or --help asked for), 1 otherwise.
 #include <CLI/CLI.hpp>
 #include <charconv>
@@ -36,6 +41,7 @@
 
 #include "game/assets.h"
 #include "gfx/platform.h"
+#include "replay/recording.h"
 #include "replay/replay.h"
 
 namespace {
@@ -72,7 +78,7 @@ int main(int argc, char** argv) {
     Replay replay;
     double frameMs = 20;
     std::vector<std::string> keyScripts, keyOptions;
-    std::string board, data, output = "isoblocks-shot.png";
+    std::string board, data, recordingPath, output = "isoblocks-shot.png";
 
     CLI::App app{"Runs isoblocks on the headless backend and writes the screen as a PNG."};
     app.add_option("--seed", replay.seed, "seed of the random generator")->capture_default_str();
@@ -100,6 +106,12 @@ int main(int argc, char** argv) {
                        std::to_string(ColourCount))
         ->check(ReadableFile)
         ->type_name("FILE");
+    CLI::Option* recorded =
+        app.add_option("--replay", recordingPath, "a game recorded with isoblocks --record")
+            ->check(ReadableFile)
+            ->type_name("FILE");
+    for (const char* scripted : {"--seed", "--frame-ms", "--frames", "--keys", "--key", "--board"})
+        recorded->excludes(scripted);
     app.add_option("--data", data, "folder of the game's art (default: data/ beside the tool)")
         ->type_name("DIR");
     app.add_option("--out", output, "PNG file to write")->type_name("FILE")->capture_default_str();
@@ -113,6 +125,11 @@ int main(int argc, char** argv) {
 
     replay.frameSeconds = frameMs / 1000.0;
     std::string error;
+    Recording recording;
+    if (!recordingPath.empty() && !ReadRecording(recordingPath, &recording, &error)) {
+        std::fprintf(stderr, "isoblocks-shot: %s\n", error.c_str());
+        return 1;
+    }
     for (const std::string& script : keyScripts) {
         if (!ReadKeyScript(script, &replay, &error)) {
             std::fprintf(stderr, "isoblocks-shot: %s\n", error.c_str());
@@ -130,7 +147,10 @@ int main(int argc, char** argv) {
     }
     if (!data.empty()) GameDataDirectory = data.back() == '/' ? data : data + "/";
 
-    RunReplay(replay);
+    if (recordingPath.empty())
+        RunReplay(replay);
+    else
+        RunRecording(recording);
     const PictureStatus status = WriteReplayPicture(output);
     CloseScreen();
     if (status != PictureWritten)

@@ -9,6 +9,9 @@ GAME=$1
 SEND_CLOSE=$2
 BUILD_DIR=$3
 WORK=$(mktemp -d)
+# The game keeps its settings under here, never in the tester's own folder;
+# each test starts from none.
+export XDG_CONFIG_HOME="$WORK/config"
 GAME_PID=
 WM_PID=
 XVFB_PID=
@@ -115,17 +118,17 @@ start_window_manager() {
   fail "the window manager did not start: $(cat "$WORK/wm.log")"
 }
 
-# Starts the game from another working directory and waits for its window.
-# Its output goes to $WORK/game.log, standard error too unless GAME_ERRORS
-# names a file of its own.
+# Starts the game (with the arguments given) from another working directory
+# and waits for its window. Its output goes to $WORK/game.log, standard error
+# too unless GAME_ERRORS names a file of its own.
 start_game() {
   # A test that ended the game with Esc left the key down in the server
   # (no key-up is sent to a window that is gone); release it first.
   xdotool keyup Escape 2>/dev/null || true
   if [ -n "${GAME_ERRORS:-}" ]; then
-    (cd "$WORK" && exec "$GAME") >"$WORK/game.log" 2>"$GAME_ERRORS" &
+    (cd "$WORK" && exec "$GAME" "$@") >"$WORK/game.log" 2>"$GAME_ERRORS" &
   else
-    (cd "$WORK" && exec "$GAME") >"$WORK/game.log" 2>&1 &
+    (cd "$WORK" && exec "$GAME" "$@") >"$WORK/game.log" 2>&1 &
   fi
   GAME_PID=$!
   WINDOW=

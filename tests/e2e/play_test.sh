@@ -2,8 +2,8 @@
 # and the displays exactly as the headless run of the same code does (except
 # the parts that depend on the random block and the frame rate); the arrow
 # keys, Space and Alt change the picture as they should; a block coming down
-# on occupied cells shows the game-over message, which a close request leaves
-# standing, and Esc then ends the game with exit code 0.
+# on occupied cells shows the game-over message, where a close request ends
+# the game as Esc does, with exit code 0.
 source "$(dirname "$0")/lib.sh"
 SHOT="$BUILD_DIR/isoblocks-shot"
 
@@ -64,12 +64,8 @@ drop_until_game_over
 read -r text_pixels < <("$python" "$PICTURE" light "$WORK/wait_b.png" 250 270 170 16)
 [ "$text_pixels" -gt 60 ] || fail "no message text at (250, 270): $text_pixels light pixels"
 
-# A close request here is only a key press, as any key but Esc: the message stays.
+# The window's close button means Esc here too, as everywhere else in play.
 "$SEND_CLOSE" "$WINDOW" || fail "could not send a close request"
-sleep 0.5
-kill -0 "$GAME_PID" 2>/dev/null || fail "a close request ended the game-over message"
-
-xdotool keydown Escape
-wait_for_exit 3 || fail "Esc did not end the game"
+wait_for_exit 3 || fail "a close request did not end the game at the game-over message"
 [ "$GAME_STATUS" -eq 0 ] || fail "exit code $GAME_STATUS, expected 0"
 echo "play test passed"

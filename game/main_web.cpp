@@ -1,0 +1,38 @@
+// Entry of the game in the browser: start-up, then one frame per display
+// refresh, run by the browser's main loop rather than a loop of our own (a
+// page must hand its one thread back to the browser after every frame). The
+// frame is the desktop's RunFrame; the waits inside the game (the game-over
+// message, the pause, the key after a failed start-up) sleep through
+// Asyncify and so keep working unchanged.
+#include <emscripten.h>
+
+#include "game/program.h"
+#include "game/session.h"
+#include "gfx/platform.h"
+#include "gfx/web.h"
+#include "sprite/engine.h"
+
+namespace {
+
+void RunWebFrame() {
+    // A hidden page gets no frames at all; one without the focus gets no
+    // keys. Either way the game stands paused, as P leaves it.
+    if (!PageActive()) PauseGame();
+    RunFrame();
+    EndWebFrame();
+    ReportFrameRate(FramesPerSecond);
+    if (QuitRequested == 0) return;
+    LoopFinished = -1;
+    emscripten_cancel_main_loop();
+    EndProgram(0);
+}
+
+}  // namespace
+
+int main() {
+    RegisterExitHandlers();
+    InitProgram();
+    NewGame();
+    // 0 frames per second: paced by the display's refresh (requestAnimationFrame).
+    emscripten_set_main_loop(RunWebFrame, 0, 1);
+}

@@ -1,0 +1,87 @@
+// The command line: CLI11 parses it into ProgramOptions.
+#include "game/options.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <limits>
+
+// ISOBLOCKS_VERSION: the project's version, passed by the build (game/CMakeLists.txt).
+
+ProgramOptions Options;
+
+namespace {
+
+constexpr const char* Controls =
+    "Controls:\n"
+    "  Arrow keys   move the block (two together: diagonally)\n"
+    "  Alt          turn the block\n"
+    "  Space        drop the block\n"
+    "  P            pause and go on\n"
+    "  M            sound effects off and on\n"
+    "  F11          full screen and back\n"
+    "  Enter        play again at the game-over message\n"
+    "  Esc          quit (stops a replay)\n";
+
+// Fills app with the options; the parsed values land in *options.
+void DescribeOptions(CLI::App& app, ProgramOptions* options) {
+    app.set_version_flag("--version", "isoblocks " ISOBLOCKS_VERSION, "print the version and exit");
+    app.footer(Controls);
+    app.add_option("--seed", options->seed,
+                   "seed of the random generator, for a game that can be played again")
+        ->check(CLI::Range(int64_t(0), int64_t(std::numeric_limits<uint32_t>::max())))
+        ->type_name("N");
+    CLI::Option* fullScreen = app.add_flag_callback(
+        "--fullscreen", [options] { options->window = WindowFullScreen; }, "start full screen");
+    CLI::Option* window = app.add_flag_callback(
+        "--window", [options] { options->window = WindowWindowed; }, "start in a window");
+    fullScreen->excludes(window);
+    app.add_flag_callback(
+        "--mute", [options] { options->mute = -1; }, "start with the sound effects off");
+    app.add_option("--fps-limit", options->fpsLimit,
+                   "frames per second at most; the loop sleeps between frames")
+        ->check(CLI::Range(1, MaxFramesPerSecond))
+        ->type_name("N");
+    CLI::Option* record =
+        app.add_option("--record", options->recordPath, "record the game into FILE")
+            ->type_name("FILE");
+    CLI::Option* replay =
+        app.add_option("--replay", options->replayPath, "play back the game recorded in FILE")
+            ->check(CLI::Validator(CLI::ExistingFile).description(""))
+            ->type_name("FILE");
+    record->excludes(replay);
+    // A recording carries its own seed.
+    app.get_option("--seed")->excludes(replay);
+}
+
+}  // namespace
+
+std::string UsageText() {
+    ProgramOptions unused;
+    CLI::App app{"A falling-block puzzle on an isometric board.", "isoblocks"};
+    DescribeOptions(app, &unused);
+    return app.help();
+}
+
+bool ParseOptions(int argc, const char* const* argv, ProgramOptions* options, int* exitCode) {
+    CLI::App app{"A falling-block puzzle on an isometric board.", "isoblocks"};
+    DescribeOptions(app, options);
+    // The parser reports help, the version and every fault by throwing; each
+    // ends here as a status.
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::fputs(app.help().c_str(), stdout);
+        *exitCode = 0;
+        return false;
+    } catch (const CLI::CallForVersion&) {
+        std::printf("isoblocks %s\n", ISOBLOCKS_VERSION);
+        *exitCode = 0;
+        return false;
+    } catch (const CLI::ParseError& error) {
+        std::fprintf(stderr, "isoblocks: %s\n\n%s", error.what(), app.help().c_str());
+        *exitCode = 2;
+        return false;
+    }
+    *exitCode = 0;
+    return true;
+}

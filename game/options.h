@@ -1,0 +1,44 @@
+// game/options.h — the command line of the game.
+//
+// The game plays with no arguments. Options give the random generator a seed
+// (a game that can be played again exactly), choose full screen or a window
+// and muted sound for this run (winning over the kept settings,
+// game/settings.h), pace the loop (--fps-limit: off by default, so the loop
+// runs unpaced), and record a game into a file or play one back
+// (game/recording.h). Parsed with CLI11 before anything else starts.
+//
+// Failure rule: an unknown option or a bad value prints the reason and the
+// usage on standard error and the program ends with status 2 before any
+// window opens; --help and --version print to standard output and end with 0.
+//
+// Depends on: CLI11 (header only), gfx/platform.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Whether this run starts full screen or in a window; FromSettings when neither
+// option was given, so the kept setting decides.
+enum WindowChoice : int32_t { WindowFromSettings, WindowWindowed, WindowFullScreen };
+
+constexpr int64_t NoSeed = -1;                // ProgramOptions::seed when the clock seeds the game
+constexpr int32_t MaxFramesPerSecond = 1000;  // the highest --fps-limit
+
+struct ProgramOptions {
+    int64_t seed = NoSeed;  // 0..2^32-1: the generator's seed; NoSeed: from the clock
+    WindowChoice window = WindowFromSettings;
+    int32_t mute = 0;        // -1: start with the sound effects muted
+    int32_t fpsLimit = 0;    // frames per second the loop keeps to; 0: unpaced
+    std::string recordPath;  // --record: the recording to write, or empty
+    std::string replayPath;  // --replay: the recording to play back, or empty
+};
+
+extern ProgramOptions Options;  // set by the entry from the command line
+
+// Parses the command line into *options. True when the game should start;
+// false when it must end at once with *exitCode (0 after --help or --version,
+// 2 after a bad command line, its message and the usage already printed).
+bool ParseOptions(int argc, const char* const* argv, ProgramOptions* options, int* exitCode);
+
+// The usage printed by --help: the options, then the controls in brief.
+std::string UsageText();

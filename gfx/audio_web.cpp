@@ -1,0 +1,117 @@
+// The sound backend for the browser, on WebAudio. Each effect file is read
+// from the preloaded data and decoded by the browser into an AudioBuffer; a
+// sound plays as a one-shot buffer source. Browsers keep a new audio context
+// suspended until the user presses a key, so the key handler resumes it
+// (ResumeWebAudio) and sounds started before that are skipped, as a sound
+// with every voice busy is on the desktop.
+#include <emscripten.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "gfx/audio.h"
+#include "gfx/web.h"
+
+namespace {
+
+constexpr int Voices = 8;  // effects that can sound at once, as on the desktop
+constexpr int MaxSounds = 16;
+
+bool AudioOpen;
+int SoundCount;
+
+EM_JS(int, WebAudioOpen, (int voices), {
+    const Context = globalThis.AudioContext || globalThis.webkitAudioContext;
+    if (!Context) return 0;
+    try {
+        Module["webAudio"] = {context : new Context(), buffers : [], playing : 0, voices : voices};
+    } catch (error) {
+        return 0;
+    }
+    return 1;
+});
+
+EM_JS(void, WebAudioClose, (), {
+    const audio = Module["webAudio"];
+    if (audio) audio.context.close();
+    Module["webAudio"] = null;
+});
+
+// Hands the file's bytes to the browser's decoder; the sound is playable once
+// the decoding has finished (a few milliseconds, long before the first key).
+EM_JS(void, WebAudioDecode, (int sound, const uint8_t* bytes, int size), {
+    const audio = Module["webAudio"];
+    const copy = HEAPU8.slice(bytes, bytes + size).buffer;
+    audio.context.decodeAudioData(copy).then(
+        function(buffer) { audio.buffers[sound] = buffer; }, function(){});
+});
+
+EM_JS(void, WebAudioPlay, (int sound), {
+    const audio = Module["webAudio"];
+    if (!audio || audio.context.state != "running" || !audio.buffers[sound]) return;
+    if (audio.playing >= audio.voices) return;
+    const source = audio.context.createBufferSource();
+    source.buffer = audio.buffers[sound];
+    source.connect(audio.context.destination);
+    source.onended = function() {
+        audio.playing--;
+    };
+    audio.playing++;
+    source.start();
+});
+
+EM_JS(void, WebAudioResume, (), {
+    const audio = Module["webAudio"];
+    if (audio && audio.context.state == "suspended") audio.context.resume();
+});
+
+// The bytes of a RIFF WAVE file, or empty when the file cannot be read or is
+// not one.
+std::vector<char> ReadWaveFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+        bytes.clear();
+    return bytes;
+}
+
+}  // namespace
+
+bool OpenAudio(std::string* reason) {
+    if (AudioOpen) return true;
+    if (!WebAudioOpen(Voices)) {
+        *reason = "the browser offers no audio context";
+        return false;
+    }
+    AudioOpen = true;
+    return true;
+}
+
+void CloseAudio() {
+    if (!AudioOpen) return;
+    WebAudioClose();
+    SoundCount = 0;
+    AudioOpen = false;
+}
+
+int LoadSound(const std::string& path) {
+    if (!AudioOpen || SoundCount == MaxSounds) return 0;
+    const std::vector<char> bytes = ReadWaveFile(path);
+    if (bytes.empty()) return 0;
+    ++SoundCount;
+    WebAudioDecode(SoundCount, reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()));
+    return SoundCount;
+}
+
+void PlaySound(int sound) {
+    if (!AudioOpen || sound < 1 || sound > SoundCount) return;
+    WebAudioPlay(sound);
+}
+
+void ResumeWebAudio() {
+    if (AudioOpen) WebAudioResume();
+}

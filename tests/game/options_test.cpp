@@ -1,0 +1,97 @@
+// The game's command line: what each option sets, and the command lines that
+// end the program at once (help and version with 0, faults with 2).
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "game/options.h"
+
+namespace {
+
+struct Parsed {
+    bool play;
+    int exitCode;
+    ProgramOptions options;
+};
+
+Parsed Parse(std::vector<const char*> words) {
+    words.insert(words.begin(), "isoblocks");
+    Parsed parsed{};
+    parsed.play = ParseOptions(int(words.size()), words.data(), &parsed.options, &parsed.exitCode);
+    return parsed;
+}
+
+TEST(Options, NoArgumentsPlayWithTheDefaults) {
+    const Parsed parsed = Parse({});
+    EXPECT_TRUE(parsed.play);
+    EXPECT_EQ(parsed.options.seed, NoSeed);
+    EXPECT_EQ(parsed.options.window, WindowFromSettings);
+    EXPECT_EQ(parsed.options.mute, 0);
+    EXPECT_EQ(parsed.options.fpsLimit, 0);
+    EXPECT_TRUE(parsed.options.recordPath.empty());
+    EXPECT_TRUE(parsed.options.replayPath.empty());
+}
+
+TEST(Options, EachOptionSetsItsField) {
+    const Parsed parsed = Parse({"--seed", "4294967295", "--fullscreen", "--mute", "--fps-limit",
+                                 "120", "--record", "game.txt"});
+    ASSERT_TRUE(parsed.play);
+    EXPECT_EQ(parsed.options.seed, 4294967295);
+    EXPECT_EQ(parsed.options.window, WindowFullScreen);
+    EXPECT_EQ(parsed.options.mute, -1);
+    EXPECT_EQ(parsed.options.fpsLimit, 120);
+    EXPECT_EQ(parsed.options.recordPath, "game.txt");
+    EXPECT_EQ(Parse({"--window"}).options.window, WindowWindowed);
+    EXPECT_EQ(Parse({"--seed", "0"}).options.seed, 0);
+    // --replay needs a file that is there.
+    const Parsed replay = Parse({"--replay", ISOBLOCKS_SOURCE_DIR "/CMakeLists.txt"});
+    EXPECT_TRUE(replay.play);
+    EXPECT_EQ(replay.options.replayPath, ISOBLOCKS_SOURCE_DIR "/CMakeLists.txt");
+}
+
+TEST(Options, HelpAndVersionEndWithZero) {
+    for (const char* word : {"--help", "-h", "--version"}) {
+        testing::internal::CaptureStdout();
+        const Parsed parsed = Parse({word});
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(parsed.play) << word;
+        EXPECT_EQ(parsed.exitCode, 0) << word;
+        if (std::string(word) == "--version")
+            EXPECT_TRUE(
+                std::regex_match(out, std::regex("isoblocks [0-9]+\\.[0-9]+(\\.[0-9]+)?\n")))
+                << out;
+        else
+            EXPECT_NE(out.find("Space"), std::string::npos) << "the controls are in the help";
+    }
+}
+
+TEST(Options, FaultsEndWithTwoAndTheUsageOnStandardError) {
+    const std::vector<std::vector<const char*>> faults = {
+        {"--bogus"},
+        {"extra"},
+        {"--seed"},
+        {"--seed", "-1"},
+        {"--seed", "4294967296"},
+        {"--seed", "12x"},
+        {"--fps-limit", "0"},
+        {"--fps-limit", "1001"},
+        {"--fps-limit", "fast"},
+        {"--fullscreen", "--window"},
+        {"--record", "a.txt", "--replay", ISOBLOCKS_SOURCE_DIR "/CMakeLists.txt"},
+        {"--seed", "3", "--replay", ISOBLOCKS_SOURCE_DIR "/CMakeLists.txt"},
+        {"--replay", "/nonexistent/recording.txt"},
+    };
+    for (const auto& words : faults) {
+        testing::internal::CaptureStderr();
+        const Parsed parsed = Parse(words);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(parsed.play) << words[0];
+        EXPECT_EQ(parsed.exitCode, 2) << words[0];
+        EXPECT_EQ(err.rfind("isoblocks: ", 0), 0u) << err;
+        EXPECT_NE(err.find("Usage: isoblocks"), std::string::npos) << err;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+// Recorded games: the reader's refusals, each naming its line; and a game
+// recorded from random keys and frame lengths played back headless to the
+// same picture, blocks, clears and score.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game/assets.h"
+#include "game/key_snapshot.h"
+#include "game/options.h"
+#include "game/program.h"
+#include "game/score.h"
+#include "game/session.h"
+#include "gfx/headless.h"
+#include "gfx/image.h"
+#include "gfx/platform.h"
+#include "png/png.h"
+#include "replay/recording.h"
+#include "replay/replay.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Header = "isoblocks-recording 1\nseed 42\n";
+
+TEST(RecordingReader, ReadsStepsChangesAndSeed) {
+    Recording recording;
+    std::string error;
+    ASSERT_TRUE(ParseRecording(Header + "f 16667 +up +alt\r\n\n# a comment\nk -alt\nf 0\nend\n\n",
+                               &recording, &error))
+        << error;
+    EXPECT_EQ(recording.seed, 42u);
+    ASSERT_EQ(recording.steps.size(), 3u);
+    EXPECT_EQ(recording.steps[0].frameMicroseconds, 16667);
+    EXPECT_EQ(recording.steps[0].changeCount, 2u);
+    EXPECT_EQ(recording.steps[1].frameMicroseconds, -1);
+    EXPECT_EQ(recording.steps[1].line, 6);
+    ASSERT_EQ(recording.changes.size(), 3u);
+    EXPECT_EQ(recording.changes[2].scancode, KeyAlt);
+    EXPECT_FALSE(recording.changes[2].down);
+    // What the writer makes, the reader takes back.
+    const KeyChange changes[] = {{uint8_t(KeyEnter), true}, {uint8_t(KeyP), false}};
+    EXPECT_EQ(FormatStepLine(250, changes, 2), "f 250 +enter -p\n");
+    EXPECT_EQ(FormatStepLine(-1, changes, 0), "k\n");
+    ASSERT_TRUE(ParseRecording(
+        FormatRecordingHeader(4294967295u) + "f 250 +enter\nk -enter\n" + RecordingEndLine,
+        &recording, &error))
+        << error;
+    EXPECT_EQ(recording.seed, 4294967295u);
+}
+
+TEST(RecordingReader, RefusesWithTheLine) {
+    const struct {
+        const char* name;
+        std::string text;
+        const char* message;  // the start of the message
+    } cases[] = {
+        {"empty", "", "line 1: empty file"},
+        {"other file", "P3\n1 1\n", "line 1: not an isoblocks recording"},
+        {"newer format", "isoblocks-recording 2\nseed 1\nend\n",
+         "line 1: recording format 2 is newer"},
+        {"format zero", "isoblocks-recording 0\nseed 1\nend\n", "line 1: not an"},
+        {"no seed", "isoblocks-recording 1\n", "line 2: the recording ends before"},
+        {"seed too big", "isoblocks-recording 1\nseed 4294967296\nend\n", "line 2: expected"},
+        {"signed seed", "isoblocks-recording 1\nseed +5\nend\n", "line 2: expected"},
+        {"cut short", Header + "f 100\nf 100 +up\n", "line 5: the recording ends without"},
+        {"cut in a line", Header + "f 1", "line 4: the recording ends without"},
+        {"length overflows", Header + "f 99999999999999999999\nend\n", "line 3: expected \"f"},
+        {"length too long", Header + "f 3600000001\nend\n", "line 3: expected \"f"},
+        {"negative length", Header + "f -5\nend\n", "line 3: expected \"f"},
+        {"trailing junk", Header + "f 10x\nend\n", "line 3: expected \"f"},
+        {"no length", Header + "f\nend\n", "line 3: expected \"f"},
+        {"unknown key", Header + "f 10 +shift\nend\n", "line 3: expected a key change"},
+        {"bare sign", Header + "k +\nend\n", "line 3: expected a key change"},
+        {"key already down", Header + "k +up\nk +up\nend\n", "line 4: up is already down"},
+        {"key already up", Header + "k -esc\nend\n", "line 3: esc is already up"},
+        {"unknown step", Header + "x 10\nend\n", "line 3: expected a step"},
+        {"after end", Header + "end\nf 10\n", "line 4: text after the \"end\" line"},
+        {"end with words", Header + "end now\n", "line 3: text after \"end\""},
+        {"binary", Header + std::string("\0\xff\n", 3), "line 3: expected a step"},
+    };
+    for (const auto& test : cases) {
+        Recording recording;
+        std::string error;
+        EXPECT_FALSE(ParseRecording(test.text, &recording, &error)) << test.name;
+        EXPECT_EQ(error.rfind(test.message, 0), 0u) << test.name << ": " << error;
+    }
+}
+
+TEST(RecordingReader, FileMessagesNameTheFile) {
+    Recording recording;
+    std::string error;
+    EXPECT_FALSE(ReadRecording("/nonexistent/game.txt", &recording, &error));
+    EXPECT_EQ(error, "cannot read recording /nonexistent/game.txt");
+    const fs::path path = fs::temp_directory_path() / "isoblocks-recording-test.txt";
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    std::fputs("isoblocks-recording 1\nseed 1\nf 5\n", file);
+    std::fclose(file);
+    EXPECT_FALSE(ReadRecording(path.string(), &recording, &error));
+    EXPECT_EQ(error.rfind(path.string() + ": line 4: ", 0), 0u) << error;
+    fs::remove(path);
+}
+
+// ---------------------------------------------------------------------------
+// A recorded game played back. Each half runs in a child process of its own,
+// since the game's state starts zeroed once per process.
+
+const fs::path Folder = ISOBLOCKS_BINARY_DIR "/recording-test";
+constexpr int Keys[] = {KeyUp, KeyDown, KeyLeft, KeyRight, KeyAlt, KeySpace, KeyM};
+
+void WritePictureAndScore(const fs::path& picture) {
+    if (WriteReplayPicture(picture.string()) != 0) std::_Exit(3);
+    std::FILE* score = std::fopen((picture.string() + ".score").c_str(), "w");
+    std::fprintf(score, "%d %d\n", ScoreTable[PlayerEntry].score, PlayerEntry);
+    std::fclose(score);
+}
+
+// Plays 3000 frames with random keys and frame lengths (whole microseconds,
+// as the game records them), pausing now and then for a step or two, leaving
+// the game-over message with Enter, and ends with Esc.
+[[noreturn]] void RecordRandomGame(const fs::path& recording, const fs::path& picture) {
+    GameDataDirectory = ISOBLOCKS_BINARY_DIR "/data/";
+    Options.recordPath = recording.string();
+    Options.seed = 77;
+    GameOverShown = [] { SetHeadlessKey(KeyEnter, true); };
+    InitProgram();
+    NewGame();
+    std::mt19937 random(5);
+    for (int frame = 0; frame < 3000 && !QuitRequested; ++frame) {
+        SetHeadlessKey(KeyEnter, false);
+        if (GamePaused != 0 || random() % 300 == 0) SetHeadlessKey(KeyP, KeyHeld(KeyP) == 0);
+        if (random() % 6 == 0) {
+            const int key = Keys[random() % std::size(Keys)];
+            SetHeadlessKey(key, KeyHeld(key) == 0);
+        }
+        AdvanceHeadlessClock(double(2000 + random() % 80000) / 1e6);
+        RunFrame();
+    }
+    SetHeadlessKey(KeyEscape, true);
+    while (!QuitRequested) RunFrame();
+    FinishRecording();
+    WritePictureAndScore(picture);
+    std::_Exit(0);
+}
+
+[[noreturn]] void PlayBack(const fs::path& recordingPath, const fs::path& picture) {
+    Recording recording;
+    std::string error;
+    if (!ReadRecording(recordingPath.string(), &recording, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::_Exit(2);
+    }
+    GameDataDirectory = ISOBLOCKS_BINARY_DIR "/data/";
+    RunRecording(recording);
+    WritePictureAndScore(picture);
+    std::_Exit(0);
+}
+
+std::string Contents(const fs::path& path) {
+    std::string text;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            text.append(buffer, n);
+        std::fclose(file);
+    }
+    return text;
+}
+
+TEST(RecordedGame, PlaysBackToTheSamePictureAndScore) {
+    fs::create_directories(Folder);
+    const fs::path recording = Folder / "game.txt", played = Folder / "played.png",
+                   replayed = Folder / "replayed.png";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_EXIT(RecordRandomGame(recording, played), testing::ExitedWithCode(0), "");
+    const std::string text = Contents(recording);
+    ASSERT_NE(text.find("\nk +p"), std::string::npos) << "the game was never paused";
+    ASSERT_NE(text.find("+enter"), std::string::npos) << "the game never ended at the message";
+    ASSERT_EXIT(PlayBack(recording, replayed), testing::ExitedWithCode(0), "");
+
+    EXPECT_EQ(Contents(played.string() + ".score"), Contents(replayed.string() + ".score"));
+    ImageBuffer* a = LoadPngImage(played.string());
+    ImageBuffer* b = LoadPngImage(replayed.string());
+    ASSERT_TRUE(a && b);
+    // Everything but the frame-rate line, which counts real frames per second.
+    long differing = 0;
+    for (int y = 0; y < ScreenHeight; ++y)
+        for (int x = 0; x < ScreenWidth; ++x)
+            if (!(y >= 395 && y < 418 && x < 200) && ImageRow32(a, y)[x] != ImageRow32(b, y)[x])
+                ++differing;
+    EXPECT_EQ(differing, 0);
+    DestroyImage(a);
+    DestroyImage(b);
+}
+
+}  // namespace
