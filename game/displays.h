@@ -7,5 +7,24 @@
 // gfx/text.h.
 #pragma once
 
-// Step 9 of RenderFrame: the two panels, the preview, the table rows and the read-outs.
+#include <cstdint>
+
+// Step 9 of RenderFrame: the two panels, the preview, the table rows and the
+// read-outs. Each panel with what lies on it is kept as a layer and copied
+// while nothing it shows changes (game/displays.cpp says why the pixels are
+// the same).
 void DrawDisplays();
+
+// The same pixels as DrawDisplays, all drawn afresh; the kept layers are left
+// as they are. Tests compare the two.
+void DrawDisplaysAfresh();
+
+// How many of the two panels the last DrawDisplays copied from a kept layer.
+int32_t KeptDisplayLayers();
+
+// Forgets the kept layers, so the next DrawDisplays draws them afresh. The
+// layers know the art by its address and take it to stay as loaded: whoever
+// changes a panel, a tile or the font in place, or loads new art where old
+// art was, calls this. A new game needs nothing: the layers are kept for what
+// they show, whichever game shows it.
+void ForgetDisplayLayers();

@@ -13,6 +13,7 @@
 #include "game/projection.h"
 #include "gfx/platform.h"
 #include "sprite/depth.h"
+#include "sprite/depth_summary.h"
 #include "sprite/engine.h"
 
 int32_t OutlineGrey = 255;
@@ -39,19 +40,6 @@ void StepOutlinePulse() {
     }
 }
 
-// Draws every settled cell onto the restored static scene.
-void DrawSettledCells() {
-    for (int32_t b = PlayfieldSide - 1; b >= 0; --b) {
-        for (int32_t a = 0; a < PlayfieldSide; ++a) {
-            const int32_t code = BoardCell(a, b);
-            if (code <= 0) continue;
-            const SpriteFrame& tile = TileSprites[code];
-            DrawSprite(ProjectX(a, SettledHeight, b), ProjectY(a, SettledHeight, b), tile.image,
-                       tile.depthImage, ProjectDepth(a, SettledHeight, b), SettledHeight);
-        }
-    }
-}
-
 // The settled cells change only when a block lands or lines clear, yet a
 // frame would draw all of them again. The static scene with the settled cells
 // drawn on it (screen and DepthBuffer) is kept and restored with the same two
@@ -65,6 +53,12 @@ void DrawSettledCells() {
 // alone, and nothing else draws into it between frames. So once it has been
 // restored from the kept layer, the next frame restores only the areas drawn
 // since, one rectangle per block and one for the outline.
+//
+// The shadows walk down the DepthBuffer looking for the few depths they fall
+// on; a summary of its rows (sprite/depth_summary.h) lets them pass over the
+// rows that hold none. The layer keeps the summary of its DepthBuffer, and the
+// frame's summary follows the DepthBuffer: restored from the layer's where the
+// DepthBuffer is, and summarised again where blocks and the outline were drawn.
 // The background, its depth, and the image and depth image of every colour.
 constexpr int32_t LayerSourceCount = 2 + 2 * ColourCount;
 constexpr int32_t MaxDepthAreas = 32;  // more areas: the next frame restores it all
@@ -84,9 +78,15 @@ struct SettledLayer {
     Area depthAreas[MaxDepthAreas] = {};
     int32_t depthAreaCount = 0;
     bool depthAreasKnown = false;
+    DepthSummary summary;  // of depth
 };
 
 SettledLayer Settled;
+DepthSummary FrameSummary;  // of the DepthBuffer as the shadows find it
+
+SummaryArea SummaryAreaOf(const Area& area) {
+    return {area.left, area.top, area.right, area.bottom};
+}
 
 // The DepthBuffer now equals the kept one: no area drawn on it yet.
 void DepthBufferRestored() {
@@ -116,10 +116,114 @@ void DrawWithDepth(int32_t x, int32_t y, const ImageBuffer* image, const ImageBu
     area.bottom = int32_t(std::max<int64_t>(area.bottom, int64_t(y) + image->height));
 }
 
-// Copies the areas drawn in the last frame from the kept DepthBuffer.
+bool IsEmpty(const Area& area) {
+    return area.left >= area.right || area.top >= area.bottom;
+}
+
+bool Overlap(const Area& one, const Area& other) {
+    return one.left < other.right && other.left < one.right && one.top < other.bottom &&
+           other.top < one.bottom;
+}
+
+void Widen(Area* area, const Area& by) {
+    if (IsEmpty(by)) return;
+    *area = {std::min(area->left, by.left), std::min(area->top, by.top),
+             std::max(area->right, by.right), std::max(area->bottom, by.bottom)};
+}
+
+constexpr Area NoArea = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+
+// The pixels the settled cell (a, b) of this code covers; empty for none.
+Area CellArea(int32_t a, int32_t b, int32_t code) {
+    const ImageBuffer* image = code > 0 ? TileSprites[code].image : nullptr;
+    if (!image) return {0, 0, 0, 0};
+    const int32_t x = ProjectX(a, SettledHeight, b), y = ProjectY(a, SettledHeight, b);
+    return {x, y, int32_t(int64_t(x) + image->width), int32_t(int64_t(y) + image->height)};
+}
+
+// Draws the settled cells onto the restored static scene, farther rows last:
+// every one, or only those that reach into *only.
+void DrawSettledCells(const Area* only = nullptr) {
+    for (int32_t b = PlayfieldSide - 1; b >= 0; --b) {
+        for (int32_t a = 0; a < PlayfieldSide; ++a) {
+            const int32_t code = BoardCell(a, b);
+            if (code <= 0) continue;
+            if (only && !Overlap(CellArea(a, b, code), *only)) continue;
+            const SpriteFrame& tile = TileSprites[code];
+            DrawSprite(ProjectX(a, SettledHeight, b), ProjectY(a, SettledHeight, b), tile.image,
+                       tile.depthImage, ProjectDepth(a, SettledHeight, b), SettledHeight);
+        }
+    }
+}
+
+// Copies the pixels of area from one image of the screen's size to another.
+void CopyArea(uint32_t* target, int32_t targetStride, const uint32_t* source, int32_t sourceStride,
+              const Area& area) {
+    for (int32_t y = area.top; y < area.bottom; ++y)
+        std::copy(source + int64_t(y) * sourceStride + area.left,
+                  source + int64_t(y) * sourceStride + area.right,
+                  target + int64_t(y) * targetStride + area.left);
+}
+
+Area OnScreen(const Area& area) {
+    return {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, ScreenWidth),
+            std::min(area.bottom, ScreenHeight)};
+}
+
+// The layer again after cells settled or cleared, redrawn only where they
+// lie. A pixel no changed cell covers sees the same draws in the same order
+// as before, so it keeps its value. A pixel a changed cell covers is drawn
+// afresh: the area the changed cells cover (changed) and the whole of every
+// cell reaching into it (redrawn) are restored from the static scene, the
+// cells reaching into changed are drawn in the usual order, and changed is
+// copied into the layer. Outside changed, redrawn holds a part of the scene
+// that is no use; it becomes an area the restore that follows copies from the
+// layer. False, changing nothing, when a ring cell changed or no area is left.
+bool UpdateSettledLayer() {
+    Area changed = NoArea;
+    for (int32_t i = 0; i < BoardSide * BoardSide; ++i) {
+        if (Board[i] == Settled.board[i]) continue;
+        const int32_t a = i / BoardSide - 1, b = i % BoardSide - 1;
+        if (!InPlayfield(a, b)) return false;
+        Widen(&changed, CellArea(a, b, Settled.board[i]));
+        Widen(&changed, CellArea(a, b, Board[i]));
+    }
+    if (Settled.depthAreaCount == MaxDepthAreas) return false;
+    std::copy(std::begin(Board), std::end(Board), Settled.board);
+    changed = OnScreen(changed);
+    if (IsEmpty(changed)) return true;
+    Area redrawn = changed;
+    for (int32_t b = 0; b < PlayfieldSide; ++b) {
+        for (int32_t a = 0; a < PlayfieldSide; ++a) {
+            const Area cell = CellArea(a, b, BoardCell(a, b));
+            if (!IsEmpty(cell) && Overlap(cell, changed)) Widen(&redrawn, cell);
+        }
+    }
+    redrawn = OnScreen(redrawn);
+    uint32_t* screen = ScreenPixels();
+    uint32_t* depth = ImageRow32(DepthBuffer, 0);
+    const int32_t depthStride = int32_t(DepthBuffer->pitch / 4);
+    CopyArea(screen, ScreenWidth, ImageRow32(BackgroundImage, 0),
+             int32_t(BackgroundImage->pitch / 4), redrawn);
+    CopyArea(depth, depthStride, ImageRow32(DepthBackground, 0),
+             int32_t(DepthBackground->pitch / 4), redrawn);
+    DrawSettledCells(&changed);
+    CopyArea(ImageRow32(Settled.screen, 0), int32_t(Settled.screen->pitch / 4), screen, ScreenWidth,
+             changed);
+    CopyArea(ImageRow32(Settled.depth, 0), int32_t(Settled.depth->pitch / 4), depth, depthStride,
+             changed);
+    SummariseDepthCopy(&Settled.summary, Settled.depth,
+                       {changed.left, changed.top, changed.right, changed.bottom});
+    Settled.depthAreas[Settled.depthAreaCount++] = redrawn;
+    return true;
+}
+
+// Copies the areas drawn in the last frame from the kept DepthBuffer, and
+// their summary from the kept summary.
 void RestoreDepthAreas() {
     for (int32_t i = 0; i < Settled.depthAreaCount; ++i) {
         const Area& area = Settled.depthAreas[i];
+        CopySummaryArea(&FrameSummary, Settled.summary, SummaryAreaOf(area));
         const int32_t left = std::max(area.left, 0), right = std::min(area.right, ScreenWidth);
         if (left >= right) continue;
         for (int32_t y = std::max(area.top, 0); y < std::min(area.bottom, ScreenHeight); ++y)
@@ -152,12 +256,14 @@ void RestoreSettledScene() {
                           CoversScreen(DepthBuffer) && EngineWidth == ScreenWidth &&
                           EngineHeight == ScreenHeight;
     if (keepable && Settled.valid &&
-        std::equal(std::begin(Board), std::end(Board), Settled.board) &&
-        std::equal(sources, sources + LayerSourceCount, Settled.sources)) {
-        if (Settled.depthAreasKnown && Settled.restoredDepth == DepthBuffer)
+        std::equal(sources, sources + LayerSourceCount, Settled.sources) &&
+        (std::equal(std::begin(Board), std::end(Board), Settled.board) || UpdateSettledLayer())) {
+        if (Settled.depthAreasKnown && Settled.restoredDepth == DepthBuffer) {
             RestoreDepthAreas();
-        else
+        } else {
             PutImage(DepthBuffer, 0, 0, Settled.depth, PutOpaque);
+            CopySummaryArea(&FrameSummary, Settled.summary, {0, 0, ScreenWidth, ScreenHeight});
+        }
         PutImage(nullptr, 0, 0, Settled.screen, PutOpaque);
         DepthBufferRestored();
         return;
@@ -175,6 +281,8 @@ void RestoreSettledScene() {
     PutImage(Settled.depth, 0, 0, DepthBuffer, PutOpaque);
     std::copy(std::begin(Board), std::end(Board), Settled.board);
     std::copy(sources, sources + LayerSourceCount, Settled.sources);
+    SummariseDepthBuffer(&Settled.summary);
+    CopySummaryArea(&FrameSummary, Settled.summary, {0, 0, ScreenWidth, ScreenHeight});
     Settled.valid = true;
     DepthBufferRestored();
 }
@@ -216,8 +324,35 @@ void DrawFallingBlocks() {
     }
 }
 
-// After every block is drawn, so shadows also fall on blocks lower down.
-void CastBlockShadows() {
+// Brings the frame's summary up to the DepthBuffer the blocks and the outline
+// were drawn on: the areas drawn, or all of it when they are not known.
+void SummariseDrawnAreas() {
+    if (!Settled.depthAreasKnown) {
+        SummariseDepthBuffer(&FrameSummary);
+        return;
+    }
+    for (int32_t i = 0; i < Settled.depthAreaCount; ++i)
+        SummariseDepthArea(&FrameSummary, SummaryAreaOf(Settled.depthAreas[i]));
+}
+
+}  // namespace
+
+const ImageBuffer* KeptSettledScreen() {
+    return Settled.valid ? Settled.screen : nullptr;
+}
+
+const ImageBuffer* KeptSettledDepth() {
+    return Settled.valid ? Settled.depth : nullptr;
+}
+
+const DepthSummary& FrameDepthSummary() {
+    return FrameSummary;
+}
+
+void CastBlockShadows(const DepthSummary* summary) {
+    constexpr int32_t Batch = 64;  // casters handed over at a time
+    ShadowCaster casters[Batch];
+    int32_t count = 0;
     for (const FallingBlock& block : FallingBlocks) {
         const int32_t height = RoundedHeight(block);
         for (int32_t rc = 0; rc < BlockGrid; ++rc) {
@@ -225,24 +360,22 @@ void CastBlockShadows() {
                 const int32_t code = block.cells[r][rc];
                 if (code <= 0) continue;
                 const CellPlace place = PlaceOf(block, r, rc, height);
-                CastShadow(place.x, place.y, place.depth, height + 1,
-                           TileSprites[code].shadowImage);
+                casters[count++] = {place.x, place.y, place.depth, height + 1,
+                                    TileSprites[code].shadowImage};
+                if (count == Batch) {
+                    CastShadows(casters, count, summary);
+                    count = 0;
+                }
             }
         }
     }
+    CastShadows(casters, count, summary);
 }
-
-}  // namespace
 
 void ResetRenderState() {
     OutlineGrey = 255;
     OutlineRising = -1;
     PulseClock = 0.0;
-    // The kept images stay allocated for the next layer; only what they hold is forgotten.
-    Settled.valid = false;
-    Settled.depthAreasKnown = false;
-    Settled.depthAreaCount = 0;
-    Settled.restoredDepth = nullptr;
 }
 
 void RenderFrame() {
@@ -253,7 +386,9 @@ void RenderFrame() {
     RestoreSettledScene();
     if (!FallingBlocks.empty()) {
         DrawFallingBlocks();
-        CastBlockShadows();
+        // After every block is drawn, so shadows also fall on blocks lower down.
+        SummariseDrawnAreas();
+        CastBlockShadows(&FrameSummary);
     }
     DrawParticles();
     DrawDisplays();

@@ -11,13 +11,17 @@
 
 #include <cstdint>
 
+#include "gfx/image.h"
+
 extern int32_t OutlineGrey;    // grey level 180..255 of the outline; 255 at start
 extern int32_t OutlineRising;  // non-zero while OutlineGrey rises
 extern double PulseClock;      // sum of the FrameDelta values RenderFrame has seen
 
-// The outline pulse as at program start (grey 255, falling first) and the
-// settled-cell layer forgotten, so the next frame draws the settled cells
-// afresh. Part of ResetGameState (game/program.h).
+// The outline pulse as at program start (grey 255, falling first). The kept
+// settled-cell layer stays: it is kept for the board and the art it was drawn
+// from, whichever game they belong to, and the next frame brings it up to the
+// board it finds (only where that differs). Part of ResetGameState
+// (game/program.h).
 void ResetRenderState();
 
 // One frame: step 6 of the main loop.
@@ -25,3 +29,20 @@ void RenderFrame();
 
 // The controlled block's outline on the floor; called by RenderFrame.
 void DrawCurrentOutline();
+
+struct DepthSummary;
+// The falling blocks' shadows, cast onto the screen over the DepthBuffer as
+// it stands; summary (null for none) must describe that DepthBuffer. Called by
+// RenderFrame after the blocks are drawn, and by tests.
+void CastBlockShadows(const DepthSummary* summary);
+
+// The static scene with the settled cells drawn on it, as RenderFrame keeps
+// it (the screen's pixels and the DepthBuffer's), or null while none is kept.
+// For tests, which compare it with one drawn afresh.
+const ImageBuffer* KeptSettledScreen();
+const ImageBuffer* KeptSettledDepth();
+
+// The summary of the DepthBuffer RenderFrame keeps; it describes the
+// DepthBuffer as the last frame left it whenever that frame had blocks in the
+// air (tests compare it with one made afresh).
+const DepthSummary& FrameDepthSummary();

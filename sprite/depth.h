@@ -35,6 +35,17 @@ void StampSprite(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuff
 // at the shadow row's depth whose height level is at least height + HeightBias.
 void CastShadow(int32_t x, int32_t y, int32_t depth, int32_t height,
                 const ImageBuffer* shadowImage);
+// CastShadow's arguments, for CastShadows.
+struct ShadowCaster {
+    int32_t x, y, depth, height;
+    const ImageBuffer* shadowImage;
+};
+struct DepthSummary;
+// CastShadow for each of count casters in order. A summary of the DepthBuffer
+// as it stands (sprite/depth_summary.h), when given, lets the walks pass over
+// the rows where nothing can be darkened; the pixels come out the same
+// without it. A summary of another surface size is not used.
+void CastShadows(const ShadowCaster* casters, int32_t count, const DepthSummary* summary);
 // Plots one pixel where depth (unsigned) is at least the stored depth; no depth write.
 void PlotPixel(int32_t x, int32_t y, int32_t depth, uint32_t colour);
 // Every non-transparent pixel of image becomes colour, in image (target null) or in target.

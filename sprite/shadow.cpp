@@ -22,11 +22,18 @@
 // visits only the pixels that pass that check. The result is identical to the
 // pixel-by-pixel walk, which remains for shadow images too tall for the
 // per-column state.
+//
+// CastShadows casts many shadows over one DepthBuffer. A summary of its rows
+// (sprite/depth_summary.h) says, per band of columns, which depths and levels
+// a row holds at all; a walk with no run open goes straight to the next row
+// where one of its bands holds a depth it looks for at a level it darkens,
+// instead of testing the pixels of every row on the way.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 
 #include "sprite/depth.h"
+#include "sprite/depth_summary.h"
 #include "sprite/depth_surface.h"
 #include "sprite/shadow_scan.h"
 
@@ -47,11 +54,44 @@ inline uint32_t Halve(uint32_t pixel) {
 struct ShadowCast {
     const ImageBuffer* shadow;
     DepthSurface surface;
-    int32_t x, y;        // top-left of the shadow image on the screen
-    int32_t col0, col1;  // visible shadow columns [col0, col1)
-    uint16_t depth16;    // depth of shadow row 0
-    int16_t level;       // height + HeightBias: the lowest level darkened
+    int32_t x, y;                 // top-left of the shadow image on the screen
+    int32_t col0, col1;           // visible shadow columns [col0, col1)
+    uint16_t depth16;             // depth of shadow row 0
+    int16_t level;                // height + HeightBias: the lowest level darkened
+    const DepthSummary* summary;  // of the DepthBuffer, or null
 };
+
+// The summary's rows for columns [j0, j0 + n) of the cast; false when there is
+// no summary or the depths the walks look for wrap past the largest signed
+// depth, where a range test would not hold.
+bool MakeSummaryFilter(const ShadowCast& cast, int32_t j0, int32_t n, SummaryRowFilter* filter) {
+    if (!cast.summary) return false;
+    const int32_t lowDepth = int16_t(cast.depth16);
+    const int32_t highDepth = lowDepth + int32_t(cast.shadow->height) - 1;
+    if (highDepth > INT16_MAX) return false;
+    const int32_t left = cast.x + j0;
+    const int32_t firstBand = left / SummaryBandWidth, lastBand = (left + n - 1) / SummaryBandWidth;
+    filter->bands = lastBand - firstBand + 1;
+    for (int32_t band = 0; band < filter->bands; ++band) {
+        filter->leastDepth[band] = cast.summary->leastDepth[firstBand + band];
+        filter->mostDepth[band] = cast.summary->mostDepth[firstBand + band];
+        filter->highestLevel[band] = cast.summary->highestLevel[firstBand + band];
+    }
+    filter->lowDepth = int16_t(lowDepth);
+    filter->highDepth = int16_t(highDepth);
+    filter->level = cast.level;
+    return true;
+}
+
+// NextRunStartRow, looking only at the rows the filter lets through.
+int64_t NextFilteredRunStartRow(const RunStartScan& scan, const SummaryRowFilter& filter,
+                                int64_t row, int64_t end, uint64_t* columns) {
+    for (;; ++row) {
+        row = NextSummaryRow(filter, row, end);
+        if (row == end) return end;
+        if (NextRunStartRow(scan, row, row + 1, columns) == row) return row;
+    }
+}
 
 // One shadow pixel (row i, column j) walking its column alone.
 void WalkOnePixel(const ShadowCast& cast, int32_t i, int32_t j) {
@@ -126,12 +166,15 @@ void CastStrip(const ShadowCast& cast, int32_t j0, int32_t n, uint8_t* walking, 
     int32_t openRuns = 0;
     const RunStartScan scan = {
         cast.surface.depth + cx, cast.surface.depthStride, n, depth16, h, level};
+    SummaryRowFilter filter;
+    const bool filtered = MakeSummaryFilter(cast, j0, n, &filter);
     for (int64_t r = std::max<int64_t>(int64_t(cast.y) + firstRow, 0); r < screenHeight; ++r) {
         // With no run open, a row changes something only where a pixel could
         // start a run, and only at those pixels; most rows have none.
         uint64_t starts = 0;
         if (openRuns == 0) {
-            r = NextRunStartRow(scan, r, screenHeight, &starts);
+            r = filtered ? NextFilteredRunStartRow(scan, filter, r, screenHeight, &starts)
+                         : NextRunStartRow(scan, r, screenHeight, &starts);
             if (r == screenHeight) return;
         }
         const uint32_t* buffer = cast.surface.depth + r * cast.surface.depthStride + cx;
@@ -176,14 +219,14 @@ void CastStrip(const ShadowCast& cast, int32_t j0, int32_t n, uint8_t* walking, 
     }
 }
 
-}  // namespace
-
-void CastShadow(int32_t x, int32_t y, int32_t depth, int32_t height,
-                const ImageBuffer* shadowImage) {
+// One cast on the surface, with the summary when it describes the surface.
+void CastOne(const DepthSurface& surface, const DepthSummary* summary, int32_t x, int32_t y,
+             int32_t depth, int32_t height, const ImageBuffer* shadowImage) {
     if (!shadowImage || shadowImage->bytesPerPixel != 4) return;
     ShadowCast cast;
     cast.shadow = shadowImage;
-    cast.surface = CurrentDepthSurface();
+    cast.surface = surface;
+    cast.summary = summary;
     const int32_t w = int32_t(shadowImage->width);
     if (x >= cast.surface.width || int64_t(x) + w <= 0 || y >= cast.surface.height) return;
     cast.x = x;
@@ -204,4 +247,21 @@ void CastShadow(int32_t x, int32_t y, int32_t depth, int32_t height,
         std::min(MaxStripColumns, WalkingFlags / std::max(int32_t(shadowImage->height), 1));
     for (int32_t j = cast.col0; j < cast.col1; j += stripWidth)
         CastStrip(cast, j, std::min(stripWidth, cast.col1 - j), walking, inRun);
+}
+
+}  // namespace
+
+void CastShadow(int32_t x, int32_t y, int32_t depth, int32_t height,
+                const ImageBuffer* shadowImage) {
+    CastOne(CurrentDepthSurface(), nullptr, x, y, depth, height, shadowImage);
+}
+
+void CastShadows(const ShadowCaster* casters, int32_t count, const DepthSummary* summary) {
+    const DepthSurface surface = CurrentDepthSurface();
+    if (summary && !SummaryDescribes(*summary, surface.width, surface.height)) summary = nullptr;
+    for (int32_t k = 0; k < count; ++k) {
+        const ShadowCaster& caster = casters[k];
+        CastOne(surface, summary, caster.x, caster.y, caster.depth, caster.height,
+                caster.shadowImage);
+    }
 }

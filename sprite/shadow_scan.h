@@ -1,12 +1,13 @@
-// sprite/shadow_scan.h — the row scan of the shared shadow walk (internal to
+// sprite/shadow_scan.h — the row scans of the shared shadow walk (internal to
 // sprite/; sprite/shadow.cpp).
 //
-// The build chooses one of two definitions of NextRunStartRow: four pixels at
-// a time with SSE2 where the build targets it (sprite/shadow_scan_sse2.cpp),
-// one at a time elsewhere (sprite/shadow_scan_plain.cpp). Both give the same
-// rows and bits.
+// The build chooses one of two definitions of NextRunStartRow,
+// NextSummaryRow and SummarisePixels: several pixels or rows at a time with SSE2 where the build
+// targets it (sprite/shadow_scan_sse2.cpp), one at a time elsewhere
+// (sprite/shadow_scan_plain.cpp). Both give the same rows and bits.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "sprite/depth_surface.h"
@@ -28,7 +29,53 @@ struct RunStartScan {
 // those pixels as bits; end (and no bits) when there is none.
 int64_t NextRunStartRow(const RunStartScan& scan, int64_t row, int64_t end, uint64_t* columns);
 
+// The rows of a depth summary (sprite/depth_summary.h) for the bands a strip
+// of columns covers, and what the strip's walks look for: depths lowDepth to
+// highDepth (signed, in order) at a height level of at least level.
+constexpr int32_t MaxFilterBands = 3;  // bands a strip of at most 64 columns can touch
+struct SummaryRowFilter {
+    const int16_t* leastDepth[MaxFilterBands];
+    const int16_t* mostDepth[MaxFilterBands];
+    const int16_t* highestLevel[MaxFilterBands];
+    int32_t bands;  // 1 to MaxFilterBands
+    int16_t lowDepth, highDepth;
+    int16_t level;
+};
+
+// Least and greatest depth half and greatest height half of a row of pixels,
+// as a depth summary keeps them for one band (sprite/depth_summary.cpp).
+struct PixelSpan {
+    int16_t leastDepth, mostDepth, highestLevel;
+};
+// The span of pixels[0..n), n at least 1.
+PixelSpan SummarisePixels(const uint32_t* pixels, int32_t n);
+
+// The first row from row on, below end, where some band of the filter may
+// hold a pixel that starts a darkened run; end when there is none.
+int64_t NextSummaryRow(const SummaryRowFilter& filter, int64_t row, int64_t end);
+
 namespace {
+
+// The span of pixels[k..n) widened into span, one pixel at a time.
+inline PixelSpan SummarisePixelsFrom(const uint32_t* pixels, int32_t k, int32_t n, PixelSpan span) {
+    for (; k < n; ++k) {
+        span.leastDepth = std::min(span.leastDepth, DepthHalf(pixels[k]));
+        span.mostDepth = std::max(span.mostDepth, DepthHalf(pixels[k]));
+        span.highestLevel = std::max(span.highestLevel, HeightHalf(pixels[k]));
+    }
+    return span;
+}
+
+// Whether some band of the filter may hold such a pixel on this row.
+inline bool SummaryRowMayStart(const SummaryRowFilter& filter, int64_t row) {
+    for (int32_t band = 0; band < filter.bands; ++band) {
+        if (filter.highestLevel[band][row] >= filter.level &&
+            filter.mostDepth[band][row] >= filter.lowDepth &&
+            filter.leastDepth[band][row] <= filter.highDepth)
+            return true;
+    }
+    return false;
+}
 
 // The test for pixels k..n-1 of a row, one at a time, added to columns.
 inline uint64_t RunStartColumnsFrom(const RunStartScan& scan, const uint32_t* pixels, int32_t k,

@@ -1,4 +1,4 @@
-// The row scan of the shared shadow walk, one pixel at a time: for builds
+// The row scans of the shared shadow walk, one pixel at a time: for builds
 // that target no SSE2 (the top CMakeLists.txt).
 #include "sprite/shadow_scan.h"
 
@@ -8,4 +8,14 @@ int64_t NextRunStartRow(const RunStartScan& scan, int64_t row, int64_t end, uint
         if (*columns != 0) return row;
     }
     return end;
+}
+
+int64_t NextSummaryRow(const SummaryRowFilter& filter, int64_t row, int64_t end) {
+    for (; row < end; ++row)
+        if (SummaryRowMayStart(filter, row)) return row;
+    return end;
+}
+
+PixelSpan SummarisePixels(const uint32_t* pixels, int32_t n) {
+    return SummarisePixelsFrom(pixels, 0, n, {INT16_MAX, INT16_MIN, INT16_MIN});
 }

@@ -1,7 +1,10 @@
-// The row scan of the shared shadow walk, four pixels at a time with SSE2:
+// The row scans of the shared shadow walk, four pixels or eight summary rows
+// at a time with SSE2:
 // built where the build targets SSE2 (every x86-64 processor, and the browser
 // build; the top CMakeLists.txt).
 #include <emmintrin.h>
+
+#include <bit>
 
 #include "sprite/shadow_scan.h"
 
@@ -36,4 +39,53 @@ int64_t NextRunStartRow(const RunStartScan& scan, int64_t row, int64_t end, uint
         if (*columns != 0) return row;
     }
     return end;
+}
+
+int64_t NextSummaryRow(const SummaryRowFilter& filter, int64_t row, int64_t end) {
+    // Eight rows at a time in 16-bit lanes: a row fails in a band where its
+    // highest level is below the walks' level or its depths lie wholly
+    // outside the walks' depths.
+    const __m128i level = _mm_set1_epi16(filter.level);
+    const __m128i low = _mm_set1_epi16(filter.lowDepth);
+    const __m128i high = _mm_set1_epi16(filter.highDepth);
+    const auto load = [](const int16_t* rows, int64_t at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + at));
+    };
+    for (; row + 8 <= end; row += 8) {
+        __m128i fails = _mm_set1_epi16(-1);
+        for (int32_t band = 0; band < filter.bands; ++band) {
+            const __m128i bandFails = _mm_or_si128(
+                _mm_cmplt_epi16(load(filter.highestLevel[band], row), level),
+                _mm_or_si128(_mm_cmplt_epi16(load(filter.mostDepth[band], row), low),
+                             _mm_cmpgt_epi16(load(filter.leastDepth[band], row), high)));
+            fails = _mm_and_si128(fails, bandFails);
+        }
+        const uint32_t may = uint32_t(~_mm_movemask_epi8(fails)) & 0xFFFFu;
+        if (may != 0) return row + std::countr_zero(may) / 2;
+    }
+    for (; row < end; ++row)
+        if (SummaryRowMayStart(filter, row)) return row;
+    return end;
+}
+
+PixelSpan SummarisePixels(const uint32_t* pixels, int32_t n) {
+    // Four pixels at a time: the signed 16-bit minimum and maximum of each
+    // lane keep the depth halves in the even lanes and the height halves in
+    // the odd ones; the lanes are folded together at the end.
+    __m128i least = _mm_set1_epi16(INT16_MAX), most = _mm_set1_epi16(INT16_MIN);
+    int32_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + k));
+        least = _mm_min_epi16(least, b);
+        most = _mm_max_epi16(most, b);
+    }
+    // Fold four pixels' lanes into one pixel's: halves move by 64 then 32 bits.
+    least = _mm_min_epi16(least, _mm_shuffle_epi32(least, _MM_SHUFFLE(1, 0, 3, 2)));
+    least = _mm_min_epi16(least, _mm_shuffle_epi32(least, _MM_SHUFFLE(2, 3, 0, 1)));
+    most = _mm_max_epi16(most, _mm_shuffle_epi32(most, _MM_SHUFFLE(1, 0, 3, 2)));
+    most = _mm_max_epi16(most, _mm_shuffle_epi32(most, _MM_SHUFFLE(2, 3, 0, 1)));
+    const uint32_t lowest = uint32_t(_mm_cvtsi128_si32(least));
+    const uint32_t highest = uint32_t(_mm_cvtsi128_si32(most));
+    const PixelSpan span = {DepthHalf(lowest), DepthHalf(highest), HeightHalf(highest)};
+    return SummarisePixelsFrom(pixels, k, n, span);
 }

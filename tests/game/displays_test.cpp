@@ -122,4 +122,52 @@ TEST_F(DisplaysTest, ReadOutsShowLabelAndNumber) {
     }
 }
 
+// The panels copied from their kept layers leave the pixels drawing afresh
+// leaves, over any scene, as the table and the next block change; a preview
+// cell beyond its panel, or a text over a transparent panel pixel, makes that
+// panel drawn afresh.
+TEST_F(DisplaysTest, KeptPanelsEqualDrawingAfresh) {
+    struct Step {
+        const char* name;
+        void (*change)();
+        int kept;  // panels copied from kept layers
+    } steps[] = {
+        {"start of game", [] {}, 2},
+        {"player's score changes", [] { ScoreTable[5].score = 900; }, 2},
+        {"player ranked, sliding",
+         [] {
+             PlayerEntry = 4;
+             ScoreTable[4] = {"You", 1100, 17.5};
+         },
+         2},
+        {"slide goes on", [] { ScoreTable[4].slide = 3.0; }, 2},
+        {"preview cell beyond the panel", [] { NextBlock.cells[0][6] = 2; }, 1},
+        {"transparent panel pixel under a name",
+         [] {
+             NextBlock.cells[0][6] = 0;
+             ImageRow32(ScorePanelRanked, 35 - 10 + 2)[485 - 480 + 1] = OpaqueMask;
+             ForgetDisplayLayers();  // the layers take loaded art to stay as it is
+         },
+         1},
+    };
+    std::vector<uint32_t> scene(size_t(ScreenWidth) * ScreenHeight);
+    for (size_t i = 0; i < scene.size(); ++i) scene[i] = uint32_t(i * 2654435761u);
+    const auto drawnOnScene = [&](void (*draw)()) {
+        LockScreen();
+        std::memcpy(ScreenPixels(), scene.data(), scene.size() * sizeof(uint32_t));
+        draw();
+        UnlockScreen(-1, -1);
+        return std::vector<uint32_t>(ScreenPixels(), ScreenPixels() + scene.size());
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        const std::vector<uint32_t> kept = drawnOnScene(DrawDisplays);
+        EXPECT_EQ(KeptDisplayLayers(), step.kept);
+        EXPECT_TRUE(kept == drawnOnScene(DrawDisplaysAfresh));
+        // Drawn again from the layers now kept.
+        EXPECT_TRUE(drawnOnScene(DrawDisplays) == kept);
+    }
+}
+
 }  // namespace

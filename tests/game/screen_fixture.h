@@ -122,6 +122,7 @@ inline void InstallSyntheticArt() {
     ScorePanel = Solid(150, 160, 0xFF000040);
     ScorePanelRanked = Solid(150, 160, 0xFF400000);
     HudFont = SyntheticFont();
+    ForgetDisplayLayers();  // new art may lie where the old art was
 }
 
 // A playfield with nothing on it, nothing in the air and an empty preview;

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "sprite/depth.h"
+#include "sprite/depth_summary.h"
 #include "sprite_test_support.h"
 
 namespace {
@@ -45,6 +46,8 @@ void ReferenceShadow(int x, int y, int depth, int height, const ImageBuffer* sha
 }
 
 using ShadowTest = EngineTest;
+
+DepthSummary Summary;  // too large for the stack
 
 // One shadow pixel over column 100; the column's depth pixels are set per case.
 TEST_F(ShadowTest, ColumnScans) {
@@ -200,7 +203,54 @@ TEST_F(ShadowTest, SharedColumnWalkMatchesThePerPixelWalk) {
         loadScreen();
         CastShadow(x, y, depth, height, shadow.get());
         ASSERT_EQ(ScreenCopy(), want) << "round " << round;
+        // The same cast passing over the rows the summary rules out.
+        loadScreen();
+        SummariseDepthBuffer(&Summary);
+        const ShadowCaster caster = {x, y, depth, height, shadow.get()};
+        CastShadows(&caster, 1, &Summary);
+        ASSERT_EQ(ScreenCopy(), want) << "round " << round << ", with the summary";
     }
+}
+
+// Every cell of the summary holds the least and greatest depth and the
+// highest level of its band's 32 pixels on its row; summarising an area again
+// after draws there gives the summary of the whole buffer, and copying an area
+// from another summary brings back its cells.
+TEST_F(ShadowTest, SummaryHoldsEachBandRowsExtremes) {
+    std::mt19937 random(7);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    ClearScene(Grey, 0);
+    for (int row = 0; row < 480; ++row)
+        for (int col = 0; col < 640; ++col)
+            DepthAt(col, row) = DepthPixel(pick(-40000, 40000), pick(-40000, 40000));
+    const auto expectWhole = [](const DepthSummary& summary) {
+        ASSERT_EQ(summary.bands, 20);
+        ASSERT_EQ(summary.rows, 480);
+        for (int band = 0; band < 20; ++band) {
+            for (int row = 0; row < 480; ++row) {
+                int16_t least = INT16_MAX, most = INT16_MIN, highest = INT16_MIN;
+                for (int col = band * 32; col < band * 32 + 32; ++col) {
+                    least = std::min(least, int16_t(DepthAt(col, row)));
+                    most = std::max(most, int16_t(DepthAt(col, row)));
+                    highest = std::max(highest, int16_t(DepthAt(col, row) >> 16));
+                }
+                ASSERT_EQ(summary.leastDepth[band][row], least) << band << ", " << row;
+                ASSERT_EQ(summary.mostDepth[band][row], most) << band << ", " << row;
+                ASSERT_EQ(summary.highestLevel[band][row], highest) << band << ", " << row;
+            }
+        }
+    };
+    SummariseDepthBuffer(&Summary);
+    expectWhole(Summary);
+    static DepthSummary before;
+    before = Summary;
+    for (int row = 100; row < 130; ++row)
+        for (int col = 70; col < 75; ++col) DepthAt(col, row) = DepthPixel(32767, -32768);
+    SummariseDepthArea(&Summary, {70, 100, 75, 130});
+    expectWhole(Summary);
+    CopySummaryArea(&Summary, before, {70, 100, 75, 130});
+    EXPECT_EQ(Summary.highestLevel[2][110], before.highestLevel[2][110]);
+    EXPECT_EQ(Summary.leastDepth[2][110], before.leastDepth[2][110]);
 }
 
 }  // namespace
