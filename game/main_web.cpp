@@ -3,11 +3,15 @@
 // page must hand its one thread back to the browser after every frame). The
 // frame is the desktop's RunFrame; the waits inside the game (the game-over
 // message, the pause, the key after a failed start-up) sleep through
-// Asyncify and so keep working unchanged.
+// Asyncify and so keep working unchanged. A page has no command line, so
+// Options keep their defaults: no seed, no --fps-limit (the display paces
+// the frames, and the desktop's WaitForFrameSlot is never called here), no
+// recording. It keeps no settings either (game/settings_unkept.cpp).
 #include <emscripten.h>
 
 #include "game/program.h"
 #include "game/session.h"
+#include "game/settings.h"
 #include "gfx/platform.h"
 #include "gfx/web.h"
 #include "sprite/engine.h"
@@ -31,6 +35,7 @@ void RunWebFrame() {
 
 int main() {
     RegisterExitHandlers();
+    StartSettings();  // the defaults: nothing is kept between visits
     InitProgram();
     NewGame();
     // 0 frames per second: paced by the display's refresh (requestAnimationFrame).

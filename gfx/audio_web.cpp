@@ -67,16 +67,16 @@ EM_JS(void, WebAudioResume, (), {
     if (audio && audio.context.state == "suspended") audio.context.resume();
 });
 
-// The bytes of a RIFF WAVE file, or empty when the file cannot be read or is
-// not one.
-std::vector<char> ReadWaveFile(const std::string& path) {
+// Reads the bytes of a RIFF WAVE file into *bytes: SoundFileUnreadable when
+// the file cannot be opened, SoundNotDecoded when it is not a WAVE file.
+SoundLoadStatus ReadWaveFile(const std::string& path, std::vector<char>* bytes) {
     std::ifstream file(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
-                            std::istreambuf_iterator<char>());
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
-        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
-        bytes.clear();
-    return bytes;
+    if (!file) return SoundFileUnreadable;
+    bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (bytes->size() < 12 || std::memcmp(bytes->data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes->data() + 8, "WAVE", 4) != 0)
+        return SoundNotDecoded;
+    return SoundLoaded;
 }
 
 }  // namespace
@@ -98,13 +98,17 @@ void CloseAudio() {
     AudioOpen = false;
 }
 
-int LoadSound(const std::string& path) {
-    if (!AudioOpen || SoundCount == MaxSounds) return 0;
-    const std::vector<char> bytes = ReadWaveFile(path);
-    if (bytes.empty()) return 0;
+SoundLoadStatus LoadSound(const std::string& path, int* sound) {
+    *sound = 0;
+    if (!AudioOpen) return SoundDeviceClosed;
+    if (SoundCount == MaxSounds) return SoundSlotsFull;
+    std::vector<char> bytes;
+    const SoundLoadStatus status = ReadWaveFile(path, &bytes);
+    if (status != SoundLoaded) return status;
     ++SoundCount;
     WebAudioDecode(SoundCount, reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()));
-    return SoundCount;
+    *sound = SoundCount;
+    return SoundLoaded;
 }
 
 void PlaySound(int sound) {

@@ -200,6 +200,14 @@ void BackendCloseWindow() {}
 void BackendShowFrame() {}
 void BackendPumpEvents() {}
 
+// The page scales the picture to its own window and keeps no settings, so a
+// start shape has no say in it and the shape is always the picture's own.
+void SetStartWindowShape(WindowShape) {}
+
+WindowShape CurrentWindowShape() {
+    return DefaultWindowShape;
+}
+
 void EndWebFrame() {
     ScreenPresentNow();
     ScreenRefreshKeysNow();
