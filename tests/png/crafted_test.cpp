@@ -202,7 +202,7 @@ const std::vector<FailureCase> FailureCases = {
     {"IDAT stream cut short", PngInflateFailed,
      [] {
          PngBytes stream = DeflateBytes(SmallRgbRows);
-         stream.resize(stream.size() - 5);
+         stream.resize(stream.size() > 5 ? stream.size() - 5 : 0);
          return PngFileBytes({ChunkBytes("IHDR", SmallRgbIhdr()), ChunkBytes("IDAT", stream),
                               ChunkBytes("IEND", PngBytes(8, 0))});
      }},
