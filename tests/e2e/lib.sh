@@ -201,7 +201,15 @@ start_game() {
     sleep 0.1
   done
   [ -n "$WINDOW" ] || fail "no window named isoblocks appeared"
-  sleep 0.5  # the first frames reach the window
+  # The first frames reach the window: it shows more than black (a loaded
+  # machine may take seconds), then a moment more for the frames after it.
+  local brightest=0
+  for _ in $(seq 50); do
+    brightest=$(import -window "$WINDOW" -format '%[fx:maxima]' info: 2>/dev/null || echo 0)
+    awk -v b="$brightest" 'BEGIN { exit !(b > 0) }' && break
+    sleep 0.1
+  done
+  sleep 0.5
 }
 
 # Holds a key long enough for the 10 ms key polling to see it.
