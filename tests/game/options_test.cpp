@@ -2,7 +2,6 @@
 // end the program at once (help and version with 0, faults with 2).
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,23 @@ Parsed Parse(std::vector<const char*> words) {
     Parsed parsed{};
     parsed.play = ParseOptions(int(words.size()), words.data(), &parsed.options, &parsed.exitCode);
     return parsed;
+}
+
+// "isoblocks N.N\n" or "isoblocks N.N.N\n".
+bool IsVersionLine(const std::string& line) {
+    const std::string prefix = "isoblocks ";
+    if (line.rfind(prefix, 0) != 0 || line.back() != '\n') return false;
+    const std::string number = line.substr(prefix.size(), line.size() - prefix.size() - 1);
+    int dots = 0;
+    for (size_t i = 0; i < number.size(); ++i) {
+        if (number[i] == '.') {
+            if (i == 0 || i + 1 == number.size() || number[i - 1] == '.') return false;
+            ++dots;
+        } else if (number[i] < '0' || number[i] > '9') {
+            return false;
+        }
+    }
+    return !number.empty() && (dots == 1 || dots == 2);
 }
 
 TEST(Options, NoArgumentsPlayWithTheDefaults) {
@@ -59,9 +75,7 @@ TEST(Options, HelpAndVersionEndWithZero) {
         EXPECT_FALSE(parsed.play) << word;
         EXPECT_EQ(parsed.exitCode, 0) << word;
         if (std::string(word) == "--version")
-            EXPECT_TRUE(
-                std::regex_match(out, std::regex("isoblocks [0-9]+\\.[0-9]+(\\.[0-9]+)?\n")))
-                << out;
+            EXPECT_TRUE(IsVersionLine(out)) << out;
         else
             EXPECT_NE(out.find("Space"), std::string::npos) << "the controls are in the help";
     }
