@@ -198,12 +198,7 @@ void StartSettings() {
     std::string error;
     if (!KeptPath.empty() && !LoadSettings(KeptPath, &Kept, &error)) Report(error);
     if (KeptPath.empty()) Kept = DefaultSettings;
-    GameSettings start = Kept;
-    if (Options.window != WindowFromSettings)
-        start.window.fullScreen = Options.window == WindowFullScreen;
-    if (Options.mute != 0) start.mute = -1;
-    SetStartWindowShape(start.window);
-    SoundMuted = start.mute;
+    StartWithSettings(Kept);
     LastSeen = CurrentState();
     LastLookTime = ClockSeconds();
     if (!KeptPath.empty()) AddExitHandler(SaveSettingsAtExit);

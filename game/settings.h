@@ -68,6 +68,11 @@ bool SaveSettings(const std::string& path, const GameSettings& settings, std::st
 // the window's start shape and SoundMuted from the result.
 void StartSettings();
 
+// Starts the window and the sound with `kept` as the command line amends it
+// (its --fullscreen/--window and --mute win for this run). Used by both
+// StartSettings, the one that keeps a file and the page's that keeps none.
+void StartWithSettings(const GameSettings& kept);
+
 // Called by the main loop between frames: when the player has changed mute,
 // full screen or the window's size since the last look, writes the settings
 // (at most about four times a second while the window is being resized).

@@ -3,21 +3,14 @@
 // The game starts with the defaults and whatever the entry set in Options,
 // and nothing is read or written; the settings file's own functions
 // (ParseSettings, LoadSettings, ...) are not part of this build.
-#include "game/options.h"
 #include "game/settings.h"
-#include "game/sounds.h"
 
 std::string SettingsPath() {
     return std::string();
 }
 
 void StartSettings() {
-    GameSettings start = DefaultSettings;
-    if (Options.window != WindowFromSettings)
-        start.window.fullScreen = Options.window == WindowFullScreen;
-    if (Options.mute != 0) start.mute = -1;
-    SetStartWindowShape(start.window);
-    SoundMuted = start.mute;
+    StartWithSettings(DefaultSettings);
 }
 
 void KeepSettingsCurrent() {}
