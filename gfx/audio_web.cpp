@@ -1,9 +1,13 @@
-// The sound backend for the browser, on WebAudio. Each effect file is read
-// from the preloaded data and decoded by the browser into an AudioBuffer; a
-// sound plays as a one-shot buffer source. Browsers keep a new audio context
-// suspended until the user presses a key, so the key handler resumes it
-// (ResumeWebAudio) and sounds started before that are skipped, as a sound
-// with every voice busy is on the desktop.
+// The sound backend for the browser, on WebAudio. Making the audio context
+// can take a third of a second (Chromium on a machine without sound hardware
+// waits for the audio output), so it is made just after the first frame is on
+// the page, not before it; until then each effect file read from the
+// preloaded data is kept as it is. With the context the kept files are
+// decoded into AudioBuffers, and a sound plays as a one-shot buffer source.
+// Browsers keep a new context suspended until the user presses a key, so the
+// key handler resumes it (ResumeWebAudio). Sounds started before their buffer
+// is ready and the context runs are skipped, as a sound with every voice busy
+// is on the desktop.
 #include <emscripten.h>
 
 #include <cstring>
@@ -25,32 +29,44 @@ int SoundCount;
 EM_JS(int, WebAudioOpen, (int voices), {
     const Context = globalThis.AudioContext || globalThis.webkitAudioContext;
     if (!Context) return 0;
-    try {
-        Module["webAudio"] = {context : new Context(), buffers : [], playing : 0, voices : voices};
-    } catch (error) {
-        return 0;
-    }
+    const audio = {context : null, files : [], buffers : [], playing : 0, voices : voices};
+    // Makes the context and hands it the kept files to decode; on failure the
+    // game goes on without sound.
+    audio.make = function() {
+        if (audio.context || Module["webAudio"] != audio) return;
+        try {
+            audio.context = new Context();
+        } catch (error) {
+            Module["webAudio"] = null;
+            return;
+        }
+        audio.files.forEach(function(file, sound) {
+            audio.context.decodeAudioData(file).then(
+                function(buffer) { audio.buffers[sound] = buffer; }, function(){});
+        });
+        audio.files = [];
+    };
+    Module["webAudio"] = audio;
+    // The first frame is drawn in the next animation frame; the task after it
+    // runs once that frame is on the page.
+    requestAnimationFrame(function() { setTimeout(audio.make, 0); });
     return 1;
 });
 
 EM_JS(void, WebAudioClose, (), {
     const audio = Module["webAudio"];
-    if (audio) audio.context.close();
+    if (audio && audio.context) audio.context.close();
     Module["webAudio"] = null;
 });
 
-// Hands the file's bytes to the browser's decoder; the sound is playable once
-// the decoding has finished (a few milliseconds, long before the first key).
-EM_JS(void, WebAudioDecode, (int sound, const uint8_t* bytes, int size), {
-    const audio = Module["webAudio"];
-    const copy = HEAPU8.slice(bytes, bytes + size).buffer;
-    audio.context.decodeAudioData(copy).then(
-        function(buffer) { audio.buffers[sound] = buffer; }, function(){});
-});
+// Keeps a copy of the file's bytes for the browser's decoder.
+EM_JS(void, WebAudioKeep, (int sound, const uint8_t* bytes, int size),
+      { Module["webAudio"].files[sound] = HEAPU8.slice(bytes, bytes + size).buffer; });
 
 EM_JS(void, WebAudioPlay, (int sound), {
     const audio = Module["webAudio"];
-    if (!audio || audio.context.state != "running" || !audio.buffers[sound]) return;
+    if (!audio || !audio.context || audio.context.state != "running" || !audio.buffers[sound])
+        return;
     if (audio.playing >= audio.voices) return;
     const source = audio.context.createBufferSource();
     source.buffer = audio.buffers[sound];
@@ -64,7 +80,9 @@ EM_JS(void, WebAudioPlay, (int sound), {
 
 EM_JS(void, WebAudioResume, (), {
     const audio = Module["webAudio"];
-    if (audio && audio.context.state == "suspended") audio.context.resume();
+    if (!audio) return;
+    audio.make();
+    if (audio.context && audio.context.state == "suspended") audio.context.resume();
 });
 
 // Reads the bytes of a RIFF WAVE file into *bytes: SoundFileUnreadable when
@@ -106,7 +124,7 @@ SoundLoadStatus LoadSound(const std::string& path, int* sound) {
     const SoundLoadStatus status = ReadWaveFile(path, &bytes);
     if (status != SoundLoaded) return status;
     ++SoundCount;
-    WebAudioDecode(SoundCount, reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()));
+    WebAudioKeep(SoundCount, reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()));
     *sound = SoundCount;
     return SoundLoaded;
 }
