@@ -81,21 +81,23 @@ struct ScoreView {
     const ImageBuffer* panel = nullptr;
     TableRow rows[ScoreEntryCount + 1];
     int32_t rowCount = 0;
-    bool separator = false;  // rows[5] is the "........" line
+    bool separator = false;  // rows[PlayerStartEntry] is the "........" line
 };
 
 ScoreView CurrentScoreView() {
     ScoreView view;
-    view.panel = PlayerEntry == 5 ? ScorePanel : ScorePanelRanked;
-    for (int32_t i = 0; i < 5; ++i)
+    view.panel = PlayerEntry == PlayerStartEntry ? ScorePanel : ScorePanelRanked;
+    for (int32_t i = 0; i < PlayerStartEntry; ++i)
         view.rows[view.rowCount++] = {
             ScoreTable[i].name, ScoreTable[i].score,
             FirstRowY + ScoreRowSpacing * i + RoundEven(ScoreTable[i].slide)};
-    if (PlayerEntry == 5) {
+    if (PlayerEntry == PlayerStartEntry) {
+        // The player's row sits one row lower, below a separator line.
+        const int32_t separatorY = FirstRowY + ScoreRowSpacing * PlayerStartEntry;
+        const ScoreEntry& player = ScoreTable[PlayerStartEntry];
         view.separator = true;
-        view.rows[view.rowCount++] = {"........", 0, FirstRowY + ScoreRowSpacing * 5};
-        view.rows[view.rowCount++] = {ScoreTable[5].name, ScoreTable[5].score,
-                                      FirstRowY + ScoreRowSpacing * 6};
+        view.rows[view.rowCount++] = {"........", 0, separatorY};
+        view.rows[view.rowCount++] = {player.name, player.score, separatorY + ScoreRowSpacing};
     }
     return view;
 }
@@ -115,7 +117,7 @@ void DrawScorePanelOn(const Canvas& canvas, const ScoreView& view) {
              PutMasked);
     for (int32_t i = 0; i < view.rowCount; ++i) {
         const TableRow& row = view.rows[i];
-        if (view.separator && i == 5)
+        if (view.separator && i == PlayerStartEntry)
             DrawText(canvas.target, NameColumn - canvas.left, row.y - canvas.top, row.name,
                      HudFont);
         else
@@ -254,7 +256,7 @@ void KeepScorePanel(const ScoreView& view) {
     const int32_t glyphRows = int32_t(HudFont->height) - 1;
     for (int32_t i = 0; i < view.rowCount; ++i) {
         const TableRow& row = view.rows[i];
-        const bool separator = view.separator && i == 5;
+        const bool separator = view.separator && i == PlayerStartEntry;
         if (!PanelOpaqueUnder(ScoreLayer, view.panel, NameColumn, row.y,
                               TextWidth(row.name, HudFont), glyphRows))
             return;

@@ -42,7 +42,7 @@ void LoadDefaultScores() {
         ScoreTable[i].name = DefaultScores[i].name;
         ScoreTable[i].score = DefaultScores[i].score;
     }
-    PlayerEntry = ScoreEntryCount - 1;
+    PlayerEntry = PlayerStartEntry;
 }
 
 void ReleaseScoreNames() {
@@ -68,7 +68,7 @@ void UpdateScoreTable() {
     if (p <= 0 || p >= ScoreEntryCount) return;
     if (std::floor(ScoreTable[p].slide) != 0 || ScoreTable[p].score <= ScoreTable[p - 1].score)
         return;
-    if (p == ScoreEntryCount - 1) {
+    if (p == PlayerStartEntry) {
         // Entering the table: the fifth row is replaced in place, without a slide.
         ScoreTable[p - 1].name = ScoreTable[p].name;
         ScoreTable[p - 1].score = ScoreTable[p].score;

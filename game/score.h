@@ -12,7 +12,8 @@
 
 #include "game/board.h"
 
-constexpr int32_t ScoreEntryCount = 6;   // five table rows and the player's starting slot
+constexpr int32_t ScoreEntryCount = 6;  // five table rows and the player's starting slot
+constexpr int32_t PlayerStartEntry = ScoreEntryCount - 1;  // that slot, below the table's rows
 constexpr int32_t ScoreRowSpacing = 18;  // pixels between two rows of the table, drawn or sliding
 
 struct ScoreEntry {
@@ -21,15 +22,17 @@ struct ScoreEntry {
     double slide;      // vertical drawing offset in pixels; positive draws the row lower
 };
 
-extern ScoreEntry ScoreTable[ScoreEntryCount];  // index 0 the best; 5 the player's starting slot
-extern int32_t PlayerEntry;                     // index of the player's entry; 5 at start
+// Index 0 the best; PlayerStartEntry the player's starting slot.
+extern ScoreEntry ScoreTable[ScoreEntryCount];
+extern int32_t PlayerEntry;  // index of the player's entry; PlayerStartEntry at start
 
 // Every row at rest (slide 0); the names and scores are NewGame's to load.
 // Part of ResetGameState (game/program.h).
 void ResetScoreTable();
-// Loads the five default names and scores and the player's "You" 0; PlayerEntry = 5.
+// Loads the five default names and scores and the player's "You" 0, in
+// PlayerStartEntry.
 void LoadDefaultScores();
-// Exit handler: releases the six names, entry 5 first.
+// Exit handler: releases the six names, the player's starting entry first.
 void ReleaseScoreNames();
 // Settles the row slides and lets the player's entry climb one row.
 void UpdateScoreTable();
