@@ -45,6 +45,7 @@ file(CREATE_LINK ${CLI11_HEADERS} ${cli11_root}/CLI SYMBOLIC)
 add_library(CLI11::CLI11 INTERFACE IMPORTED)
 target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${cli11_root})
 # CLI11 reports a bad command line by throwing, which wasm catches only when
-# both the compiling and the linking ask for it.
-target_compile_options(CLI11::CLI11 INTERFACE -fexceptions)
+# both the compiling and the linking ask for it. Only the file that parses the
+# command line is compiled for it (game/CMakeLists.txt), so catching costs the
+# rest of the game nothing.
 target_link_options(CLI11::CLI11 INTERFACE -fexceptions)
