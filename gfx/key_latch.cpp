@@ -25,6 +25,13 @@ constexpr uint8_t TapRefreshes = 10;
 
 constexpr int KeyWaitPollMs = 50;
 
+// -1 if the flag was set, else 0; clears it.
+int TakeFlag(bool* flag) {
+    const bool was = *flag;
+    *flag = false;
+    return was ? -1 : 0;
+}
+
 void ClearKeyStates() {
     std::fill(std::begin(KeyStates), std::end(KeyStates), uint8_t(0));
     std::fill(std::begin(KeysWentDown), std::end(KeysWentDown), uint8_t(0));
@@ -66,36 +73,27 @@ void RefreshKeyStates() {
 
 int KeyHeld(int scancode) {
     if (scancode < 0 || scancode > 127) return 0;
-    const bool took = BeginScreenOperation();
-    const bool down = KeyStates[scancode] != 0;
-    KeysRead[scancode] = true;
-    EndScreenOperationUnchanged(took);
-    return down ? -1 : 0;
+    return UnderScreenLock([scancode] {
+        KeysRead[scancode] = true;
+        return KeyStates[scancode] != 0 ? -1 : 0;
+    });
 }
 
 int TakeCloseRequest() {
-    const bool took = BeginScreenOperation();
-    const bool requested = CloseFlag;
-    CloseFlag = false;
-    EndScreenOperationUnchanged(took);
-    return requested ? -1 : 0;
+    return UnderScreenLock([] { return TakeFlag(&CloseFlag); });
 }
 
 int TakeFocusLoss() {
-    const bool took = BeginScreenOperation();
-    const bool lost = FocusLossFlag;
-    FocusLossFlag = false;
-    EndScreenOperationUnchanged(took);
-    return lost ? -1 : 0;
+    return UnderScreenLock([] { return TakeFlag(&FocusLossFlag); });
 }
 
 void WaitForKey() {
     while (ScreenIsOpen()) {
-        const bool took = BeginScreenOperation();
-        const bool pressed = KeyPressedFlag;
-        KeyPressedFlag = false;
-        if (pressed) CloseFlag = false;  // a close request in the wait is that key press
-        EndScreenOperationUnchanged(took);
+        const bool pressed = UnderScreenLock([] {
+            if (TakeFlag(&KeyPressedFlag) == 0) return false;
+            CloseFlag = false;  // a close request in the wait is that key press
+            return true;
+        });
         if (pressed) return;
         SleepMilliseconds(KeyWaitPollMs);
     }
@@ -124,31 +122,21 @@ void ScreenCloseRequested() {
 }
 
 void ScreenRefreshKeysNow() {
-    const bool took = BeginScreenOperation();
-    RefreshKeyStates();
-    EndScreenOperationUnchanged(took);
+    UnderScreenLock(RefreshKeyStates);
 }
 
 void ScreenKeyWentDownNow(int scancode) {
-    const bool took = BeginScreenOperation();
-    ScreenKeyWentDown(scancode);
-    EndScreenOperationUnchanged(took);
+    UnderScreenLock([scancode] { ScreenKeyWentDown(scancode); });
 }
 
 void ScreenCloseRequestedNow() {
-    const bool took = BeginScreenOperation();
-    ScreenCloseRequested();
-    EndScreenOperationUnchanged(took);
+    UnderScreenLock(ScreenCloseRequested);
 }
 
 void ScreenFocusLostNow() {
-    const bool took = BeginScreenOperation();
-    ScreenFocusLost();
-    EndScreenOperationUnchanged(took);
+    UnderScreenLock(ScreenFocusLost);
 }
 
 void ScreenQueueKeyPressNow() {
-    const bool took = BeginScreenOperation();
-    ScreenKeyPressed();
-    EndScreenOperationUnchanged(took);
+    UnderScreenLock(ScreenKeyPressed);
 }

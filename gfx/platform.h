@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 constexpr int ScreenWidth = 640;   // pixels per ScreenPage row
 constexpr int ScreenHeight = 480;  // ScreenPage rows
@@ -140,6 +141,20 @@ void EndScreenOperation(bool tookLock, int firstRow, int lastRow);
 // Releases the lock if BeginScreenOperation took it, marking no row changed:
 // for operations that read the page or touch only the key states.
 void EndScreenOperationUnchanged(bool tookLock);
+// Runs operation() between BeginScreenOperation and
+// EndScreenOperationUnchanged and returns what it returns.
+template <typename Operation>
+auto UnderScreenLock(Operation operation) {
+    const bool took = BeginScreenOperation();
+    if constexpr (std::is_void_v<decltype(operation())>) {
+        operation();
+        EndScreenOperationUnchanged(took);
+    } else {
+        auto result = operation();
+        EndScreenOperationUnchanged(took);
+        return result;
+    }
+}
 
 // ---------------------------------------------------------------------------
 // The window's shape, which the game keeps between runs (game/settings.h).

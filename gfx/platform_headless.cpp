@@ -124,22 +124,13 @@ void RunOnHeadlessPresenter(void (*task)()) {
 }
 
 std::vector<uint32_t> HeadlessWindowPixels() {
-    const bool took = BeginScreenOperation();
-    std::vector<uint32_t> copy = WindowPixels;
-    EndScreenOperationUnchanged(took);
-    return copy;
+    return UnderScreenLock([] { return WindowPixels; });
 }
 
 std::vector<double> HeadlessRefreshTimes() {
-    const bool took = BeginScreenOperation();
-    std::vector<double> copy = RefreshTimes;
-    EndScreenOperationUnchanged(took);
-    return copy;
+    return UnderScreenLock([] { return RefreshTimes; });
 }
 
 long HeadlessPresentCount() {
-    const bool took = BeginScreenOperation();
-    const long count = PresentCount;
-    EndScreenOperationUnchanged(took);
-    return count;
+    return UnderScreenLock([] { return PresentCount; });
 }

@@ -126,7 +126,5 @@ void EndScreenOperationUnchanged(bool tookLock) {
 }
 
 void ScreenPresentNow() {
-    const bool took = BeginScreenOperation();
-    PresentChangedRows();
-    EndScreenOperationUnchanged(took);
+    UnderScreenLock(PresentChangedRows);
 }

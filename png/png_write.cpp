@@ -68,8 +68,7 @@ int WritePngImage(const std::string& path, const ImageBuffer* image) {
 
 int WritePngScreen(const std::string& path) {
     if (!ScreenPixels()) return 1;
-    const bool tookLock = BeginScreenOperation();
-    PngBytes bytes = EncodePngRgb(ScreenPixels(), ScreenWidth, ScreenHeight, ScreenWidth);
-    EndScreenOperationUnchanged(tookLock);
+    const PngBytes bytes = UnderScreenLock(
+        [] { return EncodePngRgb(ScreenPixels(), ScreenWidth, ScreenHeight, ScreenWidth); });
     return WriteFileBytes(path, bytes);
 }

@@ -59,10 +59,10 @@ protected:
     // The Presenter's part: SDL's events through the gamepad's handler under
     // the screen lock, then the pad's keys as the keyboard the game reads.
     void Pump() {
-        const bool took = BeginScreenOperation();
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) HandleGamepadEvent(event);
-        EndScreenOperationUnchanged(took);
+        UnderScreenLock([] {
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) HandleGamepadEvent(event);
+        });
         uint8_t states[128] = {};
         ReadGamepadKeys(states);
         for (int key = 0; key < 128; ++key) {

@@ -44,6 +44,18 @@ std::vector<int> PresentedRows(int first, int last, uint32_t colour) {
     return rows;
 }
 
+// Whether a screen operation on another thread takes the lock (and so
+// completes) while this thread holds none.
+bool AnotherThreadTakesTheLock() {
+    bool took = false;
+    std::thread other([&] {
+        took = BeginScreenOperation();
+        EndScreenOperationUnchanged(took);
+    });
+    other.join();
+    return took;
+}
+
 TEST_F(ScreenTest, UnlockScreenMarksTheGivenRows) {
     struct Case {
         int first, last;
@@ -69,14 +81,7 @@ TEST_F(ScreenTest, LockTwiceThenOneUnlockLeavesItFree) {
     LockScreen();
     UnlockScreen(10, 5);
     // Another thread can now take the lock: a key read from there completes.
-    std::atomic<bool> done{false};
-    std::thread other([&] {
-        const bool took = BeginScreenOperation();
-        EndScreenOperationUnchanged(took);
-        done = took;
-    });
-    other.join();
-    EXPECT_TRUE(done.load());
+    EXPECT_TRUE(AnotherThreadTakesTheLock());
 }
 
 TEST_F(ScreenTest, AnUnchangedReleaseFreesTheLockAndMarksNothing) {
@@ -89,14 +94,7 @@ TEST_F(ScreenTest, AnUnchangedReleaseFreesTheLockAndMarksNothing) {
     ScreenPresentNow();
     const std::vector<uint32_t> window = HeadlessWindowPixels();
     EXPECT_EQ(std::count(window.begin(), window.end(), 0xFF000202u), 0);
-    std::atomic<bool> done{false};
-    std::thread other([&] {
-        const bool took = BeginScreenOperation();
-        EndScreenOperationUnchanged(took);
-        done = took;
-    });
-    other.join();
-    EXPECT_TRUE(done.load());
+    EXPECT_TRUE(AnotherThreadTakesTheLock());
 }
 
 TEST_F(ScreenTest, KeyHeldAnswersSetOneScancodes) {
