@@ -63,10 +63,6 @@ void StepOutlinePulse() {
 constexpr int32_t LayerSourceCount = 2 + 2 * ColourCount;
 constexpr int32_t MaxDepthAreas = 32;  // more areas: the next frame restores it all
 
-struct Area {
-    int32_t left, top, right, bottom;  // pixels [left, right) x [top, bottom)
-};
-
 struct SettledLayer {
     ImageBuffer* screen = nullptr;  // the screen after the settled cells
     ImageBuffer* depth = nullptr;   // the DepthBuffer after them
@@ -75,7 +71,7 @@ struct SettledLayer {
     bool valid = false;
     // The DepthBuffer equals depth outside these areas, while depthAreasKnown.
     const ImageBuffer* restoredDepth = nullptr;  // the DepthBuffer that was restored
-    Area depthAreas[MaxDepthAreas] = {};
+    PixelArea depthAreas[MaxDepthAreas] = {};
     int32_t depthAreaCount = 0;
     bool depthAreasKnown = false;
     DepthSummary summary;  // of depth
@@ -83,10 +79,6 @@ struct SettledLayer {
 
 SettledLayer Settled;
 DepthSummary FrameSummary;  // of the DepthBuffer as the shadows find it
-
-SummaryArea SummaryAreaOf(const Area& area) {
-    return {area.left, area.top, area.right, area.bottom};
-}
 
 // The DepthBuffer now equals the kept one: no area drawn on it yet.
 void DepthBufferRestored() {
@@ -109,32 +101,32 @@ void DrawWithDepth(int32_t x, int32_t y, const ImageBuffer* image, const ImageBu
                    int32_t depth, int32_t height) {
     DrawSprite(x, y, image, depthImage, depth, height);
     if (!image || Settled.depthAreaCount == 0) return;
-    Area& area = Settled.depthAreas[Settled.depthAreaCount - 1];
+    PixelArea& area = Settled.depthAreas[Settled.depthAreaCount - 1];
     area.left = std::min(area.left, x);
     area.top = std::min(area.top, y);
     area.right = int32_t(std::max<int64_t>(area.right, int64_t(x) + image->width));
     area.bottom = int32_t(std::max<int64_t>(area.bottom, int64_t(y) + image->height));
 }
 
-bool IsEmpty(const Area& area) {
+bool IsEmpty(const PixelArea& area) {
     return area.left >= area.right || area.top >= area.bottom;
 }
 
-bool Overlap(const Area& one, const Area& other) {
+bool Overlap(const PixelArea& one, const PixelArea& other) {
     return one.left < other.right && other.left < one.right && one.top < other.bottom &&
            other.top < one.bottom;
 }
 
-void Widen(Area* area, const Area& by) {
+void Widen(PixelArea* area, const PixelArea& by) {
     if (IsEmpty(by)) return;
     *area = {std::min(area->left, by.left), std::min(area->top, by.top),
              std::max(area->right, by.right), std::max(area->bottom, by.bottom)};
 }
 
-constexpr Area NoArea = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+constexpr PixelArea NoArea = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
 
 // The pixels the settled cell (a, b) of this code covers; empty for none.
-Area CellArea(int32_t a, int32_t b, int32_t code) {
+PixelArea CellArea(int32_t a, int32_t b, int32_t code) {
     const ImageBuffer* image = code > 0 ? TileSprites[code].image : nullptr;
     if (!image) return {0, 0, 0, 0};
     const int32_t x = ProjectX(a, SettledHeight, b), y = ProjectY(a, SettledHeight, b);
@@ -143,7 +135,7 @@ Area CellArea(int32_t a, int32_t b, int32_t code) {
 
 // Draws the settled cells onto the restored static scene, farther rows last:
 // every one, or only those that reach into *only.
-void DrawSettledCells(const Area* only = nullptr) {
+void DrawSettledCells(const PixelArea* only = nullptr) {
     for (int32_t b = PlayfieldSide - 1; b >= 0; --b) {
         for (int32_t a = 0; a < PlayfieldSide; ++a) {
             const int32_t code = BoardCell(a, b);
@@ -158,14 +150,14 @@ void DrawSettledCells(const Area* only = nullptr) {
 
 // Copies the pixels of area from one image of the screen's size to another.
 void CopyArea(uint32_t* target, int32_t targetStride, const uint32_t* source, int32_t sourceStride,
-              const Area& area) {
+              const PixelArea& area) {
     for (int32_t y = area.top; y < area.bottom; ++y)
         std::copy(source + int64_t(y) * sourceStride + area.left,
                   source + int64_t(y) * sourceStride + area.right,
                   target + int64_t(y) * targetStride + area.left);
 }
 
-Area OnScreen(const Area& area) {
+PixelArea OnScreen(const PixelArea& area) {
     return {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, ScreenWidth),
             std::min(area.bottom, ScreenHeight)};
 }
@@ -180,7 +172,7 @@ Area OnScreen(const Area& area) {
 // that is no use; it becomes an area the restore that follows copies from the
 // layer. False, changing nothing, when a ring cell changed or no area is left.
 bool UpdateSettledLayer() {
-    Area changed = NoArea;
+    PixelArea changed = NoArea;
     for (int32_t i = 0; i < BoardSide * BoardSide; ++i) {
         if (Board[i] == Settled.board[i]) continue;
         const int32_t a = i / BoardSide - 1, b = i % BoardSide - 1;
@@ -192,10 +184,10 @@ bool UpdateSettledLayer() {
     std::copy(std::begin(Board), std::end(Board), Settled.board);
     changed = OnScreen(changed);
     if (IsEmpty(changed)) return true;
-    Area redrawn = changed;
+    PixelArea redrawn = changed;
     for (int32_t b = 0; b < PlayfieldSide; ++b) {
         for (int32_t a = 0; a < PlayfieldSide; ++a) {
-            const Area cell = CellArea(a, b, BoardCell(a, b));
+            const PixelArea cell = CellArea(a, b, BoardCell(a, b));
             if (!IsEmpty(cell) && Overlap(cell, changed)) Widen(&redrawn, cell);
         }
     }
@@ -212,8 +204,7 @@ bool UpdateSettledLayer() {
              changed);
     CopyArea(ImageRow32(Settled.depth, 0), int32_t(Settled.depth->pitch / 4), depth, depthStride,
              changed);
-    SummariseDepthCopy(&Settled.summary, Settled.depth,
-                       {changed.left, changed.top, changed.right, changed.bottom});
+    SummariseDepthCopy(&Settled.summary, Settled.depth, changed);
     Settled.depthAreas[Settled.depthAreaCount++] = redrawn;
     return true;
 }
@@ -222,8 +213,8 @@ bool UpdateSettledLayer() {
 // their summary from the kept summary.
 void RestoreDepthAreas() {
     for (int32_t i = 0; i < Settled.depthAreaCount; ++i) {
-        const Area& area = Settled.depthAreas[i];
-        CopySummaryArea(&FrameSummary, Settled.summary, SummaryAreaOf(area));
+        const PixelArea& area = Settled.depthAreas[i];
+        CopySummaryArea(&FrameSummary, Settled.summary, area);
         const int32_t left = std::max(area.left, 0), right = std::min(area.right, ScreenWidth);
         if (left >= right) continue;
         for (int32_t y = std::max(area.top, 0); y < std::min(area.bottom, ScreenHeight); ++y)
@@ -332,7 +323,7 @@ void SummariseDrawnAreas() {
         return;
     }
     for (int32_t i = 0; i < Settled.depthAreaCount; ++i)
-        SummariseDepthArea(&FrameSummary, SummaryAreaOf(Settled.depthAreas[i]));
+        SummariseDepthArea(&FrameSummary, Settled.depthAreas[i]);
 }
 
 }  // namespace

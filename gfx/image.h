@@ -35,6 +35,12 @@ static_assert(sizeof(ImageBuffer) == 32, "the image header is exactly 32 bytes")
 
 using DrawTarget = ImageBuffer*;  // null draws on the screen
 
+// A rectangle of pixels: columns [left, right) of rows [top, bottom); empty
+// when left >= right or top >= bottom.
+struct PixelArea {
+    int32_t left, top, right, bottom;
+};
+
 constexpr uint32_t ImageType = 7;
 constexpr uint32_t MaskColour =
     0xFF00FF;  // transparent colour of colour-keyed copies (low 24 bits)

@@ -62,7 +62,7 @@ void SummariseWhole(DepthSummary* summary, const DepthSurface& surface) {
     SummariseCells(summary, surface, 0, summary->bands - 1, 0, surface.height);
 }
 
-void SummariseArea(DepthSummary* summary, const DepthSurface& surface, SummaryArea area) {
+void SummariseArea(DepthSummary* summary, const DepthSurface& surface, PixelArea area) {
     if (!SummaryDescribes(*summary, surface.width, surface.height)) {
         SummariseWhole(summary, surface);
         return;
@@ -84,15 +84,15 @@ void SummariseDepthBuffer(DepthSummary* summary) {
     SummariseWhole(summary, SummarisableSurface());
 }
 
-void SummariseDepthArea(DepthSummary* summary, SummaryArea area) {
+void SummariseDepthArea(DepthSummary* summary, PixelArea area) {
     SummariseArea(summary, SummarisableSurface(), area);
 }
 
-void SummariseDepthCopy(DepthSummary* summary, const ImageBuffer* copy, SummaryArea area) {
+void SummariseDepthCopy(DepthSummary* summary, const ImageBuffer* copy, PixelArea area) {
     SummariseArea(summary, CopySurface(copy), area);
 }
 
-void CopySummaryArea(DepthSummary* target, const DepthSummary& source, SummaryArea area) {
+void CopySummaryArea(DepthSummary* target, const DepthSummary& source, PixelArea area) {
     if (target->bands != source.bands || target->rows != source.rows) {
         target->bands = source.bands;
         target->rows = source.rows;

@@ -32,11 +32,6 @@ struct DepthSummary {
     int16_t highestLevel[SummaryMaxBands][SummaryMaxRows] = {};
 };
 
-// Pixels [left, right) x [top, bottom) of the screen, as the summary's callers name them.
-struct SummaryArea {
-    int32_t left, top, right, bottom;
-};
-
 // Summarises the whole DepthBuffer into summary. A surface larger than the
 // summary holds, or none, leaves it describing nothing (bands and rows 0).
 void SummariseDepthBuffer(DepthSummary* summary);
@@ -44,16 +39,16 @@ void SummariseDepthBuffer(DepthSummary* summary);
 // Summarises again the cells of summary that cover area (clipped to the
 // surface), after draws there; the whole DepthBuffer when summary does not
 // describe the current surface.
-void SummariseDepthArea(DepthSummary* summary, SummaryArea area);
+void SummariseDepthArea(DepthSummary* summary, PixelArea area);
 
 // SummariseDepthArea from a copy of the DepthBuffer (a 32-bit image at least
 // the surface's size, such as a kept layer) instead of the DepthBuffer itself;
 // a copy too small leaves summary describing nothing.
-void SummariseDepthCopy(DepthSummary* summary, const ImageBuffer* copy, SummaryArea area);
+void SummariseDepthCopy(DepthSummary* summary, const ImageBuffer* copy, PixelArea area);
 
 // Copies from source the cells that cover area; everything when the two
 // describe different surfaces.
-void CopySummaryArea(DepthSummary* target, const DepthSummary& source, SummaryArea area);
+void CopySummaryArea(DepthSummary* target, const DepthSummary& source, PixelArea area);
 
 // True when summary describes a surface of this many columns and rows.
 bool SummaryDescribes(const DepthSummary& summary, int32_t width, int32_t height);
