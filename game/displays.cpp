@@ -280,6 +280,7 @@ void PutLayer(const PanelLayer& layer) {
         PutImage(nullptr, layer.left, layer.top, layer.image, PutMasked);
         return;
     }
+    MarkScreenArea({layer.left, layer.top, layer.left + width, layer.top + height});
     for (int32_t row = 0; row < height; ++row) {
         const uint32_t* from = ImageRow32(layer.image, row);
         uint32_t* into = screen + int64_t(layer.top + row) * ScreenWidth + layer.left;

@@ -35,14 +35,3 @@ struct DepthSummary;
 // it stands; summary (null for none) must describe that DepthBuffer. Called by
 // RenderFrame after the blocks are drawn, and by tests.
 void CastBlockShadows(const DepthSummary* summary);
-
-// The static scene with the settled cells drawn on it, as RenderFrame keeps
-// it (the screen's pixels and the DepthBuffer's), or null while none is kept.
-// For tests, which compare it with one drawn afresh.
-const ImageBuffer* KeptSettledScreen();
-const ImageBuffer* KeptSettledDepth();
-
-// The summary of the DepthBuffer RenderFrame keeps; it describes the
-// DepthBuffer as the last frame left it whenever that frame had blocks in the
-// air (tests compare it with one made afresh).
-const DepthSummary& FrameDepthSummary();

@@ -104,6 +104,6 @@ int PutImage(DrawTarget target, int32_t x, int32_t y, const ImageBuffer* source,
                 break;
         }
     }
-    to.MarkRows(int32_t(top), int32_t(top + rows - 1));
+    to.MarkWritten({int32_t(left), int32_t(top), int32_t(left + count), int32_t(top + rows)});
     return 0;
 }

@@ -67,6 +67,6 @@ void PrintLine(std::string_view text) {
     const int lastRow = CursorRow;
     scrolled |= NextConsoleRow(page);
     if (scrolled) firstRow = 0;
-    EndScreenOperation(took, firstRow * CellSize,
-                       scrolled ? ScreenHeight - 1 : lastRow * CellSize + CellSize - 1);
+    EndScreenOperation(took, {0, firstRow * CellSize, ScreenWidth,
+                              scrolled ? ScreenHeight : (lastRow + 1) * CellSize});
 }

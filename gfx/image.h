@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "gfx/pixel_area.h"
+
 struct ImageBuffer {
     uint32_t type;           // always ImageType (7)
     uint32_t bytesPerPixel;  // 1, 2 or 4
@@ -34,12 +36,6 @@ struct ImageBuffer {
 static_assert(sizeof(ImageBuffer) == 32, "the image header is exactly 32 bytes");
 
 using DrawTarget = ImageBuffer*;  // null draws on the screen
-
-// A rectangle of pixels: columns [left, right) of rows [top, bottom); empty
-// when left >= right or top >= bottom.
-struct PixelArea {
-    int32_t left, top, right, bottom;
-};
 
 constexpr uint32_t ImageType = 7;
 constexpr uint32_t MaskColour =

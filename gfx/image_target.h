@@ -20,8 +20,7 @@ struct ScopedTarget {
     bool isScreen = false;
     bool valid = false;
     bool tookLock = false;
-    int32_t firstMarked = 1;  // screen rows to mark changed when the scope ends
-    int32_t lastMarked = 0;
+    PixelArea written = {0, 0, 0, 0};  // screen pixels to mark written when the scope ends
 
     explicit ScopedTarget(DrawTarget target) {
         if (!ScreenIsOpen()) return;
@@ -42,13 +41,10 @@ struct ScopedTarget {
         }
         valid = true;
     }
-    // Rows of a screen target that were drawn (already clipped).
-    void MarkRows(int32_t first, int32_t last) {
-        firstMarked = first;
-        lastMarked = last;
-    }
+    // The part of a screen target that was drawn (already clipped).
+    void MarkWritten(PixelArea area) { written = area; }
     ~ScopedTarget() {
-        if (isScreen) EndScreenOperation(tookLock, firstMarked, lastMarked);
+        if (isScreen) EndScreenOperation(tookLock, written);
     }
     ScopedTarget(const ScopedTarget&) = delete;
     ScopedTarget& operator=(const ScopedTarget&) = delete;

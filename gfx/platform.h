@@ -3,7 +3,8 @@
 // Everything the game needs from the operating system is listed here. The
 // build links one platform per executable, made of shared files and one
 // backend (gfx/backend.h says what a backend provides):
-//   gfx/screen.cpp       the ScreenPage, the changed-row flags and the screen lock
+//   gfx/screen.cpp       the ScreenPage, the changed rows, the written areas and the
+//                        screen lock (with gfx/tile_mask.cpp)
 //   gfx/key_latch.cpp    the key states, taps, the key-pressed flag and close requests
 //   gfx/program_end.cpp  the exit handlers and EndProgram
 //   gfx/console.cpp      PrintLine
@@ -31,6 +32,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+
+#include "gfx/pixel_area.h"
 
 constexpr int ScreenWidth = 640;   // pixels per ScreenPage row
 constexpr int ScreenHeight = 480;  // ScreenPage rows
@@ -73,12 +76,36 @@ void LockScreen();
 
 // Marks rows firstRow..lastRow changed (negative lastRow: 479; negative
 // firstRow: 0; nothing when firstRow > lastRow or lastRow > 479), then releases
-// the lock if the program holds it. The game calls UnlockScreen(-1, -1).
+// the lock if the program holds it.
 void UnlockScreen(int firstRow, int lastRow);
 
 // Releases the lock if the program holds it, marking no row changed: for a
-// program that only read the page, or that ends with the lock held.
+// program that only read the page, or that ends with the lock held, or whose
+// drawing marked what it wrote as it went (MarkScreenArea).
 void UnlockScreenUnchanged();
+
+// Written areas. Every drawing on the ScreenPage marks what it wrote: the
+// image copies and texts of gfx/ and the unlocks above do it themselves, code
+// that writes ScreenPixels() directly (the sprite engine) calls
+// MarkScreenArea. The rows written are presented; the areas are remembered
+// until RestoreWrittenAreas puts a scene back over them, so a program that
+// draws a frame over a kept scene can restore just what was drawn since.
+// Both run under the screen lock, taking it when the program does not hold it.
+
+// Marks the pixels of area (clipped to the page) written: their rows changed
+// and their tiles (gfx/tile_mask.h) to be restored.
+void MarkScreenArea(PixelArea area);
+// Copies from scene (32-bit rows of at least ScreenWidth pixels, sceneStride
+// pixels apart, at least ScreenHeight of them) every tile written since the
+// last call, marks their rows changed and forgets them. Where the page showed
+// scene after the last call it shows scene again; a caller whose scene has
+// changed since marks the changed areas first. After OpenScreen every tile
+// counts as written.
+void RestoreWrittenAreas(const uint32_t* scene, int sceneStride);
+// The tiles written since the last RestoreWrittenAreas; for tests, which check
+// that the page shows the scene everywhere else.
+struct TileMask;
+const TileMask& WrittenScreenTiles();
 
 // -1 while the key with this scancode is down, 0 if not or when the scancode is
 // outside 0..127. A key that went down and up again between two refreshes of
@@ -135,9 +162,9 @@ std::string ProgramDirectory();
 
 // Takes the lock unless the program holds it; the result says whether it was taken.
 bool BeginScreenOperation();
-// Marks rows firstRow..lastRow changed (already clipped to the page) and
-// releases the lock if BeginScreenOperation took it.
-void EndScreenOperation(bool tookLock, int firstRow, int lastRow);
+// Marks the area written (MarkScreenArea) and releases the lock if
+// BeginScreenOperation took it.
+void EndScreenOperation(bool tookLock, PixelArea written);
 // Releases the lock if BeginScreenOperation took it, marking no row changed:
 // for operations that read the page or touch only the key states.
 void EndScreenOperationUnchanged(bool tookLock);

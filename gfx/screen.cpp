@@ -9,11 +9,13 @@
 
 #include "gfx/backend.h"
 #include "gfx/platform.h"
+#include "gfx/tile_mask.h"
 
 namespace {
 
 alignas(64) uint32_t Page[ScreenWidth * ScreenHeight];  // the ScreenPage
 bool ChangedRows[ScreenHeight];                         // rows to copy to the window
+TileMask WrittenTiles;  // written since RestoreWrittenAreas last put them back
 
 std::mutex ScreenLock;
 // Set while the Presenter waits for the lock. An unlocked mutex goes to
@@ -34,8 +36,15 @@ void TakeLockAfterPresenter() {
     ScreenLock.lock();
 }
 
-void MarkRows(int firstRow, int lastRow) {
-    std::fill(ChangedRows + firstRow, ChangedRows + lastRow + 1, true);
+// Rows to present; the area, already clipped to the page, written.
+void MarkWritten(PixelArea area) {
+    std::fill(ChangedRows + area.top, ChangedRows + area.bottom, true);
+    MarkTiles(&WrittenTiles, area);
+}
+
+// The whole width of rows firstRow..lastRow (inside the page, in order).
+PixelArea RowsArea(int firstRow, int lastRow) {
+    return {0, firstRow, ScreenWidth, lastRow + 1};
 }
 
 }  // namespace
@@ -45,6 +54,7 @@ bool PrepareScreenPage(int width, int height, int bits, int pages) {
     if (bits != 32 || pages < 1 || PageOpen.load()) return false;
     std::fill(std::begin(Page), std::end(Page), 0xFF000000u);
     std::fill(std::begin(ChangedRows), std::end(ChangedRows), true);
+    MarkAllTiles(&WrittenTiles);
     ResetKeyLatch();
     ConsoleReset();
     return true;
@@ -97,7 +107,7 @@ void UnlockScreen(int firstRow, int lastRow) {
     if (firstRow < 0) firstRow = 0;
     const bool held = ProgramHoldsLock();
     if (!held) TakeLockAfterPresenter();
-    if (firstRow <= lastRow && lastRow < ScreenHeight) MarkRows(firstRow, lastRow);
+    if (firstRow <= lastRow && lastRow < ScreenHeight) MarkWritten(RowsArea(firstRow, lastRow));
     ProgramLockOwner = std::thread::id();
     ScreenLock.unlock();
 }
@@ -114,10 +124,30 @@ bool BeginScreenOperation() {
     return true;
 }
 
-void EndScreenOperation(bool tookLock, int firstRow, int lastRow) {
-    firstRow = std::max(firstRow, 0);
-    lastRow = std::min(lastRow, ScreenHeight - 1);
-    if (firstRow <= lastRow) MarkRows(firstRow, lastRow);
+void MarkScreenArea(PixelArea area) {
+    area = {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, ScreenWidth),
+            std::min(area.bottom, ScreenHeight)};
+    if (area.left < area.right && area.top < area.bottom) MarkWritten(area);
+}
+
+void RestoreWrittenAreas(const uint32_t* scene, int sceneStride) {
+    const bool took = BeginScreenOperation();
+    CopyMarkedTiles(WrittenTiles, Page, ScreenWidth, scene, sceneStride);
+    // Presented again: the rows now show the scene where they showed drawings.
+    for (int row = 0; row < TileRows; ++row) {
+        if (WrittenTiles.rows[row] != 0)
+            std::fill_n(ChangedRows + row * TileHeight, TileHeight, true);
+    }
+    ClearTiles(&WrittenTiles);
+    EndScreenOperationUnchanged(took);
+}
+
+const TileMask& WrittenScreenTiles() {
+    return WrittenTiles;
+}
+
+void EndScreenOperation(bool tookLock, PixelArea written) {
+    MarkScreenArea(written);
     if (tookLock) ScreenLock.unlock();
 }
 

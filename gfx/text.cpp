@@ -99,7 +99,10 @@ int DrawText(DrawTarget target, int32_t x, int32_t y, std::string_view text,
         }
         pen += glyph.width;
     }
-    to.MarkRows(top, int32_t(top + rows - 1));
+    // The columns the pen passed over on the target, whether or not a glyph
+    // pixel changed there.
+    to.MarkWritten({int32_t(std::max<int64_t>(x, 0)), top,
+                    int32_t(std::clamp<int64_t>(pen, 0, to.width)), int32_t(top + rows)});
     return 0;
 }
 

@@ -8,7 +8,9 @@
 // EngineWidth x EngineHeight; a sprite or shadow pixel equal to 0xFFFF00FF is
 // transparent.
 //
-// Callers hold the screen lock while drawing on the screen. No operation
+// Every operation that writes the screen marks the part it may have written
+// (MarkScreenArea, gfx/platform.h), so a frame over a kept scene restores
+// just that. Callers hold the screen lock while drawing on the screen. No operation
 // allocates or reports errors.
 //
 // Depends on: sprite/engine.h (DepthBuffer, engine size), gfx/platform.h, gfx/image.h.
@@ -25,6 +27,10 @@ constexpr uint16_t DepthMarker = 0xF81F;  // transparent pixel in a 16-bit map
 // Depth-tested draw that writes depth (and the smaller height level) where it passes.
 void DrawSprite(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffer* depthImage,
                 int32_t depth, int32_t height);
+// DrawSprite that leaves every pixel outside within (screen pixels; null for
+// none) alone, as if the surface ended there: for redrawing a part of a scene.
+void DrawSpriteWithin(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffer* depthImage,
+                      int32_t depth, int32_t height, const PixelArea* within);
 // Depth-tested draw that leaves the DepthBuffer unchanged.
 void DrawSpriteOverlay(int32_t x, int32_t y, const ImageBuffer* image,
                        const ImageBuffer* depthImage, int32_t depth);

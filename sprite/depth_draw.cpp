@@ -20,25 +20,38 @@ struct SpriteClip {
     bool visible = false;
 };
 
-SpriteClip ClipSprite(int32_t x, int32_t y, int32_t w, int32_t h, const DepthSurface& surface) {
+// The sprite inside bounds, a part of the surface.
+SpriteClip ClipSprite(int32_t x, int32_t y, int32_t w, int32_t h, PixelArea bounds) {
     SpriteClip clip;
     // 64-bit sums: x + w must not wrap for positions near the int32 limits.
-    if (x >= surface.width || y >= surface.height || int64_t(x) + w <= 0 || int64_t(y) + h <= 0) {
+    if (x >= bounds.right || y >= bounds.bottom || int64_t(x) + w <= bounds.left ||
+        int64_t(y) + h <= bounds.top) {
         return clip;
     }
-    clip.col0 = std::max(-x, 0);
-    clip.col1 = int32_t(std::min<int64_t>(w, int64_t(surface.width) - x));
-    clip.row0 = std::max(-y, 0);
-    clip.row1 = int32_t(std::min<int64_t>(h, int64_t(surface.height) - y));
+    clip.col0 = int32_t(std::max<int64_t>(int64_t(bounds.left) - x, 0));
+    clip.col1 = int32_t(std::min<int64_t>(w, int64_t(bounds.right) - x));
+    clip.row0 = int32_t(std::max<int64_t>(int64_t(bounds.top) - y, 0));
+    clip.row1 = int32_t(std::min<int64_t>(h, int64_t(bounds.bottom) - y));
     clip.visible = clip.col0 < clip.col1 && clip.row0 < clip.row1;
     return clip;
 }
 
-// Sets up the walk; false when nothing is to be drawn. The sprite's size is
-// the part that frame and DepthImage share, so a mismatched pair cannot read
-// past either image.
+// The whole surface, or the part of it inside within.
+PixelArea DrawBounds(const DepthSurface& surface, const PixelArea* within) {
+    PixelArea bounds = {0, 0, surface.width, surface.height};
+    if (within) {
+        bounds = {std::max(bounds.left, within->left), std::max(bounds.top, within->top),
+                  std::min(bounds.right, within->right), std::min(bounds.bottom, within->bottom)};
+    }
+    return bounds;
+}
+
+// Sets up the walk, clipped to the surface and to within when given, and
+// marks the screen area it covers written; false when nothing is to be drawn.
+// The sprite's size is the part that frame and DepthImage share, so a
+// mismatched pair cannot read past either image.
 bool StartSpriteWalk(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffer* depthImage,
-                     int32_t depth, SpriteWalk* walk) {
+                     int32_t depth, const PixelArea* within, SpriteWalk* walk) {
     if (!image || !depthImage || image->bytesPerPixel != 4 || depthImage->bytesPerPixel != 4) {
         return false;
     }
@@ -46,7 +59,7 @@ bool StartSpriteWalk(int32_t x, int32_t y, const ImageBuffer* image, const Image
     const DepthSurface surface = CurrentDepthSurface();
     const int32_t w = int32_t(std::min(image->width, depthImage->width));
     const int32_t h = int32_t(std::min(image->height, depthImage->height));
-    const SpriteClip clip = ClipSprite(x, y, w, h, surface);
+    const SpriteClip clip = ClipSprite(x, y, w, h, DrawBounds(surface, within));
     if (!clip.visible) return false;
 
     walk->frameStride = PixelStride(image);
@@ -60,6 +73,8 @@ bool StartSpriteWalk(int32_t x, int32_t y, const ImageBuffer* image, const Image
     walk->screen = surface.screen + sy * surface.screenStride + sx;
     walk->columns = clip.col1 - clip.col0;
     walk->rows = clip.row1 - clip.row0;
+    MarkScreenArea(
+        {int32_t(sx), int32_t(sy), int32_t(sx) + walk->columns, int32_t(sy) + walk->rows});
     return true;
 }
 
@@ -108,22 +123,27 @@ SpriteKernel ActiveSpriteKernel() {
 
 void DrawSprite(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffer* depthImage,
                 int32_t depth, int32_t height) {
+    DrawSpriteWithin(x, y, image, depthImage, depth, height, nullptr);
+}
+
+void DrawSpriteWithin(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffer* depthImage,
+                      int32_t depth, int32_t height, const PixelArea* within) {
     SpriteWalk walk;
-    if (!StartSpriteWalk(x, y, image, depthImage, depth, &walk)) return;
+    if (!StartSpriteWalk(x, y, image, depthImage, depth, within, &walk)) return;
     KernelsOf(Active()).draw(walk, DrawValues{uint16_t(depth), HeightLevel(height)});
 }
 
 void DrawSpriteOverlay(int32_t x, int32_t y, const ImageBuffer* image,
                        const ImageBuffer* depthImage, int32_t depth) {
     SpriteWalk walk;
-    if (!StartSpriteWalk(x, y, image, depthImage, depth, &walk)) return;
+    if (!StartSpriteWalk(x, y, image, depthImage, depth, nullptr, &walk)) return;
     KernelsOf(Active()).overlay(walk, DrawValues{uint16_t(depth), 0});
 }
 
 void StampSprite(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffer* depthImage,
                  int32_t depth, int32_t height) {
     SpriteWalk walk;
-    if (!StartSpriteWalk(x, y, image, depthImage, depth, &walk)) return;
+    if (!StartSpriteWalk(x, y, image, depthImage, depth, nullptr, &walk)) return;
     // A scene built back to front starts at depth 0 at the farthest.
     KernelsOf(Active()).stamp(walk, DrawValues{uint16_t(std::max(depth, 0)), HeightLevel(height)});
 }
@@ -135,4 +155,5 @@ void PlotPixel(int32_t x, int32_t y, int32_t depth, uint32_t colour) {
     const uint32_t stored = uint16_t(surface.depth[int64_t(y) * surface.depthStride + x]);
     if (int64_t(depth) < int64_t(stored)) return;
     surface.screen[int64_t(y) * surface.screenStride + x] = colour;
+    MarkScreenArea({x, y, x + 1, y + 1});
 }

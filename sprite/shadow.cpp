@@ -235,6 +235,8 @@ void CastOne(const DepthSurface& surface, const DepthSummary* summary, int32_t x
     cast.col1 = int32_t(std::min<int64_t>(w, int64_t(cast.surface.width) - x));
     cast.depth16 = uint16_t(depth);
     cast.level = int16_t(HeightLevel(height));
+    // Whatever it darkens lies in its columns from its first row down.
+    MarkScreenArea({x + cast.col0, std::max(y, 0), x + cast.col1, cast.surface.height});
 
     if (int32_t(shadowImage->height) > SharedWalkRows) {
         CastPixelByPixel(cast);

@@ -1,8 +1,9 @@
 // The frame's kept results against drawing afresh, on every frame of the busy
 // replay (many settled cells, several blocks in the air, a clear, sparks):
 // the kept static scene with the settled cells equals the settled cells drawn
-// afresh on the static scene, the summary of the DepthBuffer the shadows use
-// equals one made afresh, the
+// afresh on the static scene, the screen shows it wherever the frame marked
+// nothing written (so restoring what was marked gives it back whole), the
+// summary of the DepthBuffer the shadows use equals one made afresh, the
 // shadows cast with it equal those cast without, and the displays drawn from
 // their kept layers equal the displays drawn afresh.
 #include <gtest/gtest.h>
@@ -17,7 +18,9 @@
 #include "game/program.h"
 #include "game/projection.h"
 #include "game/render.h"
+#include "game/settled_layer.h"
 #include "gfx/platform.h"
+#include "gfx/tile_mask.h"
 #include "replay/replay.h"
 #include "sprite/depth.h"
 #include "sprite/depth_summary.h"
@@ -29,6 +32,7 @@ struct Tally {
     long frames = 0;             // frames run
     long layersCompared = 0;     // frames that kept a settled layer
     long layerMismatches = 0;    // frames whose kept settled layer differs
+    long unmarkedChanges = 0;    // frames that left a pixel off the layer unmarked
     long framesWithBlocks = 0;   // frames whose shadows were compared
     long summaryMismatches = 0;  // frames whose kept summary differs
     long shadowMismatches = 0;   // frames whose shadows differ
@@ -101,6 +105,19 @@ bool KeptLayerAsDrawnAfresh(const std::vector<uint32_t>& frame) {
     return same;
 }
 
+// Whether the screen shows the kept layer on every tile not marked written.
+bool LayerShowsWhereNothingIsMarked(const std::vector<uint32_t>& frame) {
+    const TileMask& written = WrittenScreenTiles();
+    const ImageBuffer* layer = KeptSettledScreen();
+    for (int32_t y = 0; y < ScreenHeight; ++y) {
+        for (int32_t x = 0; x < ScreenWidth; ++x) {
+            if ((written.rows[y / TileHeight] >> (x / TileWidth)) & 1) continue;
+            if (frame[size_t(y) * ScreenWidth + x] != ImageRow32(layer, y)[x]) return false;
+        }
+    }
+    return true;
+}
+
 // A whole frame, then the comparisons on the picture it left; the picture
 // and every kept result stay as the frame left them.
 void CheckedFrame() {
@@ -110,6 +127,8 @@ void CheckedFrame() {
     const std::vector<uint32_t> frame = Screen();
     if (KeptSettledScreen()) {
         ++Counts.layersCompared;
+        // First, before the checks below draw on the screen and mark it.
+        if (!LayerShowsWhereNothingIsMarked(frame)) ++Counts.unmarkedChanges;
         if (!KeptLayerAsDrawnAfresh(frame)) ++Counts.layerMismatches;
     }
     if (!FallingBlocks.empty()) {
@@ -142,6 +161,7 @@ TEST(FrameCaches, EqualDrawingAfreshOnEveryFrameOfTheBusyReplay) {
     EXPECT_GT(Counts.bothPanelsKept, busy.frames / 2);
     EXPECT_EQ(Counts.layersCompared, Counts.frames);
     EXPECT_EQ(Counts.layerMismatches, 0);
+    EXPECT_EQ(Counts.unmarkedChanges, 0);
     EXPECT_EQ(Counts.summaryMismatches, 0);
     EXPECT_EQ(Counts.shadowMismatches, 0);
     EXPECT_EQ(Counts.displayMismatches, 0);

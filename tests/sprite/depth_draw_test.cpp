@@ -17,11 +17,15 @@ constexpr uint32_t Background = 0xFF000000;
 
 enum class Draw { Sprite, Overlay, Stamp };
 
+// DrawSprite, or DrawSpriteWithin when within is given.
 void DrawWith(Draw kind, int x, int y, const ImageBuffer* image, const ImageBuffer* depthImage,
-              int depth, int height) {
+              int depth, int height, const PixelArea* within = nullptr) {
     switch (kind) {
         case Draw::Sprite:
-            DrawSprite(x, y, image, depthImage, depth, height);
+            if (within)
+                DrawSpriteWithin(x, y, image, depthImage, depth, height, within);
+            else
+                DrawSprite(x, y, image, depthImage, depth, height);
             break;
         case Draw::Overlay:
             DrawSpriteOverlay(x, y, image, depthImage, depth);
@@ -32,15 +36,19 @@ void DrawWith(Draw kind, int x, int y, const ImageBuffer* image, const ImageBuff
     }
 }
 
-// The draws written straight from their per-pixel rules, one pixel at a time.
+// The draws written straight from their per-pixel rules, one pixel at a time;
+// pixels outside within, when given, are left alone.
 void ReferenceDraw(Draw kind, int x, int y, const ImageBuffer* image, const ImageBuffer* depthImage,
-                   int depth, int height) {
+                   int depth, int height, const PixelArea* within = nullptr) {
     if (depth > DepthLimit) return;
     if (kind == Draw::Stamp && depth < 0) depth = 0;
     for (int row = 0; row < int(image->height); ++row) {
         for (int col = 0; col < int(image->width); ++col) {
             const int sx = x + col, sy = y + row;
             if (sx < 0 || sy < 0 || sx >= 640 || sy >= 480) continue;
+            if (within && (sx < within->left || sx >= within->right || sy < within->top ||
+                           sy >= within->bottom))
+                continue;
             const uint32_t s = At32(const_cast<ImageBuffer*>(image), col, row);
             if (s == Clear) continue;
             const uint32_t m = At32(const_cast<ImageBuffer*>(depthImage), col, row);
@@ -259,8 +267,10 @@ TEST_F(DrawTest, SecondEqualDrawIsSeenAndLeavesTheBufferAlone) {
     EXPECT_EQ(ScreenAt(55, 62), 0xFF000206u);
 }
 
-// Random scenes with every kind of clipping, row lengths on both sides of the
-// four-pixel step, and depths and levels close enough to mix passes and fails.
+// Random scenes with every kind of clipping (by the screen's edges and, for
+// every other DrawSprite, by an area it must stay within), row lengths on both
+// sides of the four-pixel step, and depths and levels close enough to mix
+// passes and fails.
 TEST_F(DrawTest, MatchesThePixelByPixelRules) {
     std::mt19937 random(1234);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
@@ -288,11 +298,14 @@ TEST_F(DrawTest, MatchesThePixelByPixelRules) {
                 buffer[yy * 640 + xx] = DepthPixel(HeightBias + pick(-40, 40), d + pick(-6, 6));
             }
         }
+        const int left = pick(x - 3, x + w + 1), top = pick(y - 3, y + h + 1);
+        const PixelArea area = {left, top, pick(left - 1, x + w + 3), pick(top - 1, y + h + 3)};
+        const PixelArea* within = kind == Draw::Sprite && round % 2 ? &area : nullptr;
         LoadScene(screen, buffer);
-        ReferenceDraw(kind, x, y, image.get(), depth.get(), d, height);
+        ReferenceDraw(kind, x, y, image.get(), depth.get(), d, height, within);
         const std::vector<uint32_t> wantScreen = ScreenCopy(), wantDepth = DepthCopy();
         LoadScene(screen, buffer);
-        DrawWith(kind, x, y, image.get(), depth.get(), d, height);
+        DrawWith(kind, x, y, image.get(), depth.get(), d, height, within);
         ASSERT_EQ(ScreenCopy(), wantScreen) << "round " << round;
         ASSERT_EQ(DepthCopy(), wantDepth) << "round " << round;
     }

@@ -1,0 +1,245 @@
+// The kept layer of the static scene with the settled cells, brought up to
+// the Board where it differs, and the frame's start from it.
+#include "game/settled_layer.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "game/assets.h"
+#include "game/board.h"
+#include "game/projection.h"
+#include "gfx/platform.h"
+#include "gfx/tile_mask.h"
+#include "sprite/depth.h"
+#include "sprite/depth_summary.h"
+#include "sprite/engine.h"
+
+namespace {
+
+// The background, its depth, and the image and depth image of every colour.
+constexpr int32_t LayerSourceCount = 2 + 2 * ColourCount;
+
+struct SettledLayer {
+    ImageBuffer* screen = nullptr;  // the screen after the settled cells
+    ImageBuffer* depth = nullptr;   // the DepthBuffer after them
+    CellCode board[BoardSide * BoardSide] = {};
+    const ImageBuffer* sources[LayerSourceCount] = {};  // what it was drawn from
+    bool valid = false;
+    DepthSummary summary;  // of depth
+    // The DepthBuffer equals depth outside depthDrawn, while depthKnown.
+    const ImageBuffer* restoredDepth = nullptr;  // the DepthBuffer that was restored
+    TileMask depthDrawn;
+    bool depthKnown = false;
+};
+
+SettledLayer Settled;
+DepthSummary FrameSummary;  // of the DepthBuffer as the shadows find it
+
+constexpr PixelArea WholeScreen = {0, 0, ScreenWidth, ScreenHeight};
+
+int32_t Stride(const ImageBuffer* image) {
+    return int32_t(image->pitch / 4);
+}
+
+// The pixels the settled cell (a, b) of this code covers; empty for none.
+PixelArea CellArea(int32_t a, int32_t b, int32_t code) {
+    const ImageBuffer* image = code > 0 ? TileSprites[code].image : nullptr;
+    if (!image) return {0, 0, 0, 0};
+    const int32_t x = ProjectX(a, SettledHeight, b), y = ProjectY(a, SettledHeight, b);
+    return {x, y, int32_t(int64_t(x) + image->width), int32_t(int64_t(y) + image->height)};
+}
+
+void DrawSettledCell(int32_t a, int32_t b, int32_t code, const PixelArea* within) {
+    const SpriteFrame& tile = TileSprites[code];
+    DrawSpriteWithin(ProjectX(a, SettledHeight, b), ProjectY(a, SettledHeight, b), tile.image,
+                     tile.depthImage, ProjectDepth(a, SettledHeight, b), SettledHeight, within);
+}
+
+// Draws the settled cells onto the restored static scene, farther rows last.
+void DrawSettledCells() {
+    for (int32_t b = PlayfieldSide - 1; b >= 0; --b) {
+        for (int32_t a = 0; a < PlayfieldSide; ++a) {
+            const int32_t code = BoardCell(a, b);
+            if (code > 0) DrawSettledCell(a, b, code, nullptr);
+        }
+    }
+}
+
+int32_t FloorDivide(int32_t value, int32_t by) {
+    return value / by - (value % by != 0 && (value < 0) != (by < 0));
+}
+
+// Calls visit(a, b, code) for the settled cells whose sprites may reach into
+// area, in the order DrawSettledCells draws them; it may name a few that do not.
+// A cell's corner lies at x0 + stepX (a + b), y0 + stepY (b - a), so a cell
+// reaches into area only for a + b and b - a in ranges that the area and the
+// largest tile size bound.
+template <typename Visit>
+void ForEachCellOver(PixelArea area, Visit visit) {
+    int32_t width = 0, height = 0;
+    for (int32_t code = 1; code <= ColourCount; ++code) {
+        if (!TileSprites[code].image) continue;
+        width = std::max(width, int32_t(TileSprites[code].image->width));
+        height = std::max(height, int32_t(TileSprites[code].image->height));
+    }
+    const int32_t x0 = ProjectX(0, SettledHeight, 0), y0 = ProjectY(0, SettledHeight, 0);
+    const int32_t stepX = ProjectX(0, SettledHeight, 1) - x0;
+    const int32_t stepY = ProjectY(0, SettledHeight, 1) - y0;
+    const int32_t sumLow = FloorDivide(area.left - width - x0, stepX);
+    const int32_t sumHigh = FloorDivide(area.right - x0, stepX) + 1;
+    const int32_t differenceLow = FloorDivide(area.top - height - y0, stepY);
+    const int32_t differenceHigh = FloorDivide(area.bottom - y0, stepY) + 1;
+    for (int32_t b = PlayfieldSide - 1; b >= 0; --b) {
+        const int32_t first = std::max({0, sumLow - b, b - differenceHigh});
+        const int32_t last = std::min({PlayfieldSide - 1, sumHigh - b, b - differenceLow});
+        for (int32_t a = first; a <= last; ++a) {
+            const int32_t code = BoardCell(a, b);
+            if (code > 0) visit(a, b, code);
+        }
+    }
+}
+
+// The layer again after cells settled or cleared, redrawn only where they
+// lie. A pixel no changed cell covers sees the same draws in the same order
+// as before, so it keeps its value. The tiles the changed cells cover are
+// drawn afresh on the screen and the DepthBuffer: restored from the static
+// scene, then every settled cell drawn in the usual order but kept within one
+// run of tiles at a time, and copied into the layer. False, changing
+// nothing, when a ring cell changed (the ring is part of the static scene).
+bool UpdateSettledLayer() {
+    TileMask changed;
+    for (int32_t i = 0; i < BoardSide * BoardSide; ++i) {
+        if (Board[i] == Settled.board[i]) continue;
+        const int32_t a = i / BoardSide - 1, b = i % BoardSide - 1;
+        if (!InPlayfield(a, b)) return false;
+        MarkTiles(&changed, CellArea(a, b, Settled.board[i]));
+        MarkTiles(&changed, CellArea(a, b, Board[i]));
+    }
+    std::copy(std::begin(Board), std::end(Board), Settled.board);
+    uint32_t* screen = ScreenPixels();
+    uint32_t* depth = ImageRow32(DepthBuffer, 0);
+    const int32_t depthStride = Stride(DepthBuffer);
+    CopyMarkedTiles(changed, screen, ScreenWidth, ImageRow32(BackgroundImage, 0),
+                    Stride(BackgroundImage));
+    CopyMarkedTiles(changed, depth, depthStride, ImageRow32(DepthBackground, 0),
+                    Stride(DepthBackground));
+    ForEachTileRun(changed, [](PixelArea run) {
+        MarkScreenArea(run);
+        ForEachCellOver(
+            run, [&](int32_t a, int32_t b, int32_t code) { DrawSettledCell(a, b, code, &run); });
+    });
+    CopyMarkedTiles(changed, ImageRow32(Settled.screen, 0), Stride(Settled.screen), screen,
+                    ScreenWidth);
+    CopyMarkedTiles(changed, ImageRow32(Settled.depth, 0), Stride(Settled.depth), depth,
+                    depthStride);
+    ForEachTileRun(changed,
+                   [](PixelArea run) { SummariseDepthCopy(&Settled.summary, Settled.depth, run); });
+    AddTiles(&Settled.depthDrawn, changed);
+    return true;
+}
+
+// The DepthBuffer now equals the kept one: nothing drawn on it yet.
+void DepthBufferRestored() {
+    Settled.restoredDepth = DepthBuffer;
+    ClearTiles(&Settled.depthDrawn);
+    Settled.depthKnown = true;
+}
+
+// Copies the parts drawn in the last frame from the kept DepthBuffer, and
+// their summary from the kept summary.
+void RestoreDrawnDepth() {
+    CopyMarkedTiles(Settled.depthDrawn, ImageRow32(DepthBuffer, 0), Stride(DepthBuffer),
+                    ImageRow32(Settled.depth, 0), Stride(Settled.depth));
+    ForEachTileRun(Settled.depthDrawn,
+                   [](PixelArea run) { CopySummaryArea(&FrameSummary, Settled.summary, run); });
+}
+
+// The images a settled layer is drawn from: the background and its depth
+// copy, and the image and depth image of every colour.
+void LayerSources(const ImageBuffer* sources[LayerSourceCount]) {
+    sources[0] = BackgroundImage;
+    sources[1] = DepthBackground;
+    for (int32_t code = 1; code <= ColourCount; ++code) {
+        sources[2 * code] = TileSprites[code].image;
+        sources[2 * code + 1] = TileSprites[code].depthImage;
+    }
+}
+
+bool CoversScreen(const ImageBuffer* image) {
+    return image && image->bytesPerPixel == 4 && image->width == uint32_t(ScreenWidth) &&
+           image->height == uint32_t(ScreenHeight);
+}
+
+// Draws the layer afresh on the screen and the DepthBuffer, and keeps it when
+// the images allow.
+void RedrawSettledScene(bool keepable, const ImageBuffer* const sources[LayerSourceCount]) {
+    PutImage(DepthBuffer, 0, 0, DepthBackground, PutOpaque);
+    PutImage(nullptr, 0, 0, BackgroundImage, PutOpaque);
+    DrawSettledCells();
+    Settled.valid = false;
+    Settled.depthKnown = false;
+    if (!keepable) return;
+    if (!Settled.screen) Settled.screen = CreateImage(ScreenWidth, ScreenHeight, 0, 32);
+    if (!Settled.depth) Settled.depth = CreateImage(ScreenWidth, ScreenHeight, 0, 32);
+    if (!Settled.screen || !Settled.depth) return;
+    GrabImage(nullptr, 0, 0, ScreenWidth - 1, ScreenHeight - 1, Settled.screen);
+    PutImage(Settled.depth, 0, 0, DepthBuffer, PutOpaque);
+    std::copy(std::begin(Board), std::end(Board), Settled.board);
+    std::copy(sources, sources + LayerSourceCount, Settled.sources);
+    SummariseDepthBuffer(&Settled.summary);
+    CopySummaryArea(&FrameSummary, Settled.summary, WholeScreen);
+    Settled.valid = true;
+    // The screen shows the layer: from here on only what is drawn over it
+    // needs putting back.
+    RestoreWrittenAreas(ImageRow32(Settled.screen, 0), Stride(Settled.screen));
+    DepthBufferRestored();
+}
+
+}  // namespace
+
+void RestoreSettledScene() {
+    const ImageBuffer* sources[LayerSourceCount];
+    LayerSources(sources);
+    const bool keepable = CoversScreen(BackgroundImage) && CoversScreen(DepthBackground) &&
+                          CoversScreen(DepthBuffer) && EngineWidth == ScreenWidth &&
+                          EngineHeight == ScreenHeight && ScreenPixels();
+    if (!keepable || !Settled.valid ||
+        !std::equal(sources, sources + LayerSourceCount, Settled.sources) ||
+        (!std::equal(std::begin(Board), std::end(Board), Settled.board) && !UpdateSettledLayer())) {
+        RedrawSettledScene(keepable, sources);
+        return;
+    }
+    if (Settled.depthKnown && Settled.restoredDepth == DepthBuffer) {
+        RestoreDrawnDepth();
+    } else {
+        PutImage(DepthBuffer, 0, 0, Settled.depth, PutOpaque);
+        CopySummaryArea(&FrameSummary, Settled.summary, WholeScreen);
+    }
+    RestoreWrittenAreas(ImageRow32(Settled.screen, 0), Stride(Settled.screen));
+    DepthBufferRestored();
+}
+
+void NoteDepthDrawn(PixelArea area) {
+    MarkTiles(&Settled.depthDrawn, area);
+}
+
+void SummariseDrawnDepth() {
+    if (!Settled.depthKnown) {
+        SummariseDepthBuffer(&FrameSummary);
+        return;
+    }
+    ForEachTileRun(Settled.depthDrawn,
+                   [](PixelArea run) { SummariseDepthArea(&FrameSummary, run); });
+}
+
+const DepthSummary& FrameDepthSummary() {
+    return FrameSummary;
+}
+
+const ImageBuffer* KeptSettledScreen() {
+    return Settled.valid ? Settled.screen : nullptr;
+}
+
+const ImageBuffer* KeptSettledDepth() {
+    return Settled.valid ? Settled.depth : nullptr;
+}

@@ -1,0 +1,72 @@
+// Marking, testing and copying the tiles of a TileMask.
+#include "gfx/tile_mask.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Bits first..end-1 of a row of tiles.
+uint64_t ColumnBits(int32_t first, int32_t end) {
+    const uint64_t upToEnd = end >= 64 ? ~uint64_t(0) : (uint64_t(1) << end) - 1;
+    return upToEnd & ~((uint64_t(1) << first) - 1);
+}
+
+// The tiles area touches: columns [first, end) of rows [top, bottom); false
+// when it touches none.
+struct TileSpan {
+    int32_t first, end, top, bottom;
+};
+bool SpanOf(PixelArea area, TileSpan* span) {
+    const int32_t left = std::max(area.left, 0), right = std::min(area.right, ScreenWidth);
+    const int32_t top = std::max(area.top, 0), bottom = std::min(area.bottom, ScreenHeight);
+    if (left >= right || top >= bottom) return false;
+    *span = {left / TileWidth, (right - 1) / TileWidth + 1, top / TileHeight,
+             (bottom - 1) / TileHeight + 1};
+    return true;
+}
+
+}  // namespace
+
+void MarkTiles(TileMask* mask, PixelArea area) {
+    TileSpan span;
+    if (!SpanOf(area, &span)) return;
+    const uint64_t bits = ColumnBits(span.first, span.end);
+    for (int32_t row = span.top; row < span.bottom; ++row) mask->rows[row] |= bits;
+}
+
+void MarkAllTiles(TileMask* mask) {
+    std::fill(std::begin(mask->rows), std::end(mask->rows), ColumnBits(0, TileColumns));
+}
+
+void ClearTiles(TileMask* mask) {
+    std::fill(std::begin(mask->rows), std::end(mask->rows), uint64_t(0));
+}
+
+void AddTiles(TileMask* target, const TileMask& source) {
+    for (int32_t row = 0; row < TileRows; ++row) target->rows[row] |= source.rows[row];
+}
+
+bool AnyTile(const TileMask& mask) {
+    return std::any_of(std::begin(mask.rows), std::end(mask.rows),
+                       [](uint64_t bits) { return bits != 0; });
+}
+
+bool AnyTileIn(const TileMask& mask, PixelArea area) {
+    TileSpan span;
+    if (!SpanOf(area, &span)) return false;
+    const uint64_t bits = ColumnBits(span.first, span.end);
+    for (int32_t row = span.top; row < span.bottom; ++row)
+        if (mask.rows[row] & bits) return true;
+    return false;
+}
+
+void CopyMarkedTiles(const TileMask& mask, uint32_t* target, int32_t targetStride,
+                     const uint32_t* source, int32_t sourceStride) {
+    ForEachTileRun(mask, [&](PixelArea run) {
+        const size_t bytes = size_t(run.right - run.left) * sizeof(uint32_t);
+        for (int32_t y = run.top; y < run.bottom; ++y)
+            std::memcpy(target + int64_t(y) * targetStride + run.left,
+                        source + int64_t(y) * sourceStride + run.left, bytes);
+    });
+}
