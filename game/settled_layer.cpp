@@ -49,6 +49,11 @@ PixelArea CellArea(int32_t a, int32_t b, int32_t code) {
     return {x, y, int32_t(int64_t(x) + image->width), int32_t(int64_t(y) + image->height)};
 }
 
+PixelArea OnScreen(PixelArea area) {
+    return {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, ScreenWidth),
+            std::min(area.bottom, ScreenHeight)};
+}
+
 void DrawSettledCell(int32_t a, int32_t b, int32_t code, const PixelArea* within) {
     const SpriteFrame& tile = TileSprites[code];
     DrawSpriteWithin(ProjectX(a, SettledHeight, b), ProjectY(a, SettledHeight, b), tile.image,
@@ -103,17 +108,24 @@ void ForEachCellOver(PixelArea area, Visit visit) {
 // lie. A pixel no changed cell covers sees the same draws in the same order
 // as before, so it keeps its value. The tiles the changed cells cover are
 // drawn afresh on the screen and the DepthBuffer: restored from the static
-// scene, then every settled cell drawn in the usual order but kept within one
-// run of tiles at a time, and copied into the layer. False, changing
+// scene, then every settled cell reaching into them drawn in the usual order
+// but kept to those tiles (in one piece where it lies wholly on them, else
+// one piece per run of tiles), and copied into the layer. False, changing
 // nothing, when a ring cell changed (the ring is part of the static scene).
 bool UpdateSettledLayer() {
     TileMask changed;
+    PixelArea bounds = {ScreenWidth, ScreenHeight, 0, 0};  // of the changed cells on the screen
     for (int32_t i = 0; i < BoardSide * BoardSide; ++i) {
         if (Board[i] == Settled.board[i]) continue;
         const int32_t a = i / BoardSide - 1, b = i % BoardSide - 1;
         if (!InPlayfield(a, b)) return false;
-        MarkTiles(&changed, CellArea(a, b, Settled.board[i]));
-        MarkTiles(&changed, CellArea(a, b, Board[i]));
+        for (const int32_t code : {int32_t(Settled.board[i]), int32_t(Board[i])}) {
+            const PixelArea cell = OnScreen(CellArea(a, b, code));
+            if (cell.left >= cell.right || cell.top >= cell.bottom) continue;
+            MarkTiles(&changed, cell);
+            bounds = {std::min(bounds.left, cell.left), std::min(bounds.top, cell.top),
+                      std::max(bounds.right, cell.right), std::max(bounds.bottom, cell.bottom)};
+        }
     }
     std::copy(std::begin(Board), std::end(Board), Settled.board);
     uint32_t* screen = ScreenPixels();
@@ -123,10 +135,19 @@ bool UpdateSettledLayer() {
                     Stride(BackgroundImage));
     CopyMarkedTiles(changed, depth, depthStride, ImageRow32(DepthBackground, 0),
                     Stride(DepthBackground));
-    ForEachTileRun(changed, [](PixelArea run) {
-        MarkScreenArea(run);
-        ForEachCellOver(
-            run, [&](int32_t a, int32_t b, int32_t code) { DrawSettledCell(a, b, code, &run); });
+    ForEachTileRun(changed, [](PixelArea run) { MarkScreenArea(run); });
+    // Every cell reaching into the changed tiles, which reach past the cells.
+    bounds = {bounds.left / TileWidth * TileWidth, bounds.top / TileHeight * TileHeight,
+              (bounds.right + TileWidth - 1) / TileWidth * TileWidth,
+              (bounds.bottom + TileHeight - 1) / TileHeight * TileHeight};
+    ForEachCellOver(bounds, [&](int32_t a, int32_t b, int32_t code) {
+        const PixelArea cell = CellArea(a, b, code);
+        if (EveryTileIn(changed, cell)) {
+            DrawSettledCell(a, b, code, &cell);
+            return;
+        }
+        ForEachTileRun(changed, cell,
+                       [&](PixelArea piece) { DrawSettledCell(a, b, code, &piece); });
     });
     CopyMarkedTiles(changed, ImageRow32(Settled.screen, 0), Stride(Settled.screen), screen,
                     ScreenWidth);

@@ -6,12 +6,6 @@
 
 namespace {
 
-// Bits first..end-1 of a row of tiles.
-uint64_t ColumnBits(int32_t first, int32_t end) {
-    const uint64_t upToEnd = end >= 64 ? ~uint64_t(0) : (uint64_t(1) << end) - 1;
-    return upToEnd & ~((uint64_t(1) << first) - 1);
-}
-
 // The tiles area touches: columns [first, end) of rows [top, bottom); false
 // when it touches none.
 struct TileSpan {
@@ -31,12 +25,12 @@ bool SpanOf(PixelArea area, TileSpan* span) {
 void MarkTiles(TileMask* mask, PixelArea area) {
     TileSpan span;
     if (!SpanOf(area, &span)) return;
-    const uint64_t bits = ColumnBits(span.first, span.end);
+    const uint64_t bits = TileColumnBits(span.first, span.end);
     for (int32_t row = span.top; row < span.bottom; ++row) mask->rows[row] |= bits;
 }
 
 void MarkAllTiles(TileMask* mask) {
-    std::fill(std::begin(mask->rows), std::end(mask->rows), ColumnBits(0, TileColumns));
+    std::fill(std::begin(mask->rows), std::end(mask->rows), TileColumnBits(0, TileColumns));
 }
 
 void ClearTiles(TileMask* mask) {
@@ -55,10 +49,19 @@ bool AnyTile(const TileMask& mask) {
 bool AnyTileIn(const TileMask& mask, PixelArea area) {
     TileSpan span;
     if (!SpanOf(area, &span)) return false;
-    const uint64_t bits = ColumnBits(span.first, span.end);
+    const uint64_t bits = TileColumnBits(span.first, span.end);
     for (int32_t row = span.top; row < span.bottom; ++row)
         if (mask.rows[row] & bits) return true;
     return false;
+}
+
+bool EveryTileIn(const TileMask& mask, PixelArea area) {
+    TileSpan span;
+    if (!SpanOf(area, &span)) return false;
+    const uint64_t bits = TileColumnBits(span.first, span.end);
+    for (int32_t row = span.top; row < span.bottom; ++row)
+        if ((mask.rows[row] & bits) != bits) return false;
+    return true;
 }
 
 void CopyMarkedTiles(const TileMask& mask, uint32_t* target, int32_t targetStride,

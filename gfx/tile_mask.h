@@ -11,6 +11,7 @@
 // Depends on: gfx/pixel_area.h, gfx/platform.h (screen size).
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -28,6 +29,12 @@ struct TileMask {
     uint64_t rows[TileRows] = {};  // bit c of rows[r]: tile (c, r) is marked
 };
 
+// Bits first..end-1 of a row of tiles (0 <= first <= end <= 64).
+inline uint64_t TileColumnBits(int32_t first, int32_t end) {
+    const uint64_t upToEnd = end >= 64 ? ~uint64_t(0) : (uint64_t(1) << end) - 1;
+    return upToEnd & ~((uint64_t(1) << first) - 1);
+}
+
 // Marks every tile area touches, clipped to the screen; an empty area marks none.
 void MarkTiles(TileMask* mask, PixelArea area);
 // Marks every tile of the screen.
@@ -40,20 +47,32 @@ void AddTiles(TileMask* target, const TileMask& source);
 bool AnyTile(const TileMask& mask);
 // True when some tile area touches is marked.
 bool AnyTileIn(const TileMask& mask, PixelArea area);
+// True when every tile area touches is marked (and area touches one).
+bool EveryTileIn(const TileMask& mask, PixelArea area);
 
 // Calls visit(PixelArea) once for every run of marked tiles side by side in a
-// row of tiles, rows top to bottom and runs left to right.
+// row of tiles, cut to within: rows top to bottom and runs left to right.
 template <typename Visit>
-void ForEachTileRun(const TileMask& mask, Visit visit) {
-    for (int32_t row = 0; row < TileRows; ++row) {
-        for (uint64_t bits = mask.rows[row]; bits != 0;) {
+void ForEachTileRun(const TileMask& mask, PixelArea within, Visit visit) {
+    within = {std::max(within.left, 0), std::max(within.top, 0),
+              std::min(within.right, ScreenWidth), std::min(within.bottom, ScreenHeight)};
+    if (within.left >= within.right || within.top >= within.bottom) return;
+    const uint64_t columns = TileColumnBits(within.left / TileWidth, (within.right - 1) / TileWidth + 1);
+    for (int32_t row = within.top / TileHeight; row <= (within.bottom - 1) / TileHeight; ++row) {
+        for (uint64_t bits = mask.rows[row] & columns; bits != 0;) {
             const int32_t first = std::countr_zero(bits);
             const int32_t end = first + std::countr_one(bits >> first);
-            visit(PixelArea{first * TileWidth, row * TileHeight, end * TileWidth,
-                            (row + 1) * TileHeight});
-            bits &= end < 64 ? ~uint64_t(0) << end : 0;
+            visit(PixelArea{std::max(first * TileWidth, within.left),
+                            std::max(row * TileHeight, within.top),
+                            std::min(end * TileWidth, within.right),
+                            std::min((row + 1) * TileHeight, within.bottom)});
+            bits &= ~TileColumnBits(0, end);
         }
     }
+}
+template <typename Visit>
+void ForEachTileRun(const TileMask& mask, Visit visit) {
+    ForEachTileRun(mask, PixelArea{0, 0, ScreenWidth, ScreenHeight}, visit);
 }
 
 // Copies the pixels of every marked tile from source to target: 32-bit pixel

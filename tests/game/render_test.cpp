@@ -2,10 +2,14 @@
 // edges, shadows and the depth of blocks in the air, on synthetic art.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "game/projection.h"
+#include "game/settled_layer.h"
 #include "gfx/headless.h"
 #include "screen_fixture.h"
 
@@ -235,6 +239,66 @@ TEST_F(RenderTest, DepthBufferOfEveryFrameIsAsIfRestoredWhole) {
         BoardCell(0, 0) = 0;
         Frame();
         EXPECT_TRUE(Depths() == drawn);
+    }
+}
+
+// The kept layer of settled cells follows the board cell by cell: after each
+// frame it equals the static scene with every settled cell drawn afresh,
+// through single cells, clusters, whole lines and cells at the board's edges
+// put down and taken away.
+TEST_F(RenderTest, KeptSettledLayerFollowsEveryBoardChange) {
+    std::mt19937 random(77);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    const auto afresh = [] {
+        std::vector<uint32_t> screen, depth;
+        ImageBuffer* image = CreateImage(ScreenWidth, ScreenHeight, 0, 32);
+        ImageBuffer* buffer = CreateImage(ScreenWidth, ScreenHeight, 0, 32);
+        PutImage(image, 0, 0, BackgroundImage, PutOpaque);
+        PutImage(buffer, 0, 0, DepthBackground, PutOpaque);
+        // The same draws, onto copies: the screen and DepthBuffer swapped in.
+        const std::vector<uint32_t> savedScreen = Screen(), savedDepth = Depths();
+        PutImage(nullptr, 0, 0, image, PutOpaque);
+        PutImage(DepthBuffer, 0, 0, buffer, PutOpaque);
+        for (int b = PlayfieldSide - 1; b >= 0; --b)
+            for (int a = 0; a < PlayfieldSide; ++a)
+                if (BoardCell(a, b) > 0)
+                    DrawSprite(ProjectX(a, 6, b), ProjectY(a, 6, b), TileSprites[BoardCell(a, b)].image,
+                               TileSprites[BoardCell(a, b)].depthImage, ProjectDepth(a, 6, b), 6);
+        screen = Screen();
+        depth = Depths();
+        std::copy(savedScreen.begin(), savedScreen.end(), ScreenPixels());
+        for (int y = 0; y < ScreenHeight; ++y)
+            std::copy_n(savedDepth.begin() + y * ScreenWidth, ScreenWidth, ImageRow32(DepthBuffer, y));
+        DestroyImage(image);
+        DestroyImage(buffer);
+        return std::make_pair(screen, depth);
+    };
+    const auto kept = [](const ImageBuffer* image) {
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < ScreenHeight; ++y)
+            pixels.insert(pixels.end(), ImageRow32(image, y), ImageRow32(image, y) + ScreenWidth);
+        return pixels;
+    };
+    Frame();
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const int kind = round % 4;
+        if (kind == 0) {  // a few single cells anywhere, edges included
+            for (int k = pick(1, 4); k > 0; --k) BoardCell(pick(0, 20), pick(0, 20)) = pick(0, 5);
+        } else if (kind == 1) {  // a cluster
+            const int a0 = pick(0, 18), b0 = pick(0, 18);
+            for (int a = a0; a < a0 + 3; ++a)
+                for (int b = b0; b < b0 + 3; ++b) BoardCell(a, b) = pick(0, 5);
+        } else {  // a whole line along either axis, filled or cleared
+            const int line = pick(0, 20), code = pick(0, 5);
+            for (int k = 0; k < PlayfieldSide; ++k)
+                (kind == 2 ? BoardCell(line, k) : BoardCell(k, line)) = code;
+        }
+        Frame();
+        ASSERT_NE(KeptSettledScreen(), nullptr);
+        const auto [screen, depth] = afresh();
+        EXPECT_TRUE(kept(KeptSettledScreen()) == screen);
+        EXPECT_TRUE(kept(KeptSettledDepth()) == depth);
     }
 }
 
