@@ -1,9 +1,10 @@
 // bench/text_draw.cpp — time of DrawText with the game's own font.
 //
 // Draws the longest line the game writes every frame ("NextBlockSpeed: "
-// and a number) and a score-table row onto the screen while the program holds
-// the screen lock, as the on-screen displays do, and the caption onto a panel
-// image. Prints nanoseconds per call and glyph pixels blended per second.
+// and a number), the frame's three read-outs together and a score-table row
+// onto the screen while the program holds the screen lock, as the on-screen
+// displays do, and the caption onto a panel image. Prints nanoseconds per
+// call (per frame for the read-outs) and glyph pixels blended per second.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -55,6 +56,27 @@ void DrawOnScreen(benchmark::State& state, const char* text) {
 void BM_HudLine(benchmark::State& state) {
     DrawOnScreen(state, "NextBlockSpeed: 12345");
 }
+
+// The three lines DrawReadouts (game/displays.cpp) writes every frame, where it writes them.
+void BM_FrameReadouts(benchmark::State& state) {
+    ImageBuffer* font = Font();
+    if (!font) {
+        state.SkipWithError("font not found under data/fonts/");
+        return;
+    }
+    const char* const lines[] = {"FPS: 60", "Fallspeed: 19", "NextBlockSpeed: 3"};
+    LockScreen();
+    for (auto _ : state) {
+        for (int k = 0; k < 3; ++k) {
+            benchmark::DoNotOptimize(DrawText(nullptr, 10, 400 + 20 * k, lines[k], font));
+        }
+    }
+    UnlockScreenUnchanged();
+    int64_t pixels = 0;
+    for (const char* line : lines) pixels += BlendedPixels(font, line);
+    state.SetItemsProcessed(state.iterations() * pixels);
+}
+
 void BM_ScoreRow(benchmark::State& state) {
     DrawOnScreen(state, "Name1");
 }
@@ -74,6 +96,7 @@ void BM_PanelCaption(benchmark::State& state) {
 }
 
 BENCHMARK(BM_HudLine);
+BENCHMARK(BM_FrameReadouts);
 BENCHMARK(BM_ScoreRow);
 BENCHMARK(BM_PanelCaption);
 

@@ -1,5 +1,5 @@
 // Rectangle copies between images and the screen: GrabImage and PutImage.
-// The blend of PutBlended, which text drawing shares, is BlendPixels
+// The blend of PutBlended, whose rule text drawing shares, is BlendPixels
 // (gfx/blend_sse2.cpp or gfx/blend_plain.cpp, chosen by the build).
 #include <algorithm>
 #include <cstring>

@@ -109,5 +109,6 @@ int PutImage(DrawTarget target, int32_t x, int32_t y, const ImageBuffer* source,
 uint32_t ReadPixel(DrawTarget source, int32_t x, int32_t y);
 
 // Blends `count` 32-bit source pixels onto dest by each source pixel's alpha:
-// channel = D + floor((S - D) * A / 256). Used by PutBlended and text drawing.
+// channel = D + floor((S - D) * A / 256). Used by PutBlended; text drawing
+// blends by the same rule a glyph at a time (gfx/blend_kernels.h).
 void BlendPixels(uint32_t* dest, const uint32_t* source, int count);

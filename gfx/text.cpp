@@ -1,21 +1,15 @@
-// Text drawing with image fonts: the FontImage header, the per-call glyph
-// table and the blended glyph copies.
+// Text drawing with image fonts: the FontImage header, the glyph table and
+// the blended glyph copies.
 #include "gfx/text.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "gfx/blend_kernels.h"
 #include "gfx/image_target.h"
 #include "gfx/platform.h"
 
 namespace {
-
-// Where the glyph of one character code lies in the font. Columns are kept as
-// numbers and turned into addresses only once the widths are known to fit.
-struct GlyphEntry {
-    bool covered;    // false for codes outside the font's first..last
-    int32_t width;   // pixels
-    int64_t column;  // left column of the glyph in the font's rows
-};
 
 constexpr int32_t FontHeaderBytes = 3;  // version, first code, last code; widths follow
 
@@ -30,6 +24,38 @@ bool ReadFontCodes(const ImageBuffer* font, int32_t* first, int32_t* last) {
     *last = header[2];
     if (*first > *last) std::swap(*first, *last);
     return FontHeaderBytes + (*last - *first + 1) <= int64_t(font->pitch);
+}
+
+// Where each glyph lies in the font: glyph c spans columns[c] to
+// columns[c + 1], the widths before it summed. The columns follow from the
+// header bytes alone, so a table is reused for as long as a font's header
+// matches the bytes it was summed from, whichever font that is and whatever
+// its glyph pixels hold. One per thread, so that drawing into images stays as
+// safe on any thread as it was with a table on each call's stack.
+struct GlyphTable {
+    int32_t headerBytes;                    // bytes of header compared; 0 while empty
+    uint8_t header[FontHeaderBytes + 256];  // the header the columns were summed from
+    int32_t columns[257];                   // first..last + 1 are set
+};
+thread_local GlyphTable LastGlyphs;
+
+// The glyph table of a font whose header has passed ReadFontCodes. The header
+// is copied before anything is drawn, as drawing into the font itself may
+// change it.
+const GlyphTable& GlyphsOf(const uint8_t* header, int32_t first, int32_t last) {
+    GlyphTable& table = LastGlyphs;
+    const int32_t headerBytes = FontHeaderBytes + (last - first + 1);
+    if (table.headerBytes == headerBytes &&
+        std::memcmp(table.header, header, size_t(headerBytes)) == 0) {
+        return table;
+    }
+    std::memcpy(table.header, header, size_t(headerBytes));
+    table.headerBytes = headerBytes;
+    table.columns[first] = 0;
+    for (int32_t code = first; code <= last; ++code) {
+        table.columns[code + 1] = table.columns[code] + header[FontHeaderBytes + (code - first)];
+    }
+    return table;
 }
 
 }  // namespace
@@ -63,41 +89,34 @@ int DrawText(DrawTarget target, int32_t x, int32_t y, std::string_view text,
     }
     if (top + rows > to.height) rows = to.height - top;
 
-    GlyphEntry glyphs[256] = {};
-    const uint32_t* glyphRow = ImageRow32(font, 1 + skipped);
-    int64_t column = 0;
-    for (int32_t code = first; code <= last; ++code) {
-        const int32_t width = header[FontHeaderBytes + (code - first)];
-        glyphs[code] = {true, width, column};
-        column += width;
-    }
+    const int32_t* columns = GlyphsOf(header, first, last).columns;
     // Every glyph must lie within a font row, counted out to the pitch.
-    if (column > int64_t(font->pitch / 4)) return 1;
+    if (columns[last + 1] > int64_t(font->pitch / 4)) return 1;
 
-    const size_t fontStride = font->pitch / 4;  // pixels per font row
+    // Font rows are walked pitch / 4 whole pixels apart, as the check above counts them.
+    const size_t fontPitch = size_t(font->pitch / 4) * 4;
+    const uint32_t* glyphRow = ImageRow32(font, 1 + skipped);
+    uint8_t* targetRow = to.pixels + size_t(top) * to.pitch;
+    const BlendRowsKernel blendRows = ActiveBlendRows();
     int64_t pen = x;
     for (const char character : text) {
         if (pen >= to.width) break;
-        const GlyphEntry& glyph = glyphs[uint8_t(character)];
-        if (!glyph.covered) {
+        const int32_t code = uint8_t(character);
+        if (code < first || code > last) {
             // Uncovered codes leave a square gap as wide as the rows being drawn.
             pen += rows;
             continue;
         }
-        if (pen + glyph.width >= 0) {
+        const int32_t width = columns[code + 1] - columns[code];
+        if (pen + width >= 0) {
             const int64_t left = std::max<int64_t>(0, -pen);
-            const int64_t right = std::min<int64_t>(glyph.width, to.width - pen);
+            const int64_t right = std::min<int64_t>(width, to.width - pen);
             if (left < right) {
-                for (int32_t row = 0; row < rows; ++row) {
-                    uint32_t* into =
-                        reinterpret_cast<uint32_t*>(to.pixels + size_t(top + row) * to.pitch) +
-                        (pen + left);
-                    BlendPixels(into, glyphRow + size_t(row) * fontStride + glyph.column + left,
-                                int(right - left));
-                }
+                blendRows(reinterpret_cast<uint32_t*>(targetRow) + (pen + left), size_t(to.pitch),
+                          glyphRow + columns[code] + left, fontPitch, int(right - left), int(rows));
             }
         }
-        pen += glyph.width;
+        pen += width;
     }
     // The columns the pen passed over on the target, whether or not a glyph
     // pixel changed there.

@@ -6,7 +6,8 @@
 // below hold the glyphs side by side in code order. Each glyph pixel is blended
 // onto the target by its own alpha; the font alone decides the look.
 //
-// Depends on: gfx/image.h (BlendPixels), gfx/platform.h (screen lock).
+// Depends on: gfx/blend_kernels.h (the blend of BlendPixels, one call per
+// glyph), gfx/platform.h (screen lock).
 #pragma once
 
 #include <cstdint>

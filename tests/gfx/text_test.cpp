@@ -2,6 +2,7 @@
 // refused fonts and drawing on the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -48,6 +49,75 @@ uint32_t Blended(uint32_t target, uint32_t source) {
 
 uint32_t Pixel(const ImageBuffer* image, int x, int y) {
     return ImageRow32(image, y)[x];
+}
+
+// A font covering codes first.. with the given glyph widths and `rows` glyph
+// rows, font column c of glyph row r (1-based) holding pixel(c, r).
+ImageBuffer* MakeFontOf(int first, const std::vector<int>& widths, int rows,
+                        uint32_t (*pixel)(int column, int row)) {
+    int columns = 0;
+    for (const int width : widths) columns += width;
+    ImageBuffer* font = CreateImage(columns, rows + 1, 0u, 32);
+    if (!font) return nullptr;
+    uint8_t* header = ImagePixels(font);
+    header[1] = uint8_t(first);
+    header[2] = uint8_t(first + int(widths.size()) - 1);
+    for (size_t k = 0; k < widths.size(); ++k) header[3 + k] = uint8_t(widths[k]);
+    for (int row = 1; row <= rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            ImageRow32(font, row)[column] = pixel(column, row);
+        }
+    }
+    return font;
+}
+
+// DrawText for codes the font covers, one BlendPixels call per pixel and a
+// bounds check per pixel: what every drawn target must equal.
+void DrawTextPerPixel(ImageBuffer* target, int x, int y, const char* text,
+                      const ImageBuffer* font) {
+    const uint8_t* header = ImagePixels(font);
+    const int first = std::min(header[1], header[2]);
+    const int rows = int(font->height) - 1;
+    int pen = x;
+    for (const char* c = text; *c; ++c) {
+        int column = 0;
+        for (int code = first; code < uint8_t(*c); ++code) column += header[3 + code - first];
+        const int width = header[3 + uint8_t(*c) - first];
+        for (int row = 0; row < rows; ++row) {
+            for (int i = 0; i < width; ++i) {
+                const int tx = pen + i, ty = y + row;
+                if (tx < 0 || ty < 0 || tx >= int(target->width) || ty >= int(target->height)) {
+                    continue;
+                }
+                BlendPixels(&ImageRow32(target, ty)[tx], &ImageRow32(font, 1 + row)[column + i], 1);
+            }
+        }
+        pen += width;
+    }
+}
+
+// A target of odd width (its rows padded out to the pitch) filled with
+// pixels of every kind, alpha bytes included; and a copy of it.
+ImageBuffer* MakeMottledTarget() {
+    ImageBuffer* target = CreateImage(61, 18, 0u, 32);
+    if (!target) return nullptr;
+    uint32_t state = 7;
+    uint32_t* pixels = ImageRow32(target, 0);
+    for (size_t k = 0; k < target->height * target->pitch / 4; ++k) {
+        state = state * 1664525u + 1013904223u;
+        pixels[k] = state ^ (state >> 13);
+    }
+    return target;
+}
+
+ImageBuffer* CopyOf(const ImageBuffer* image) {
+    ImageBuffer* copy = CreateImage(int(image->width), int(image->height), 0u, 32);
+    if (copy) std::memcpy(ImagePixels(copy), ImagePixels(image), image->height * image->pitch);
+    return copy;
+}
+
+bool SamePixels(const ImageBuffer* a, const ImageBuffer* b) {
+    return std::memcmp(ImagePixels(a), ImagePixels(b), a->height * a->pitch) == 0;
 }
 
 // The screen stays open across the tests of this executable; its Presenter
@@ -197,6 +267,97 @@ TEST_F(DrawTextTest, GlyphsAreCutAtTheRightEdge) {
     ASSERT_EQ(DrawText(target, 60, 0, "AB", font), 0);
     ExpectGlyphAt(60, 0, 264, 1, 4);
     DestroyImage(font);
+}
+
+// Glyph rows wholly transparent (the top and bottom ones), transparent edge
+// columns on alternate rows and inner pixels of every alpha, 0 among them.
+uint32_t PatchyPixel(int column, int row) {
+    if (row == 1 || row == 7) return 0x00FFFFFFu;
+    const uint32_t hash = uint32_t(column * 7919 + row * 104729) * 2654435761u;
+    const uint32_t alphas[] = {0, 0, 1, 64, 128, 200, 254, 255};
+    return (hash >> 8 & 0x00FFFFFFu) | alphas[hash >> 29] << 24;
+}
+
+TEST_F(DrawTextTest, GlyphsWithTransparentRowsAndEdgesMatchThePerPixelBlendAtEveryEdge) {
+    // Codes 'a'..'p' with widths 1..16: every way a row splits into blocks.
+    std::vector<int> widths;
+    for (int width = 1; width <= 16; ++width) widths.push_back(width);
+    ImageBuffer* font = MakeFontOf('a', widths, 7, [](int column, int row) {
+        // The first and last column of each glyph are transparent on even rows.
+        int start = 0, width = 1;
+        while (start + width <= column) start += width++;
+        const bool edge = column == start || column == start + width - 1;
+        return edge && row % 2 == 0 ? 0x00FFFFFFu : PatchyPixel(column, row);
+    });
+    ASSERT_NE(font, nullptr);
+    struct Case {
+        const char* name;
+        int x, y;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"inside", 2, 3, "abcdefghi"},
+        {"cut at the left and top", -13, -3, "pjhdcba"},
+        {"cut at the right", 30, 6, "ponmlk"},
+        {"cut at the bottom", 5, 14, "hgponm"},
+        {"cut on all four sides", -20, -2, "ponmlkjihgfedcba"},
+    };
+    for (const Case& c : cases) {
+        ImageBuffer* drawn = MakeMottledTarget();
+        ASSERT_NE(drawn, nullptr);
+        ImageBuffer* expected = CopyOf(drawn);
+        ASSERT_NE(expected, nullptr);
+        DrawTextPerPixel(expected, c.x, c.y, c.text, font);
+        EXPECT_EQ(DrawText(drawn, c.x, c.y, c.text, font), 0) << c.name;
+        EXPECT_TRUE(SamePixels(drawn, expected)) << c.name;
+        DestroyImage(drawn);
+        DestroyImage(expected);
+    }
+    DestroyImage(font);
+}
+
+TEST_F(DrawTextTest, EachCallFollowsTheFontItIsGivenAsItIsNow) {
+    // Drawn in turn, each step after the one before it: the glyph columns
+    // and pixels must come from the font and header of that call.
+    ImageBuffer* one = MakeFontOf('A', {2, 3, 4}, 7, PatchyPixel);
+    ImageBuffer* other = MakeFontOf('A', {4, 3, 2}, 7, PatchyPixel);
+    ImageBuffer* shifted = MakeFontOf('B', {2, 3, 4}, 7, PatchyPixel);
+    ASSERT_TRUE(one && other && shifted);
+    struct Step {
+        const char* name;
+        ImageBuffer* font;
+        void (*change)(ImageBuffer* font);
+    };
+    const Step steps[] = {
+        {"first font", one, nullptr},
+        {"same codes, other widths", other, nullptr},
+        {"the first font again", one, nullptr},
+        {"other codes, same widths", shifted, nullptr},
+        {"widths changed in place", one,
+         [](ImageBuffer* f) {
+             ImagePixels(f)[3] = 3;
+             ImagePixels(f)[4] = 2;
+         }},
+        {"a transparent row made visible and a visible one transparent", one,
+         [](ImageBuffer* f) {
+             for (int column = 0; column < int(f->width); ++column) {
+                 std::swap(ImageRow32(f, 1)[column], ImageRow32(f, 4)[column]);
+             }
+         }},
+    };
+    for (const Step& step : steps) {
+        if (step.change) step.change(step.font);
+        ImageBuffer* drawn = MakeMottledTarget();
+        ASSERT_NE(drawn, nullptr);
+        ImageBuffer* expected = CopyOf(drawn);
+        ASSERT_NE(expected, nullptr);
+        DrawTextPerPixel(expected, 3, 2, "CBC", step.font);
+        EXPECT_EQ(DrawText(drawn, 3, 2, "CBC", step.font), 0) << step.name;
+        EXPECT_TRUE(SamePixels(drawn, expected)) << step.name;
+        DestroyImage(drawn);
+        DestroyImage(expected);
+    }
+    for (ImageBuffer* font : {one, other, shifted}) DestroyImage(font);
 }
 
 TEST_F(DrawTextTest, RefusedFontsDrawNothingAndFail) {
