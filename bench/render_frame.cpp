@@ -75,13 +75,16 @@ void TimedRunFrame() {
     FrameSamples.push_back(Now() - start);
 }
 
-// The two copies a frame would restore the static scene with, as one sample.
+// The two copies a frame would restore the static scene with, as one sample:
+// the composed background and the saved depth copy, each onto an image of the
+// screen's size. Not onto the screen and the DepthBuffer themselves, whose
+// pixels the game keeps track of between frames.
 double TwoScreenCopies() {
+    static ImageBuffer* const screen = CreateImage(ScreenWidth, ScreenHeight, 0, 32);
+    static ImageBuffer* const depth = CreateImage(ScreenWidth, ScreenHeight, 0, 32);
     const double start = Now();
-    LockScreen();
-    PutImage(DepthBuffer, 0, 0, DepthBackground, PutOpaque);
-    PutImage(nullptr, 0, 0, BackgroundImage, PutOpaque);
-    UnlockScreen(-1, -1);
+    PutImage(depth, 0, 0, DepthBackground, PutOpaque);
+    PutImage(screen, 0, 0, BackgroundImage, PutOpaque);
     return Now() - start;
 }
 
