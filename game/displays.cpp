@@ -12,10 +12,21 @@
 // below, so the copy leaves exactly the pixels the drawing would. A layer
 // whose texts would reach a transparent pixel of its panel, or whose finished
 // pixel would equal the mask colour, is not kept; those frames draw afresh.
+//
+// A rebuild starts from what the layer already holds. The masked copy of a
+// panel onto the mask colour, and each row's run of opaque pixels in it,
+// depend on the panel image alone: they are made when a layer first shows
+// that image (the table keeps a layer for each of its two panel images), and
+// afterwards only the areas the last texts or cells were drawn into are put
+// back. The tests that depend on what is drawn look at those areas alone. A
+// text lies on opaque pixels only and keeps their alpha byte, so the rows'
+// runs stay the panel's; a preview cell may cover transparent panel pixels,
+// so the rows it reaches beyond the panel's run are scanned again.
 #include "game/displays.h"
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "game/assets.h"
 #include "game/blocks.h"
@@ -59,11 +70,9 @@ void DrawEntryOn(const Canvas& canvas, const TableRow& row) {
              std::to_string(row.score), HudFont);
 }
 
-// The block grid drawn back to front with the board's projection from the
-// preview's own origin, at offset 0.
-void DrawNextPanelOn(const Canvas& canvas) {
-    PutImage(canvas.target, NextPanelX - canvas.left, NextPanelY - canvas.top, NextBlockPanel,
-             PutMasked);
+// The preview's cells: the block grid drawn back to front with the board's
+// projection from the preview's own origin, at offset 0.
+void DrawPreviewCellsOn(const Canvas& canvas) {
     for (int32_t rc = 0; rc < BlockGrid; ++rc) {
         for (int32_t r = BlockGrid - 1; r >= 0; --r) {
             const int32_t code = NextBlock.cells[r][rc];
@@ -73,6 +82,12 @@ void DrawNextPanelOn(const Canvas& canvas) {
                      PutMasked);
         }
     }
+}
+
+void DrawNextPanelOn(const Canvas& canvas) {
+    PutImage(canvas.target, NextPanelX - canvas.left, NextPanelY - canvas.top, NextBlockPanel,
+             PutMasked);
+    DrawPreviewCellsOn(canvas);
 }
 
 // What the score panel shows this frame: its image and the rows, in drawing
@@ -112,9 +127,7 @@ bool SameView(const ScoreView& a, const ScoreView& b) {
     return true;
 }
 
-void DrawScorePanelOn(const Canvas& canvas, const ScoreView& view) {
-    PutImage(canvas.target, ScorePanelX - canvas.left, ScorePanelY - canvas.top, view.panel,
-             PutMasked);
+void DrawScoreRowsOn(const Canvas& canvas, const ScoreView& view) {
     for (int32_t i = 0; i < view.rowCount; ++i) {
         const TableRow& row = view.rows[i];
         if (view.separator && i == PlayerStartEntry)
@@ -125,17 +138,32 @@ void DrawScorePanelOn(const Canvas& canvas, const ScoreView& view) {
     }
 }
 
+void DrawScorePanelOn(const Canvas& canvas, const ScoreView& view) {
+    PutImage(canvas.target, ScorePanelX - canvas.left, ScorePanelY - canvas.top, view.panel,
+             PutMasked);
+    DrawScoreRowsOn(canvas, view);
+}
+
 // A kept panel: the finished pixels where it is opaque, MaskColour elsewhere.
 // Most of its rows hold one unbroken run of finished pixels, whose alpha
 // bytes are already 0 as the masked copy would leave them; such a row is put
 // with one plain copy of the run instead of a test per pixel.
 constexpr int32_t MaxRunRows = 512;  // rows a layer keeps runs for; taller ones are put masked
+constexpr int32_t MaxDrawnAreas = BlockGrid * BlockGrid;  // one per preview cell
+static_assert(2 * (ScoreEntryCount + 1) <= MaxDrawnAreas, "a name and a score per table row");
 struct PanelLayer {
     ImageBuffer* image = nullptr;  // the panel's size, 32-bit
     int32_t left = 0, top = 0;     // screen place of the image
     bool kept = false;             // image holds the drawing of the key below
     bool tried = false;            // the key below was tried, kept or not
-    bool runsKnown = false;        // runStart and runEnd hold every row's run
+    // The panel whose masked copy onto MaskColour the image holds outside the
+    // drawn areas; null when the image holds no panel yet.
+    const ImageBuffer* base = nullptr;
+    PixelArea drawn[MaxDrawnAreas] = {};  // image areas drawn over the base since it was put
+    int32_t drawnCount = 0;
+    bool runsKnown = false;  // the run arrays below hold every row's run
+    // Each row's run of the base alone, found when the base was put.
+    int16_t baseStart[MaxRunRows] = {}, baseEnd[MaxRunRows] = {};
     int16_t runStart[MaxRunRows] = {}, runEnd[MaxRunRows] = {};  // -1: the row is put masked
 };
 
@@ -143,23 +171,22 @@ bool Written(uint32_t pixel) {
     return (pixel & 0x00FFFFFFu) != MaskColour;
 }
 
-// Each row's run of finished pixels: [runStart, runEnd), or -1 when the row's
-// finished pixels are not one run with alpha 0.
-void FindRuns(PanelLayer* layer) {
-    const int32_t width = int32_t(layer->image->width), height = int32_t(layer->image->height);
-    layer->runsKnown = height <= MaxRunRows && width <= INT16_MAX;
-    if (!layer->runsKnown) return;
-    for (int32_t row = 0; row < height; ++row) {
-        const uint32_t* pixels = ImageRow32(layer->image, row);
-        int32_t start = 0, end = width;
-        while (start < width && !Written(pixels[start])) ++start;
-        while (end > start && !Written(pixels[end - 1])) --end;
-        bool run = true;
-        for (int32_t k = start; k < end && run; ++k)
-            run = Written(pixels[k]) && pixels[k] >> 24 == 0;
-        layer->runStart[row] = int16_t(run ? start : -1);
-        layer->runEnd[row] = int16_t(run ? end : -1);
-    }
+// Row `row` of the layer's image as a run of finished pixels: [start, end),
+// or -1 for both when its finished pixels are not one run with alpha 0. The
+// ends are found from the outside in; the pixels between are counted, not
+// tested one by one, so the count runs on vectors.
+void FindRun(const PanelLayer& layer, int32_t row, int16_t* start, int16_t* end) {
+    const int32_t width = int32_t(layer.image->width);
+    const uint32_t* pixels = ImageRow32(layer.image, row);
+    int32_t first = 0, last = width;
+    while (first < width && !Written(pixels[first])) ++first;
+    while (last > first && !Written(pixels[last - 1])) --last;
+    int32_t finished = 0;  // pixels of [first, last) that are finished, with alpha 0
+    for (int32_t k = first; k < last; ++k)
+        finished += int32_t(pixels[k] <= 0x00FFFFFFu && pixels[k] != MaskColour);
+    const bool run = finished == last - first;
+    *start = int16_t(run ? first : -1);
+    *end = int16_t(run ? last : -1);
 }
 
 struct NextPanelKey {
@@ -174,12 +201,30 @@ bool SameKey(const NextPanelKey& a, const NextPanelKey& b) {
 }
 
 PanelLayer NextLayer, ScoreLayer;
+// The table shows one of two panel images, ranked or not, and each keeps a
+// layer of its own: the one not shown now waits here.
+PanelLayer SpareScoreLayer;
 NextPanelKey NextLayerKey;
 ScoreView ScoreLayerView;
 const ImageBuffer* ScoreLayerFont = nullptr;
 
-// An image of the panel's size at (left, top), filled with the mask colour;
-// false when the panel is not a 32-bit image or no image can be made.
+// Puts the panel's masked copy onto MaskColour back into one area of the
+// layer: its pixels with the alpha byte cleared, as the masked copy leaves
+// the opaque ones; the transparent ones keep the mask colour's low 24 bits,
+// all that the masked copies and the runs look at.
+void RestoreArea(const PanelLayer& layer, PixelArea area) {
+    for (int32_t row = area.top; row < area.bottom; ++row) {
+        const uint32_t* from = ImageRow32(layer.base, row);
+        uint32_t* into = ImageRow32(layer.image, row);
+        for (int32_t k = area.left; k < area.right; ++k) into[k] = from[k] & 0x00FFFFFFu;
+    }
+}
+
+// The layer at (left, top) holding the panel's masked copy onto MaskColour
+// and nothing drawn over it, with the base's runs as the layer's; false when
+// the panel is not a 32-bit image or no image can be made. The copy is made
+// whole, and the base's runs found, only when the layer last held another
+// panel image; else the areas drawn since are put back.
 bool PrepareLayer(PanelLayer* layer, const ImageBuffer* panel, int32_t left, int32_t top) {
     layer->kept = false;
     layer->tried = true;
@@ -188,43 +233,71 @@ bool PrepareLayer(PanelLayer* layer, const ImageBuffer* panel, int32_t left, int
         (layer->image->width != panel->width || layer->image->height != panel->height)) {
         DestroyImage(layer->image);
         layer->image = nullptr;
+        layer->base = nullptr;
     }
     if (!layer->image)
         layer->image = CreateImage(int32_t(panel->width), int32_t(panel->height), OpaqueMask, 32);
     if (!layer->image) return false;
     layer->left = left;
     layer->top = top;
-    for (uint32_t y = 0; y < layer->image->height; ++y)
-        std::fill_n(ImageRow32(layer->image, int32_t(y)), layer->image->width, OpaqueMask);
+    const int32_t width = int32_t(panel->width), height = int32_t(panel->height);
+    if (layer->base != panel) {
+        layer->base = panel;
+        RestoreArea(*layer, {0, 0, width, height});
+        layer->runsKnown = height <= MaxRunRows && width <= INT16_MAX;
+        if (layer->runsKnown)
+            for (int32_t y = 0; y < height; ++y)
+                FindRun(*layer, y, &layer->baseStart[y], &layer->baseEnd[y]);
+    } else {
+        for (int32_t i = 0; i < layer->drawnCount; ++i) RestoreArea(*layer, layer->drawn[i]);
+    }
+    layer->drawnCount = 0;
+    if (layer->runsKnown) {
+        std::copy_n(layer->baseStart, height, layer->runStart);
+        std::copy_n(layer->baseEnd, height, layer->runEnd);
+    }
     return true;
 }
 
-// Whether the panel is opaque under the whole rectangle [x, x + w) x [y, y + h)
-// of the screen.
-bool PanelOpaqueUnder(const PanelLayer& layer, const ImageBuffer* panel, int32_t x, int32_t y,
-                      int32_t w, int32_t h) {
-    const int32_t left = x - layer.left, top = y - layer.top;
-    if (left < 0 || top < 0 || left + w > int32_t(panel->width) || top + h > int32_t(panel->height))
+// The area of the layer's image a drawing at screen point (x, y) of size
+// w x h covers, noted as drawn over the base; false when it does not lie
+// wholly inside the image.
+bool NoteDrawnArea(PanelLayer* layer, int32_t x, int32_t y, int32_t w, int32_t h, PixelArea* area) {
+    *area = {x - layer->left, y - layer->top, x - layer->left + w, y - layer->top + h};
+    if (area->left < 0 || area->top < 0 || area->right > int32_t(layer->image->width) ||
+        area->bottom > int32_t(layer->image->height))
         return false;
-    for (int32_t row = top; row < top + h; ++row) {
-        const uint32_t* pixels = ImageRow32(panel, row) + left;
-        for (int32_t k = 0; k < w; ++k)
-            if ((pixels[k] & 0x00FFFFFFu) == MaskColour) return false;
+    layer->drawn[layer->drawnCount++] = *area;
+    return true;
+}
+
+// Whether the base is opaque under the whole area: rows with a run by their
+// run, the others pixel by pixel.
+bool BaseOpaqueUnder(const PanelLayer& layer, PixelArea area) {
+    for (int32_t row = area.top; row < area.bottom; ++row) {
+        if (layer.runsKnown && layer.baseStart[row] >= 0) {
+            if (area.left < area.right &&
+                (area.left < layer.baseStart[row] || area.right > layer.baseEnd[row]))
+                return false;
+            continue;
+        }
+        const uint32_t* pixels = ImageRow32(layer.base, row);
+        for (int32_t k = area.left; k < area.right; ++k)
+            if (!Written(pixels[k])) return false;
     }
     return true;
 }
 
-// The layer's pixels the drawing wrote are all told apart from the mask colour
-// by the masked copy: none of them has the mask colour's low 24 bits.
-bool WrittenPixelsShow(const PanelLayer& layer, const ImageBuffer* panel) {
-    for (uint32_t row = 0; row < panel->height; ++row) {
-        const uint32_t* under = ImageRow32(panel, int32_t(row));
-        const uint32_t* pixels = ImageRow32(layer.image, int32_t(row));
-        for (uint32_t k = 0; k < panel->width; ++k)
-            if ((under[k] & 0x00FFFFFFu) != MaskColour && (pixels[k] & 0x00FFFFFFu) == MaskColour)
-                return false;
+// None of the layer's pixels in the area has the mask colour's low 24 bits,
+// so the masked copy tells each of them apart from the mask colour.
+bool WrittenPixelsShow(const PanelLayer& layer, PixelArea area) {
+    int32_t masked = 0;  // pixels that read as the mask colour, counted on vectors
+    for (int32_t row = area.top; row < area.bottom; ++row) {
+        const uint32_t* pixels = ImageRow32(layer.image, row);
+        for (int32_t k = area.left; k < area.right; ++k)
+            masked += int32_t((pixels[k] & 0x00FFFFFFu) == MaskColour);
     }
-    return true;
+    return masked == 0;
 }
 
 // Keeps the next-block panel with the preview on it. The cells the preview
@@ -237,37 +310,55 @@ void KeepNextPanel() {
             if (code <= 0) continue;
             const ImageBuffer* tile = TileSprites[code].image;
             if (!tile) continue;
-            const int32_t x = ProjectX(r, 0, rc, PreviewOrigin) - NextPanelX,
-                          y = ProjectY(r, 0, rc, PreviewOrigin) - NextPanelY;
-            if (x < 0 || y < 0 || x + int32_t(tile->width) > int32_t(NextBlockPanel->width) ||
-                y + int32_t(tile->height) > int32_t(NextBlockPanel->height))
+            PixelArea cell;
+            if (!NoteDrawnArea(&NextLayer, ProjectX(r, 0, rc, PreviewOrigin),
+                               ProjectY(r, 0, rc, PreviewOrigin), int32_t(tile->width),
+                               int32_t(tile->height), &cell))
                 return;
         }
     }
-    DrawNextPanelOn({NextLayer.image, NextLayer.left, NextLayer.top});
+    DrawPreviewCellsOn({NextLayer.image, NextLayer.left, NextLayer.top});
     NextLayer.kept = true;
-    FindRuns(&NextLayer);
+    if (!NextLayer.runsKnown) return;
+    // A cell within its rows' runs writes only pixels the base already
+    // finished; a row a cell reaches beyond is scanned again.
+    for (int32_t i = 0; i < NextLayer.drawnCount; ++i) {
+        const PixelArea& cell = NextLayer.drawn[i];
+        for (int32_t row = cell.top; row < cell.bottom; ++row) {
+            if (NextLayer.baseStart[row] >= 0 && cell.left >= NextLayer.baseStart[row] &&
+                cell.right <= NextLayer.baseEnd[row])
+                continue;
+            FindRun(NextLayer, row, &NextLayer.runStart[row], &NextLayer.runEnd[row]);
+        }
+    }
 }
 
 // Keeps the score panel with its rows on it, when every text lies on opaque
-// panel pixels and no finished pixel reads as the mask colour.
+// panel pixels and no finished pixel reads as the mask colour. The texts
+// keep the base's runs: they change no pixel's alpha byte, and a layer where
+// one would turn a pixel into the mask colour is not kept.
 void KeepScorePanel(const ScoreView& view) {
+    if (ScoreLayer.base != view.panel) std::swap(ScoreLayer, SpareScoreLayer);
     if (!PrepareLayer(&ScoreLayer, view.panel, ScorePanelX, ScorePanelY) || !HudFont) return;
     const int32_t glyphRows = int32_t(HudFont->height) - 1;
     for (int32_t i = 0; i < view.rowCount; ++i) {
         const TableRow& row = view.rows[i];
         const bool separator = view.separator && i == PlayerStartEntry;
-        if (!PanelOpaqueUnder(ScoreLayer, view.panel, NameColumn, row.y,
-                              TextWidth(row.name, HudFont), glyphRows))
+        PixelArea text;
+        if (!NoteDrawnArea(&ScoreLayer, NameColumn, row.y, TextWidth(row.name, HudFont), glyphRows,
+                           &text) ||
+            !BaseOpaqueUnder(ScoreLayer, text))
             return;
-        if (!separator &&
-            !PanelOpaqueUnder(ScoreLayer, view.panel, ScoreColumn, row.y,
-                              TextWidth(std::to_string(row.score), HudFont), glyphRows))
+        if (separator) continue;
+        if (!NoteDrawnArea(&ScoreLayer, ScoreColumn, row.y,
+                           TextWidth(std::to_string(row.score), HudFont), glyphRows, &text) ||
+            !BaseOpaqueUnder(ScoreLayer, text))
             return;
     }
-    DrawScorePanelOn({ScoreLayer.image, ScoreLayer.left, ScoreLayer.top}, view);
-    ScoreLayer.kept = WrittenPixelsShow(ScoreLayer, view.panel);
-    if (ScoreLayer.kept) FindRuns(&ScoreLayer);
+    DrawScoreRowsOn({ScoreLayer.image, ScoreLayer.left, ScoreLayer.top}, view);
+    for (int32_t i = 0; i < ScoreLayer.drawnCount; ++i)
+        if (!WrittenPixelsShow(ScoreLayer, ScoreLayer.drawn[i])) return;
+    ScoreLayer.kept = true;
 }
 
 // The masked copy of the layer onto the screen: rows with a run as plain
@@ -341,6 +432,8 @@ int32_t KeptDisplayLayers() {
 }
 
 void ForgetDisplayLayers() {
-    NextLayer.kept = NextLayer.tried = false;
-    ScoreLayer.kept = ScoreLayer.tried = false;
+    for (PanelLayer* layer : {&NextLayer, &ScoreLayer, &SpareScoreLayer}) {
+        layer->kept = layer->tried = false;
+        layer->base = nullptr;  // the panel at that address may hold other pixels now
+    }
 }

@@ -122,16 +122,41 @@ TEST_F(DisplaysTest, ReadOutsShowLabelAndNumber) {
     }
 }
 
-// The panels copied from their kept layers leave the pixels drawing afresh
-// leaves, over any scene, as the table and the next block change; a preview
-// cell beyond its panel, or a text over a transparent panel pixel, makes that
-// panel drawn afresh.
+// One change to what the displays show, and how many panels are then copied
+// from kept layers.
+struct LayerStep {
+    const char* name;
+    void (*change)();
+    int kept;
+};
+
+// After each step the panels copied from their kept layers leave the pixels
+// drawing afresh leaves, over a scene of varied pixels, both when the layers
+// are rebuilt and when they are copied again as kept.
+void ExpectKeptEqualsAfresh(const std::vector<LayerStep>& steps) {
+    std::vector<uint32_t> scene(size_t(ScreenWidth) * ScreenHeight);
+    for (size_t i = 0; i < scene.size(); ++i) scene[i] = uint32_t(i * 2654435761u);
+    const auto drawnOnScene = [&](void (*draw)()) {
+        LockScreen();
+        std::memcpy(ScreenPixels(), scene.data(), scene.size() * sizeof(uint32_t));
+        draw();
+        UnlockScreen(-1, -1);
+        return std::vector<uint32_t>(ScreenPixels(), ScreenPixels() + scene.size());
+    };
+    for (const LayerStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        const std::vector<uint32_t> kept = drawnOnScene(DrawDisplays);
+        EXPECT_EQ(KeptDisplayLayers(), step.kept);
+        EXPECT_TRUE(kept == drawnOnScene(DrawDisplaysAfresh));
+        EXPECT_TRUE(drawnOnScene(DrawDisplays) == kept);
+    }
+}
+
+// As the table and the next block change; a preview cell beyond its panel,
+// or a text over a transparent panel pixel, makes that panel drawn afresh.
 TEST_F(DisplaysTest, KeptPanelsEqualDrawingAfresh) {
-    struct Step {
-        const char* name;
-        void (*change)();
-        int kept;  // panels copied from kept layers
-    } steps[] = {
+    ExpectKeptEqualsAfresh({
         {"start of game", [] {}, 2},
         {"player's score changes", [] { ScoreTable[5].score = 900; }, 2},
         {"player ranked, sliding",
@@ -149,25 +174,50 @@ TEST_F(DisplaysTest, KeptPanelsEqualDrawingAfresh) {
              ForgetDisplayLayers();  // the layers take loaded art to stay as it is
          },
          1},
-    };
-    std::vector<uint32_t> scene(size_t(ScreenWidth) * ScreenHeight);
-    for (size_t i = 0; i < scene.size(); ++i) scene[i] = uint32_t(i * 2654435761u);
-    const auto drawnOnScene = [&](void (*draw)()) {
-        LockScreen();
-        std::memcpy(ScreenPixels(), scene.data(), scene.size() * sizeof(uint32_t));
-        draw();
-        UnlockScreen(-1, -1);
-        return std::vector<uint32_t>(ScreenPixels(), ScreenPixels() + scene.size());
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
-        step.change();
-        const std::vector<uint32_t> kept = drawnOnScene(DrawDisplays);
-        EXPECT_EQ(KeptDisplayLayers(), step.kept);
-        EXPECT_TRUE(kept == drawnOnScene(DrawDisplaysAfresh));
-        // Drawn again from the layers now kept.
-        EXPECT_TRUE(drawnOnScene(DrawDisplays) == kept);
-    }
+    });
+}
+
+// Each panel image has transparent pixels of its own, away from the texts:
+// the ranked panel a notch at the right end of some rows and a hole inside
+// others, the next-block panel a right part under a preview cell. What a
+// layer keeps of its panel, the pixels and the rows' runs, must be that of
+// the panel image it shows, through turns between the two table panels and
+// when a panel is another image; a preview cell over transparent pixels must
+// count in its rows' runs until the next block puts them back.
+TEST_F(DisplaysTest, KeptPanelsFollowTheTransparentPixelsOfTheirPanels) {
+    for (int y = 60; y < 70; ++y)
+        for (int x = 140; x < 150; ++x) ImageRow32(ScorePanelRanked, y)[x] = OpaqueMask;
+    for (int y = 100; y < 104; ++y)
+        for (int x = 130; x < 132; ++x) ImageRow32(ScorePanelRanked, y)[x] = OpaqueMask;
+    for (int y = 35; y < 45; ++y)
+        for (int x = 40; x < 100; ++x) ImageRow32(NextBlockPanel, y)[x] = OpaqueMask;
+    ForgetDisplayLayers();  // the panels were changed in place
+    ExpectKeptEqualsAfresh({
+        {"unranked panel", [] {}, 2},
+        {"preview cell reaching over transparent pixels", [] { NextBlock.cells[3][1] = 1; }, 2},
+        {"next block elsewhere",
+         [] {
+             NextBlock.cells[3][1] = 0;
+             NextBlock.cells[5][0] = 4;
+         },
+         2},
+        {"player ranked",
+         [] {
+             PlayerEntry = 4;
+             ScoreTable[4] = {"You", 1100, 0.0};
+         },
+         2},
+        {"player unranked again", [] { PlayerEntry = PlayerStartEntry; }, 2},
+        {"ranked again, score changed",
+         [] {
+             PlayerEntry = 4;
+             ScoreTable[4].score = 1200;
+         },
+         2},
+        // New images at new addresses need no ForgetDisplayLayers.
+        {"another ranked panel image", [] { ScorePanelRanked = Solid(150, 160, 0xFF402000); }, 2},
+        {"another next-block panel image", [] { NextBlockPanel = Solid(100, 60, 0xFF006000); }, 2},
+    });
 }
 
 }  // namespace
