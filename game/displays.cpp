@@ -361,8 +361,16 @@ void KeepScorePanel(const ScoreView& view) {
     ScoreLayer.kept = true;
 }
 
-// The masked copy of the layer onto the screen: rows with a run as plain
-// copies of it, the others pixel by pixel as the masked copy does them.
+// Where the kept layer stands on the screen.
+PixelArea LayerArea(const PanelLayer& layer) {
+    return {layer.left, layer.top, layer.left + int32_t(layer.image->width),
+            layer.top + int32_t(layer.image->height)};
+}
+
+// The masked copy of the layer onto the screen, as an overlay: rows with a
+// run as plain copies of it, the others pixel by pixel as the masked copy
+// does them. Its finished pixels are the same whatever lies below, so while
+// nothing is drawn or restored over it (OverlayIntact) it needs no copying.
 void PutLayer(const PanelLayer& layer) {
     const int32_t width = int32_t(layer.image->width), height = int32_t(layer.image->height);
     uint32_t* screen = ScreenPixels();
@@ -371,7 +379,7 @@ void PutLayer(const PanelLayer& layer) {
         PutImage(nullptr, layer.left, layer.top, layer.image, PutMasked);
         return;
     }
-    MarkScreenArea({layer.left, layer.top, layer.left + width, layer.top + height});
+    MarkOverlayArea(LayerArea(layer));
     for (int32_t row = 0; row < height; ++row) {
         const uint32_t* from = ImageRow32(layer.image, row);
         uint32_t* into = screen + int64_t(layer.top + row) * ScreenWidth + layer.left;
@@ -385,6 +393,24 @@ void PutLayer(const PanelLayer& layer) {
     }
 }
 
+// The key of the next-block panel as the game state gives it now.
+NextPanelKey CurrentNextPanelKey() {
+    NextPanelKey key;
+    key.panel = NextBlockPanel;
+    for (int32_t code = 0; code < ColourCodes; ++code) key.tiles[code] = TileSprites[code].image;
+    std::copy(&NextBlock.cells[0][0], &NextBlock.cells[0][0] + BlockGrid * BlockGrid,
+              &key.cells[0][0]);
+    return key;
+}
+
+bool NextPanelChanged(const NextPanelKey& key) {
+    return !NextLayer.tried || !SameKey(key, NextLayerKey);
+}
+
+bool ScorePanelChanged(const ScoreView& view) {
+    return !ScoreLayer.tried || ScoreLayerFont != HudFont || !SameView(view, ScoreLayerView);
+}
+
 void DrawReadouts() {
     DrawText(nullptr, 10, 400, "FPS: " + std::to_string(FramesPerSecond), HudFont);
     DrawText(nullptr, 10, 420, "Fallspeed: " + std::to_string(Fallspeed), HudFont);
@@ -393,31 +419,36 @@ void DrawReadouts() {
 
 }  // namespace
 
+void PrepareDisplays() {
+    const bool nextChanged = NextPanelChanged(CurrentNextPanelKey());
+    if (nextChanged && NextLayer.kept) MarkScreenArea(LayerArea(NextLayer));
+    if (ScorePanelChanged(CurrentScoreView()) && ScoreLayer.kept)
+        MarkScreenArea(LayerArea(ScoreLayer));
+}
+
 void DrawDisplays() {
-    NextPanelKey key;
-    key.panel = NextBlockPanel;
-    for (int32_t code = 0; code < ColourCodes; ++code) key.tiles[code] = TileSprites[code].image;
-    std::copy(&NextBlock.cells[0][0], &NextBlock.cells[0][0] + BlockGrid * BlockGrid,
-              &key.cells[0][0]);
-    if (!NextLayer.tried || !SameKey(key, NextLayerKey)) {
+    const NextPanelKey key = CurrentNextPanelKey();
+    const bool nextChanged = NextPanelChanged(key);
+    if (nextChanged) {
         NextLayerKey = key;
         KeepNextPanel();
     }
-    if (NextLayer.kept)
-        PutLayer(NextLayer);
-    else
+    if (!NextLayer.kept)
         DrawNextPanelOn({nullptr, 0, 0});
+    else if (nextChanged || !OverlayIntact(LayerArea(NextLayer)))
+        PutLayer(NextLayer);
 
     const ScoreView view = CurrentScoreView();
-    if (!ScoreLayer.tried || ScoreLayerFont != HudFont || !SameView(view, ScoreLayerView)) {
+    const bool scoreChanged = ScorePanelChanged(view);
+    if (scoreChanged) {
         ScoreLayerView = view;
         ScoreLayerFont = HudFont;
         KeepScorePanel(view);
     }
-    if (ScoreLayer.kept)
-        PutLayer(ScoreLayer);
-    else
+    if (!ScoreLayer.kept)
         DrawScorePanelOn({nullptr, 0, 0}, view);
+    else if (scoreChanged || !OverlayIntact(LayerArea(ScoreLayer)))
+        PutLayer(ScoreLayer);
     DrawReadouts();
 }
 

@@ -12,8 +12,14 @@
 // Step 9 of RenderFrame: the two panels, the preview, the table rows and the
 // read-outs. Each panel with what lies on it is kept as a layer and copied
 // while nothing it shows changes (game/displays.cpp says why the pixels are
-// the same).
+// the same), as an overlay: it is copied again only when something was drawn
+// or restored over it (OverlayIntact, gfx/platform.h).
 void DrawDisplays();
+
+// Called by RenderFrame before it restores the scene: a kept panel that will
+// show something else this frame has its area restored first, so nothing of
+// its last drawing stays where the new one leaves the scene showing.
+void PrepareDisplays();
 
 // The same pixels as DrawDisplays, all drawn afresh; the kept layers are left
 // as they are. Tests compare the two.

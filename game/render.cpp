@@ -121,6 +121,7 @@ void RenderFrame() {
     TakeFrameLength();  // a recorded game's frame length, cut or played back
     StepOutlinePulse();
     LockScreen();
+    PrepareDisplays();
     RestoreSettledScene();
     if (!FallingBlocks.empty()) {
         DrawFallingBlocks();

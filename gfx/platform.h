@@ -90,22 +90,33 @@ void UnlockScreenUnchanged();
 // MarkScreenArea. The rows written are presented; the areas are remembered
 // until RestoreWrittenAreas puts a scene back over them, so a program that
 // draws a frame over a kept scene can restore just what was drawn since.
-// Both run under the screen lock, taking it when the program does not hold it.
+// An overlay (a panel that stays over the scene for many frames) marks its
+// area with MarkOverlayArea instead: it stays until something is drawn or
+// restored over it, and OverlayIntact tells when it needs drawing again.
+// All of these run under the screen lock, taking it when the program does not
+// hold it. Areas are kept as tiles (gfx/tile_mask.h), so a mark may cover a
+// few pixels more than the area.
 
 // Marks the pixels of area (clipped to the page) written: their rows changed
-// and their tiles (gfx/tile_mask.h) to be restored.
+// and their tiles to be restored.
 void MarkScreenArea(PixelArea area);
+// Marks the pixels of area (clipped to the page) drawn as an overlay: their
+// rows changed, their tiles left out of the restore.
+void MarkOverlayArea(PixelArea area);
+// True when overlays marked every tile of area and nothing has been written
+// or restored over any of them since: the overlay drawn there still shows.
+bool OverlayIntact(PixelArea area);
 // Copies from scene (32-bit rows of at least ScreenWidth pixels, sceneStride
 // pixels apart, at least ScreenHeight of them) every tile written since the
-// last call, marks their rows changed and forgets them. Where the page showed
-// scene after the last call it shows scene again; a caller whose scene has
-// changed since marks the changed areas first. After OpenScreen every tile
-// counts as written.
+// last call, marks their rows changed and forgets them, overlays on them
+// included. Where the page showed scene after the last call it shows scene
+// again; a caller whose scene has changed since marks the changed areas
+// first. After OpenScreen every tile counts as written.
 void RestoreWrittenAreas(const uint32_t* scene, int sceneStride);
-// The tiles written since the last RestoreWrittenAreas; for tests, which check
-// that the page shows the scene everywhere else.
-struct TileMask;
-const TileMask& WrittenScreenTiles();
+// True when the page equals scene on every tile neither written since the
+// last RestoreWrittenAreas nor under an overlay: for tests, which hold every
+// drawing to marking what it wrote.
+bool PageShowsSceneOutsideDrawings(const uint32_t* scene, int sceneStride);
 
 // -1 while the key with this scancode is down, 0 if not or when the scancode is
 // outside 0..127. A key that went down and up again between two refreshes of

@@ -16,6 +16,7 @@ namespace {
 alignas(64) uint32_t Page[ScreenWidth * ScreenHeight];  // the ScreenPage
 bool ChangedRows[ScreenHeight];                         // rows to copy to the window
 TileMask WrittenTiles;  // written since RestoreWrittenAreas last put them back
+TileMask OverlayTiles;  // under overlays drawn since, and not restored over
 
 std::mutex ScreenLock;
 // Set while the Presenter waits for the lock. An unlocked mutex goes to
@@ -34,6 +35,11 @@ bool ProgramHoldsLock() {
 void TakeLockAfterPresenter() {
     PresenterWaiting.wait(true);
     ScreenLock.lock();
+}
+
+PixelArea OnPage(PixelArea area) {
+    return {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, ScreenWidth),
+            std::min(area.bottom, ScreenHeight)};
 }
 
 // Rows to present; the area, already clipped to the page, written.
@@ -55,6 +61,7 @@ bool PrepareScreenPage(int width, int height, int bits, int pages) {
     std::fill(std::begin(Page), std::end(Page), 0xFF000000u);
     std::fill(std::begin(ChangedRows), std::end(ChangedRows), true);
     MarkAllTiles(&WrittenTiles);
+    ClearTiles(&OverlayTiles);
     ResetKeyLatch();
     ConsoleReset();
     return true;
@@ -125,25 +132,46 @@ bool BeginScreenOperation() {
 }
 
 void MarkScreenArea(PixelArea area) {
-    area = {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, ScreenWidth),
-            std::min(area.bottom, ScreenHeight)};
+    area = OnPage(area);
     if (area.left < area.right && area.top < area.bottom) MarkWritten(area);
+}
+
+void MarkOverlayArea(PixelArea area) {
+    area = OnPage(area);
+    if (area.left >= area.right || area.top >= area.bottom) return;
+    std::fill(ChangedRows + area.top, ChangedRows + area.bottom, true);
+    MarkTiles(&OverlayTiles, area);
+}
+
+bool OverlayIntact(PixelArea area) {
+    return EveryTileIn(OverlayTiles, area) && !AnyTileIn(WrittenTiles, area);
 }
 
 void RestoreWrittenAreas(const uint32_t* scene, int sceneStride) {
     const bool took = BeginScreenOperation();
     CopyMarkedTiles(WrittenTiles, Page, ScreenWidth, scene, sceneStride);
-    // Presented again: the rows now show the scene where they showed drawings.
     for (int row = 0; row < TileRows; ++row) {
-        if (WrittenTiles.rows[row] != 0)
-            std::fill_n(ChangedRows + row * TileHeight, TileHeight, true);
+        if (WrittenTiles.rows[row] == 0) continue;
+        // Presented again: the rows now show the scene where they showed drawings.
+        std::fill_n(ChangedRows + row * TileHeight, TileHeight, true);
+        OverlayTiles.rows[row] &= ~WrittenTiles.rows[row];
     }
     ClearTiles(&WrittenTiles);
     EndScreenOperationUnchanged(took);
 }
 
-const TileMask& WrittenScreenTiles() {
-    return WrittenTiles;
+bool PageShowsSceneOutsideDrawings(const uint32_t* scene, int sceneStride) {
+    return UnderScreenLock([&] {
+        for (int y = 0; y < ScreenHeight; ++y) {
+            const uint64_t drawn =
+                WrittenTiles.rows[y / TileHeight] | OverlayTiles.rows[y / TileHeight];
+            for (int x = 0; x < ScreenWidth; ++x) {
+                if ((drawn >> (x / TileWidth)) & 1) continue;
+                if (Page[y * ScreenWidth + x] != scene[int64_t(y) * sceneStride + x]) return false;
+            }
+        }
+        return true;
+    });
 }
 
 void EndScreenOperation(bool tookLock, PixelArea written) {

@@ -57,7 +57,8 @@ void ForEachTileRun(const TileMask& mask, PixelArea within, Visit visit) {
     within = {std::max(within.left, 0), std::max(within.top, 0),
               std::min(within.right, ScreenWidth), std::min(within.bottom, ScreenHeight)};
     if (within.left >= within.right || within.top >= within.bottom) return;
-    const uint64_t columns = TileColumnBits(within.left / TileWidth, (within.right - 1) / TileWidth + 1);
+    const uint64_t columns =
+        TileColumnBits(within.left / TileWidth, (within.right - 1) / TileWidth + 1);
     for (int32_t row = within.top / TileHeight; row <= (within.bottom - 1) / TileHeight; ++row) {
         for (uint64_t bits = mask.rows[row] & columns; bits != 0;) {
             const int32_t first = std::countr_zero(bits);

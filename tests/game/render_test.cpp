@@ -248,7 +248,9 @@ TEST_F(RenderTest, DepthBufferOfEveryFrameIsAsIfRestoredWhole) {
 // put down and taken away.
 TEST_F(RenderTest, KeptSettledLayerFollowsEveryBoardChange) {
     std::mt19937 random(77);
-    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    const auto pick = [&](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(random);
+    };
     const auto afresh = [] {
         std::vector<uint32_t> screen, depth;
         ImageBuffer* image = CreateImage(ScreenWidth, ScreenHeight, 0, 32);
@@ -262,13 +264,15 @@ TEST_F(RenderTest, KeptSettledLayerFollowsEveryBoardChange) {
         for (int b = PlayfieldSide - 1; b >= 0; --b)
             for (int a = 0; a < PlayfieldSide; ++a)
                 if (BoardCell(a, b) > 0)
-                    DrawSprite(ProjectX(a, 6, b), ProjectY(a, 6, b), TileSprites[BoardCell(a, b)].image,
+                    DrawSprite(ProjectX(a, 6, b), ProjectY(a, 6, b),
+                               TileSprites[BoardCell(a, b)].image,
                                TileSprites[BoardCell(a, b)].depthImage, ProjectDepth(a, 6, b), 6);
         screen = Screen();
         depth = Depths();
         std::copy(savedScreen.begin(), savedScreen.end(), ScreenPixels());
         for (int y = 0; y < ScreenHeight; ++y)
-            std::copy_n(savedDepth.begin() + y * ScreenWidth, ScreenWidth, ImageRow32(DepthBuffer, y));
+            std::copy_n(savedDepth.begin() + y * ScreenWidth, ScreenWidth,
+                        ImageRow32(DepthBuffer, y));
         DestroyImage(image);
         DestroyImage(buffer);
         return std::make_pair(screen, depth);

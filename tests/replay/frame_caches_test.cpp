@@ -2,7 +2,7 @@
 // replay (many settled cells, several blocks in the air, a clear, sparks):
 // the kept static scene with the settled cells equals the settled cells drawn
 // afresh on the static scene, the screen shows it wherever the frame marked
-// nothing written (so restoring what was marked gives it back whole), the
+// nothing drawn (so restoring what was marked gives it back whole), the
 // summary of the DepthBuffer the shadows use equals one made afresh, the
 // shadows cast with it equal those cast without, and the displays drawn from
 // their kept layers equal the displays drawn afresh.
@@ -20,7 +20,6 @@
 #include "game/render.h"
 #include "game/settled_layer.h"
 #include "gfx/platform.h"
-#include "gfx/tile_mask.h"
 #include "replay/replay.h"
 #include "sprite/depth.h"
 #include "sprite/depth_summary.h"
@@ -105,19 +104,6 @@ bool KeptLayerAsDrawnAfresh(const std::vector<uint32_t>& frame) {
     return same;
 }
 
-// Whether the screen shows the kept layer on every tile not marked written.
-bool LayerShowsWhereNothingIsMarked(const std::vector<uint32_t>& frame) {
-    const TileMask& written = WrittenScreenTiles();
-    const ImageBuffer* layer = KeptSettledScreen();
-    for (int32_t y = 0; y < ScreenHeight; ++y) {
-        for (int32_t x = 0; x < ScreenWidth; ++x) {
-            if ((written.rows[y / TileHeight] >> (x / TileWidth)) & 1) continue;
-            if (frame[size_t(y) * ScreenWidth + x] != ImageRow32(layer, y)[x]) return false;
-        }
-    }
-    return true;
-}
-
 // A whole frame, then the comparisons on the picture it left; the picture
 // and every kept result stay as the frame left them.
 void CheckedFrame() {
@@ -128,7 +114,9 @@ void CheckedFrame() {
     if (KeptSettledScreen()) {
         ++Counts.layersCompared;
         // First, before the checks below draw on the screen and mark it.
-        if (!LayerShowsWhereNothingIsMarked(frame)) ++Counts.unmarkedChanges;
+        if (!PageShowsSceneOutsideDrawings(ImageRow32(KeptSettledScreen(), 0),
+                                           int32_t(KeptSettledScreen()->pitch / 4)))
+            ++Counts.unmarkedChanges;
         if (!KeptLayerAsDrawnAfresh(frame)) ++Counts.layerMismatches;
     }
     if (!FallingBlocks.empty()) {
