@@ -306,6 +306,34 @@ TEST_F(RenderTest, KeptSettledLayerFollowsEveryBoardChange) {
     }
 }
 
+// The panels stay on the screen from frame to frame: over a block in the air
+// that reaches into them, in the frame it does and in the next, and with
+// nothing of an old preview cell left where the panel lets the scene show.
+TEST_F(RenderTest, PanelsStayOnTopAndLeaveNothingBehind) {
+    for (int y = 30; y < 40; ++y)  // a hole in the next-block panel, under preview cell [3][1]
+        for (int x = 28; x < 48; ++x) ImageRow32(NextBlockPanel, y)[x] = OpaqueMask;
+    ForgetDisplayLayers();  // the panel was changed in place
+    const uint32_t panel = Rgb(ImageRow32(NextBlockPanel, 0)[0]);
+    const int holeX = 10 + 40, holeY = 10 + 35;
+    NextBlock.cells[3][1] = 4;
+    Frame();
+    Frame();
+    EXPECT_EQ(Rgb(ScreenAt(holeX, holeY)), Rgb(TileColour(4)));
+    NextBlock.cells[3][1] = 0;
+    Frame();
+    EXPECT_EQ(Rgb(ScreenAt(holeX, holeY)), Rgb(BackgroundColour));
+    // A block at (60, 30), inside the panel, which lies on top of it.
+    FallingBlocks = {MakeBlock(0, 0, {{0, 0}}, 1, 30 - ProjectY(0, 0, 0))};
+    for (int frame = 0; frame < 2; ++frame) {
+        Frame();
+        EXPECT_EQ(Rgb(ScreenAt(62, 32)), panel) << "frame " << frame;
+    }
+    FallingBlocks.clear();
+    Frame();
+    EXPECT_EQ(Rgb(ScreenAt(62, 32)), panel);
+    EXPECT_EQ(Rgb(ScreenAt(62, 75)), Rgb(BackgroundColour));  // below the panel
+}
+
 // Settled cells are drawn at their settled place; an out-of-range index of
 // the block under control draws no outline rather than read past the list.
 TEST_F(RenderTest, SettledCellsAndStaleControlIndex) {
