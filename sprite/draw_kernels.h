@@ -93,7 +93,7 @@ inline void ModePixel(uint32_t s, uint32_t m, uint32_t& b, uint32_t& screen, Dra
 }
 
 // Pixels from..n - 1 of a row, one at a time: the whole row in the scalar
-// kernels, the tail of a row in the vector ones.
+// kernels, a row shorter than one vector in the vector ones.
 template <DrawMode M>
 inline void ScalarPixels(const uint32_t* frame, const uint32_t* depthImage, uint32_t* buffer,
                          uint32_t* screen, int32_t from, int32_t n, DrawValues v) {

@@ -22,8 +22,7 @@ void Avx2Row(const uint32_t* frame, const uint32_t* depthImage, uint32_t* buffer
     // level - h == (level + 1) + ~h, so one xor and one add make the candidate.
     const __m256i addend =
         _mm256_set1_epi32(int32_t((uint32_t(uint16_t(v.level + 1)) << 16) | v.depth));
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
+    const auto eight = [&](int32_t i) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(frame + i));
         const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(depthImage + i));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(buffer + i));
@@ -44,8 +43,15 @@ void Avx2Row(const uint32_t* frame, const uint32_t* depthImage, uint32_t* buffer
         } else if constexpr (M == DrawMode::Stamp) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(buffer + i), Select(skip, b, c));
         }
-    }
-    ScalarPixels<M>(frame, depthImage, buffer, screen, i, n, v);
+    };
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) eight(i);
+    // The last few pixels of a row at least eight long are the last eight
+    // again: a pixel drawn twice by the same draw comes out as drawn once.
+    if (i < n && n >= 8)
+        eight(n - 8);
+    else
+        ScalarPixels<M>(frame, depthImage, buffer, screen, i, n, v);
 }
 
 template <DrawMode M>

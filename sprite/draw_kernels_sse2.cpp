@@ -31,8 +31,7 @@ void Sse2Row(const uint32_t* frame, const uint32_t* depthImage, uint32_t* buffer
     // the candidate, depth + m.depth below and level - m.height above.
     const __m128i addend =
         _mm_set1_epi32(int32_t((uint32_t(uint16_t(v.level + 1)) << 16) | v.depth));
-    int32_t i = 0;
-    for (; i + 4 <= n; i += 4) {
+    const auto four = [&](int32_t i) {
         const __m128i s = Load(frame + i);
         const __m128i c = _mm_add_epi16(_mm_xor_si128(Load(depthImage + i), highHalves), addend);
         const __m128i b = Load(buffer + i);
@@ -49,8 +48,15 @@ void Sse2Row(const uint32_t* frame, const uint32_t* depthImage, uint32_t* buffer
         } else if constexpr (M == DrawMode::Stamp) {
             Store(buffer + i, Select(skip, b, c));
         }
-    }
-    ScalarPixels<M>(frame, depthImage, buffer, screen, i, n, v);
+    };
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) four(i);
+    // The last few pixels of a row at least four long are the last four
+    // again: a pixel drawn twice by the same draw comes out as drawn once.
+    if (i < n && n >= 4)
+        four(n - 4);
+    else
+        ScalarPixels<M>(frame, depthImage, buffer, screen, i, n, v);
 }
 
 template <DrawMode M>
