@@ -54,19 +54,52 @@ PixelArea OnScreen(PixelArea area) {
             std::min(area.bottom, ScreenHeight)};
 }
 
+// Draws the settled cell (a, b) onto the layer, or only where it reaches into within.
 void DrawSettledCell(int32_t a, int32_t b, int32_t code, const PixelArea* within) {
     const SpriteFrame& tile = TileSprites[code];
-    DrawSpriteWithin(ProjectX(a, SettledHeight, b), ProjectY(a, SettledHeight, b), tile.image,
-                     tile.depthImage, ProjectDepth(a, SettledHeight, b), SettledHeight, within);
+    DrawSpriteOnSurface({Settled.screen, Settled.depth}, ProjectX(a, SettledHeight, b),
+                        ProjectY(a, SettledHeight, b), tile.image, tile.depthImage,
+                        ProjectDepth(a, SettledHeight, b), SettledHeight, within);
 }
 
-// Draws the settled cells onto the restored static scene, farther rows last.
-void DrawSettledCells() {
+// Draws the settled cells onto the restored static scene, farther rows last:
+// onto the screen and the DepthBuffer, or onto the layer.
+void DrawSettledCells(bool ontoLayer) {
     for (int32_t b = PlayfieldSide - 1; b >= 0; --b) {
         for (int32_t a = 0; a < PlayfieldSide; ++a) {
             const int32_t code = BoardCell(a, b);
-            if (code > 0) DrawSettledCell(a, b, code, nullptr);
+            if (code <= 0) continue;
+            if (ontoLayer) {
+                DrawSettledCell(a, b, code, nullptr);
+                continue;
+            }
+            const SpriteFrame& tile = TileSprites[code];
+            DrawSprite(ProjectX(a, SettledHeight, b), ProjectY(a, SettledHeight, b), tile.image,
+                       tile.depthImage, ProjectDepth(a, SettledHeight, b), SettledHeight);
         }
+    }
+}
+
+// Calls visit(area) for the marked tiles row by row of tiles, each run
+// widened to whole bands of the depth summary and joined with its neighbours,
+// so that no cell of a summary is visited twice.
+template <typename Visit>
+void ForEachSummaryRun(const TileMask& mask, Visit visit) {
+    for (int32_t row = 0; row < TileRows; ++row) {
+        PixelArea band = {0, row * TileHeight, 0, (row + 1) * TileHeight};
+        ForEachTileRun(mask, {0, band.top, ScreenWidth, band.bottom}, [&](PixelArea run) {
+            const int32_t left = run.left / SummaryBandWidth * SummaryBandWidth;
+            const int32_t right =
+                (run.right + SummaryBandWidth - 1) / SummaryBandWidth * SummaryBandWidth;
+            if (band.right > band.left && left <= band.right) {
+                band.right = right;
+                return;
+            }
+            if (band.right > band.left) visit(band);
+            band.left = left;
+            band.right = right;
+        });
+        if (band.right > band.left) visit(band);
     }
 }
 
@@ -107,11 +140,12 @@ void ForEachCellOver(PixelArea area, Visit visit) {
 // The layer again after cells settled or cleared, redrawn only where they
 // lie. A pixel no changed cell covers sees the same draws in the same order
 // as before, so it keeps its value. The tiles the changed cells cover are
-// drawn afresh on the screen and the DepthBuffer: restored from the static
-// scene, then every settled cell reaching into them drawn in the usual order
-// but kept to those tiles (in one piece where it lies wholly on them, else
-// one piece per run of tiles), and copied into the layer. False, changing
-// nothing, when a ring cell changed (the ring is part of the static scene).
+// drawn afresh on the layer: restored from the static scene, then every
+// settled cell reaching into them drawn in the usual order but kept to those
+// tiles (in one piece where it lies wholly on them, else one piece per run of
+// tiles); the screen and the DepthBuffer take them from the layer next.
+// False, changing nothing, when a ring cell changed (the ring is part of the
+// static scene).
 bool UpdateSettledLayer() {
     TileMask changed;
     PixelArea bounds = {ScreenWidth, ScreenHeight, 0, 0};  // of the changed cells on the screen
@@ -128,14 +162,10 @@ bool UpdateSettledLayer() {
         }
     }
     std::copy(std::begin(Board), std::end(Board), Settled.board);
-    uint32_t* screen = ScreenPixels();
-    uint32_t* depth = ImageRow32(DepthBuffer, 0);
-    const int32_t depthStride = Stride(DepthBuffer);
-    CopyMarkedTiles(changed, screen, ScreenWidth, ImageRow32(BackgroundImage, 0),
-                    Stride(BackgroundImage));
-    CopyMarkedTiles(changed, depth, depthStride, ImageRow32(DepthBackground, 0),
-                    Stride(DepthBackground));
-    ForEachTileRun(changed, [](PixelArea run) { MarkScreenArea(run); });
+    CopyMarkedTiles(changed, ImageRow32(Settled.screen, 0), Stride(Settled.screen),
+                    ImageRow32(BackgroundImage, 0), Stride(BackgroundImage));
+    CopyMarkedTiles(changed, ImageRow32(Settled.depth, 0), Stride(Settled.depth),
+                    ImageRow32(DepthBackground, 0), Stride(DepthBackground));
     // Every cell reaching into the changed tiles, which reach past the cells.
     bounds = {bounds.left / TileWidth * TileWidth, bounds.top / TileHeight * TileHeight,
               (bounds.right + TileWidth - 1) / TileWidth * TileWidth,
@@ -149,12 +179,9 @@ bool UpdateSettledLayer() {
         ForEachTileRun(changed, cell,
                        [&](PixelArea piece) { DrawSettledCell(a, b, code, &piece); });
     });
-    CopyMarkedTiles(changed, ImageRow32(Settled.screen, 0), Stride(Settled.screen), screen,
-                    ScreenWidth);
-    CopyMarkedTiles(changed, ImageRow32(Settled.depth, 0), Stride(Settled.depth), depth,
-                    depthStride);
-    ForEachTileRun(changed,
-                   [](PixelArea run) { SummariseDepthCopy(&Settled.summary, Settled.depth, run); });
+    ForEachSummaryRun(
+        changed, [](PixelArea run) { SummariseDepthCopy(&Settled.summary, Settled.depth, run); });
+    ForEachTileRun(changed, [](PixelArea run) { MarkScreenArea(run); });
     AddTiles(&Settled.depthDrawn, changed);
     return true;
 }
@@ -191,29 +218,33 @@ bool CoversScreen(const ImageBuffer* image) {
            image->height == uint32_t(ScreenHeight);
 }
 
-// Draws the layer afresh on the screen and the DepthBuffer, and keeps it when
-// the images allow.
-void RedrawSettledScene(bool keepable, const ImageBuffer* const sources[LayerSourceCount]) {
+// The static scene with the settled cells drawn afresh on the screen and the
+// DepthBuffer, for art that cannot be kept as a layer.
+void DrawUnkeptScene() {
     PutImage(DepthBuffer, 0, 0, DepthBackground, PutOpaque);
     PutImage(nullptr, 0, 0, BackgroundImage, PutOpaque);
-    DrawSettledCells();
+    DrawSettledCells(false);
     Settled.valid = false;
     Settled.depthKnown = false;
-    if (!keepable) return;
+}
+
+// Draws the layer afresh from the static scene; false when no image can be
+// made for it. The screen and the DepthBuffer then take all of it.
+bool RedrawSettledLayer(const ImageBuffer* const sources[LayerSourceCount]) {
+    Settled.valid = false;
     if (!Settled.screen) Settled.screen = CreateImage(ScreenWidth, ScreenHeight, 0, 32);
     if (!Settled.depth) Settled.depth = CreateImage(ScreenWidth, ScreenHeight, 0, 32);
-    if (!Settled.screen || !Settled.depth) return;
-    GrabImage(nullptr, 0, 0, ScreenWidth - 1, ScreenHeight - 1, Settled.screen);
-    PutImage(Settled.depth, 0, 0, DepthBuffer, PutOpaque);
+    if (!Settled.screen || !Settled.depth) return false;
+    PutImage(Settled.screen, 0, 0, BackgroundImage, PutOpaque);
+    PutImage(Settled.depth, 0, 0, DepthBackground, PutOpaque);
+    DrawSettledCells(true);
     std::copy(std::begin(Board), std::end(Board), Settled.board);
     std::copy(sources, sources + LayerSourceCount, Settled.sources);
-    SummariseDepthBuffer(&Settled.summary);
-    CopySummaryArea(&FrameSummary, Settled.summary, WholeScreen);
+    SummariseDepthCopy(&Settled.summary, Settled.depth, WholeScreen);
+    MarkScreenArea(WholeScreen);
+    Settled.depthKnown = false;
     Settled.valid = true;
-    // The screen shows the layer: from here on only what is drawn over it
-    // needs putting back.
-    RestoreWrittenAreas(ImageRow32(Settled.screen, 0), Stride(Settled.screen));
-    DepthBufferRestored();
+    return true;
 }
 
 }  // namespace
@@ -224,10 +255,12 @@ void RestoreSettledScene() {
     const bool keepable = CoversScreen(BackgroundImage) && CoversScreen(DepthBackground) &&
                           CoversScreen(DepthBuffer) && EngineWidth == ScreenWidth &&
                           EngineHeight == ScreenHeight && ScreenPixels();
-    if (!keepable || !Settled.valid ||
-        !std::equal(sources, sources + LayerSourceCount, Settled.sources) ||
-        (!std::equal(std::begin(Board), std::end(Board), Settled.board) && !UpdateSettledLayer())) {
-        RedrawSettledScene(keepable, sources);
+    const bool current =
+        keepable && Settled.valid &&
+        std::equal(sources, sources + LayerSourceCount, Settled.sources) &&
+        (std::equal(std::begin(Board), std::end(Board), Settled.board) || UpdateSettledLayer());
+    if (!current && (!keepable || !RedrawSettledLayer(sources))) {
+        DrawUnkeptScene();
         return;
     }
     if (Settled.depthKnown && Settled.restoredDepth == DepthBuffer) {
@@ -249,8 +282,8 @@ void SummariseDrawnDepth() {
         SummariseDepthBuffer(&FrameSummary);
         return;
     }
-    ForEachTileRun(Settled.depthDrawn,
-                   [](PixelArea run) { SummariseDepthArea(&FrameSummary, run); });
+    ForEachSummaryRun(Settled.depthDrawn,
+                      [](PixelArea run) { SummariseDepthArea(&FrameSummary, run); });
 }
 
 const DepthSummary& FrameDepthSummary() {

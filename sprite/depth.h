@@ -31,6 +31,17 @@ void DrawSprite(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffe
 // none) alone, as if the surface ended there: for redrawing a part of a scene.
 void DrawSpriteWithin(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffer* depthImage,
                       int32_t depth, int32_t height, const PixelArea* within);
+// Two 32-bit images that sprites can be drawn on in place of the screen and
+// the DepthBuffer, to build a part of a scene away from the screen.
+struct SpriteSurface {
+    ImageBuffer* colours;  // as the screen holds them
+    ImageBuffer* depths;   // as the DepthBuffer holds them
+};
+// DrawSpriteWithin onto surface, clipped to the smaller of its two images;
+// marks nothing on the screen. Draws nothing when either is not 32-bit.
+void DrawSpriteOnSurface(const SpriteSurface& surface, int32_t x, int32_t y,
+                         const ImageBuffer* image, const ImageBuffer* depthImage, int32_t depth,
+                         int32_t height, const PixelArea* within);
 // Depth-tested draw that leaves the DepthBuffer unchanged.
 void DrawSpriteOverlay(int32_t x, int32_t y, const ImageBuffer* image,
                        const ImageBuffer* depthImage, int32_t depth);

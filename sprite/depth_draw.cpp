@@ -46,17 +46,33 @@ PixelArea DrawBounds(const DepthSurface& surface, const PixelArea* within) {
     return bounds;
 }
 
-// Sets up the walk, clipped to the surface and to within when given, and
-// marks the screen area it covers written; false when nothing is to be drawn.
-// The sprite's size is the part that frame and DepthImage share, so a
-// mismatched pair cannot read past either image.
-bool StartSpriteWalk(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffer* depthImage,
-                     int32_t depth, const PixelArea* within, SpriteWalk* walk) {
+// The two images of a surface as rows of pixels; width 0 when they are not
+// both 32-bit.
+DepthSurface SurfaceOf(const SpriteSurface& images) {
+    DepthSurface surface;
+    if (!images.colours || !images.depths || images.colours->bytesPerPixel != 4 ||
+        images.depths->bytesPerPixel != 4)
+        return surface;
+    surface.screen = ImageRow32(images.colours, 0);
+    surface.depth = ImageRow32(images.depths, 0);
+    surface.screenStride = PixelStride(images.colours);
+    surface.depthStride = PixelStride(images.depths);
+    surface.width = int32_t(std::min(images.colours->width, images.depths->width));
+    surface.height = int32_t(std::min(images.colours->height, images.depths->height));
+    return surface;
+}
+
+// Sets up the walk on surface, clipped to it and to within when given, and
+// marks the screen area it covers written when the surface is the screen;
+// false when nothing is to be drawn. The sprite's size is the part that frame
+// and DepthImage share, so a mismatched pair cannot read past either image.
+bool StartSpriteWalk(const DepthSurface& surface, bool onScreen, int32_t x, int32_t y,
+                     const ImageBuffer* image, const ImageBuffer* depthImage, int32_t depth,
+                     const PixelArea* within, SpriteWalk* walk) {
     if (!image || !depthImage || image->bytesPerPixel != 4 || depthImage->bytesPerPixel != 4) {
         return false;
     }
     if (depth > DepthLimit) return false;
-    const DepthSurface surface = CurrentDepthSurface();
     const int32_t w = int32_t(std::min(image->width, depthImage->width));
     const int32_t h = int32_t(std::min(image->height, depthImage->height));
     const SpriteClip clip = ClipSprite(x, y, w, h, DrawBounds(surface, within));
@@ -73,9 +89,17 @@ bool StartSpriteWalk(int32_t x, int32_t y, const ImageBuffer* image, const Image
     walk->screen = surface.screen + sy * surface.screenStride + sx;
     walk->columns = clip.col1 - clip.col0;
     walk->rows = clip.row1 - clip.row0;
-    MarkScreenArea(
-        {int32_t(sx), int32_t(sy), int32_t(sx) + walk->columns, int32_t(sy) + walk->rows});
+    if (onScreen)
+        MarkScreenArea(
+            {int32_t(sx), int32_t(sy), int32_t(sx) + walk->columns, int32_t(sy) + walk->rows});
     return true;
+}
+
+// A draw on the screen and the DepthBuffer.
+bool StartScreenWalk(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffer* depthImage,
+                     int32_t depth, const PixelArea* within, SpriteWalk* walk) {
+    return StartSpriteWalk(CurrentDepthSurface(), true, x, y, image, depthImage, depth, within,
+                           walk);
 }
 
 const DrawKernels& KernelsOf(SpriteKernel kernel) {
@@ -129,21 +153,30 @@ void DrawSprite(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffe
 void DrawSpriteWithin(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffer* depthImage,
                       int32_t depth, int32_t height, const PixelArea* within) {
     SpriteWalk walk;
-    if (!StartSpriteWalk(x, y, image, depthImage, depth, within, &walk)) return;
+    if (!StartScreenWalk(x, y, image, depthImage, depth, within, &walk)) return;
+    KernelsOf(Active()).draw(walk, DrawValues{uint16_t(depth), HeightLevel(height)});
+}
+
+void DrawSpriteOnSurface(const SpriteSurface& surface, int32_t x, int32_t y,
+                         const ImageBuffer* image, const ImageBuffer* depthImage, int32_t depth,
+                         int32_t height, const PixelArea* within) {
+    SpriteWalk walk;
+    if (!StartSpriteWalk(SurfaceOf(surface), false, x, y, image, depthImage, depth, within, &walk))
+        return;
     KernelsOf(Active()).draw(walk, DrawValues{uint16_t(depth), HeightLevel(height)});
 }
 
 void DrawSpriteOverlay(int32_t x, int32_t y, const ImageBuffer* image,
                        const ImageBuffer* depthImage, int32_t depth) {
     SpriteWalk walk;
-    if (!StartSpriteWalk(x, y, image, depthImage, depth, nullptr, &walk)) return;
+    if (!StartScreenWalk(x, y, image, depthImage, depth, nullptr, &walk)) return;
     KernelsOf(Active()).overlay(walk, DrawValues{uint16_t(depth), 0});
 }
 
 void StampSprite(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffer* depthImage,
                  int32_t depth, int32_t height) {
     SpriteWalk walk;
-    if (!StartSpriteWalk(x, y, image, depthImage, depth, nullptr, &walk)) return;
+    if (!StartScreenWalk(x, y, image, depthImage, depth, nullptr, &walk)) return;
     // A scene built back to front starts at depth 0 at the farthest.
     KernelsOf(Active()).stamp(walk, DrawValues{uint16_t(std::max(depth, 0)), HeightLevel(height)});
 }
