@@ -358,3 +358,46 @@ TEST_F(DrawTest, PlotPixel) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<uint32_t> ImagePixelsOf(const ImageBuffer* image) {
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < int(image->height); ++y)
+        pixels.insert(pixels.end(), ImageRow32(image, y), ImageRow32(image, y) + image->width);
+    return pixels;
+}
+
+// A draw onto a surface of two images is the draw onto the screen and the
+// DepthBuffer, clipped to the images' size, and leaves the screen alone.
+TEST_F(DrawTest, OnASurfaceAsOnTheScreen) {
+    NumberedSprite sprite(13, 5);
+    const PixelArea within = {2, 1, 15, 9};
+    struct Case {
+        const char* name;
+        int x, y;
+        const PixelArea* within;
+    } cases[] = {{"inside", 3, 2, nullptr},
+                 {"over the edges", -4, 6, nullptr},
+                 {"within an area", 0, 0, &within},
+                 {"outside", 40, 2, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnedImage colours = MakeImage32(20, 10, Background), depths = MakeImage32(20, 10, 7);
+        ClearScene(Background, 7);
+        DrawSpriteOnSurface({colours.get(), depths.get()}, c.x, c.y, sprite.image.get(),
+                            sprite.depth.get(), 7, 0, c.within);
+        EXPECT_EQ(ScreenCopy(), std::vector<uint32_t>(640 * 480, Background));
+        DrawSpriteWithin(c.x, c.y, sprite.image.get(), sprite.depth.get(), 7, 0, c.within);
+        std::vector<uint32_t> screen, buffer;
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 20; ++x) {
+                screen.push_back(ScreenAt(x, y));
+                buffer.push_back(DepthAt(x, y));
+            }
+        EXPECT_EQ(ImagePixelsOf(colours.get()), screen);
+        EXPECT_EQ(ImagePixelsOf(depths.get()), buffer);
+    }
+}
+
+}  // namespace
