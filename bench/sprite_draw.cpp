@@ -2,10 +2,12 @@
 //
 // DrawSprite per visible sprite pixel, beside two plain opaque copies of the
 // same rectangle in the same run (PutImage with PutOpaque, and raw row
-// memcpy); CastShadow per scanned row, the shared column walk beside a
-// pixel-by-pixel walk, for a 24 x 12 shadow cast 0 and 200 rows above the
-// surface it falls on; PlotPixel per plot. After the runs a summary prints the
-// ratios. All drawing goes to the headless screen under the screen lock.
+// memcpy); CastShadow per scanned row, the shared column walk in each build
+// beside a pixel-by-pixel walk, for a 24 x 12 shadow cast 0 and 200 rows above
+// the surface it falls on; CastShadows per cast of a game cell's 24 x 23
+// shadow with a summary of the DepthBuffer, in each build; PlotPixel per plot.
+// After the runs a summary prints the ratios. All drawing goes to the
+// headless screen under the screen lock.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "gfx/image.h"
 #include "gfx/platform.h"
 #include "sprite/depth.h"
+#include "sprite/depth_summary.h"
 #include "sprite/engine.h"
 
 namespace {
@@ -167,12 +170,20 @@ void CastShadowPerPixel(int x, int y, int depth, int height, const ImageBuffer* 
 
 // A 24 x 12 shadow whose row i falls on screen row y + above + i: the depth
 // ramp puts depth 5 + r on row r, and the shadow looks for depth + i there.
+// range(0): rows above; range(1), for the shared walk: its build (SpriteKernel).
 template <bool Shared>
 void CastShadowBench(benchmark::State& state) {
     static ImageBuffer* shadow = CreateImage(24, 12, 0xFF000000, 0);
     const int above = int(state.range(0));
     const int x = 300, y = 100;
     const int depth = 5 + y + above;
+    if constexpr (Shared) {
+        if (!SelectSpriteKernel(SpriteKernel(state.range(1)))) {
+            state.SkipWithError("this processor lacks the kernel");
+            return;
+        }
+        state.SetLabel(KernelLabel(state.range(1)));
+    }
     ResetScene();
     for (auto _ : state) {
         if constexpr (Shared) {
@@ -195,6 +206,37 @@ void BM_CastShadowPerPixelWalk(benchmark::State& state) {
     CastShadowBench<false>(state);
 }
 
+// The shadow of a game cell (24 x 23, transparent outside an isometric block
+// outline, as the game's are) cast by CastShadows with a summary of the depth
+// ramp, range(0) rows above the surface it falls on; range(1): the build.
+void BM_CastShadowsSummarised(benchmark::State& state) {
+    static ImageBuffer* shadow = [] {
+        ImageBuffer* image = CreateImage(24, 23, 0xFF000000, 0);
+        for (int y = 0; y < 23; ++y) {
+            for (int x = 0; x < 24; ++x) {
+                const double dx = std::abs(x + 0.5 - 12.0) / 12.0;
+                const double dy = std::abs(y + 0.5 - 11.5) / 11.5;
+                if (dx + dy > 1.4) ImageRow32(image, y)[x] = Key;
+            }
+        }
+        return image;
+    }();
+    static DepthSummary summary;  // too large for the stack
+    if (!SelectSpriteKernel(SpriteKernel(state.range(1)))) {
+        state.SkipWithError("this processor lacks the kernel");
+        return;
+    }
+    state.SetLabel(KernelLabel(state.range(1)));
+    const int above = int(state.range(0));
+    const int x = 300, y = 100;
+    ResetScene();
+    SummariseDepthBuffer(&summary);
+    const ShadowCaster caster = {x, y, 5 + y + above, -1, shadow};
+    for (auto _ : state) CastShadows(&caster, 1, &summary, nullptr);
+    state.counters["time_per_cast"] = benchmark::Counter(
+        1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_PlotPixel(benchmark::State& state) {
     ResetScene();
     std::mt19937 random(7);
@@ -211,8 +253,9 @@ void BM_PlotPixel(benchmark::State& state) {
 BENCHMARK(BM_DrawSprite)->ArgsProduct({{0, 1}, {0, 1, 2}});
 BENCHMARK(BM_OpaqueCopyPutImage)->Arg(0)->Arg(1);
 BENCHMARK(BM_OpaqueCopyMemcpy)->Arg(0)->Arg(1);
-BENCHMARK(BM_CastShadow)->Arg(0)->Arg(200);
+BENCHMARK(BM_CastShadow)->ArgsProduct({{0, 200}, {0, 1, 2}});
 BENCHMARK(BM_CastShadowPerPixelWalk)->Arg(0)->Arg(200);
+BENCHMARK(BM_CastShadowsSummarised)->ArgsProduct({{0, 200}, {0, 1, 2}});
 BENCHMARK(BM_PlotPixel);
 
 // Keeps each run's per-unit figure for the summary.
@@ -225,7 +268,8 @@ public:
         for (const Run& run : runs) {
             // With repetitions, the median stands for the run.
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-            for (const char* counter : {"time_per_pixel", "time_per_scanned_row"}) {
+            for (const char* counter :
+                 {"time_per_pixel", "time_per_scanned_row", "time_per_cast"}) {
                 const auto found = run.counters.find(counter);
                 if (found != run.counters.end())
                     figures[run.run_name.str()] = found->second.value * 1e9;
@@ -271,13 +315,25 @@ int main(int argc, char** argv) {
         }
     }
     for (const int above : {0, 200}) {
-        const double shared = figure("BM_CastShadow", above);
         const double naive = figure("BM_CastShadowPerPixelWalk", above);
-        if (shared > 0 && naive > 0) {
-            std::printf(
-                "  CastShadow 24x12, %3d rows above: %.3f ns/scanned row (shared walk), %.3f "
-                "(per-pixel walk), %.1fx\n",
-                above, shared, naive, naive / shared);
+        for (const int kernel : {0, 1, 2}) {
+            const double shared = figure("BM_CastShadow", above, kernel);
+            if (shared > 0 && naive > 0) {
+                std::printf(
+                    "  CastShadow 24x12, %3d rows above: %.3f ns/scanned row (shared walk, %s), "
+                    "%.3f (per-pixel walk), %.1fx\n",
+                    above, shared, KernelLabel(kernel), naive, naive / shared);
+            }
+        }
+    }
+    for (const int above : {0, 200}) {
+        for (const int kernel : {0, 1, 2}) {
+            const double cast = figure("BM_CastShadowsSummarised", above, kernel);
+            if (cast > 0) {
+                std::printf(
+                    "  CastShadows 24x23 with a summary, %3d rows above: %.0f ns/cast (%s)\n",
+                    above, cast, KernelLabel(kernel));
+            }
         }
     }
     const auto plot = reporter.figures.find("BM_PlotPixel");

@@ -101,13 +101,13 @@ void CastBlockShadows(const DepthSummary* summary) {
                 casters[count++] = {place.x, place.y, place.depth, height + 1,
                                     TileSprites[code].shadowImage};
                 if (count == Batch) {
-                    CastShadows(casters, count, summary);
+                    CastShadows(casters, count, summary, nullptr);
                     count = 0;
                 }
             }
         }
     }
-    CastShadows(casters, count, summary);
+    CastShadows(casters, count, summary, nullptr);
 }
 
 void ResetRenderState() {

@@ -62,7 +62,13 @@ struct DepthSummary;
 // as it stands (sprite/depth_summary.h), when given, lets the walks pass over
 // the rows where nothing can be darkened; the pixels come out the same
 // without it. A summary of another surface size is not used.
-void CastShadows(const ShadowCaster* casters, int32_t count, const DepthSummary* summary);
+//
+// darkened, when not null, is widened to the smallest area that covers it and
+// every screen pixel the call darkened: exactly the bounding box of those
+// pixels when it starts empty (any empty area, such as {INT32_MAX, INT32_MAX,
+// INT32_MIN, INT32_MIN}), and left as it is when the call darkens nothing.
+void CastShadows(const ShadowCaster* casters, int32_t count, const DepthSummary* summary,
+                 PixelArea* darkened);
 // Plots one pixel where depth (unsigned) is at least the stored depth; no depth write.
 void PlotPixel(int32_t x, int32_t y, int32_t depth, uint32_t colour);
 // Every non-transparent pixel of image becomes colour, in image (target null) or in target.
@@ -81,10 +87,10 @@ void BuildAutoHeight(const ImageBuffer* frame, ImageBuffer* map, int32_t offset)
 void CopyIntoDepthHalf(const ImageBuffer* map, ImageBuffer* depthImage);
 void CopyIntoHeightHalf(const ImageBuffer* map, ImageBuffer* depthImage);
 
-// Builds of the sprite draws' row loops: one pixel, four (SSE2) or eight
-// (AVX2) at a time, all with identical results. The widest one the processor
-// runs is active from the first draw on; tests and benchmarks switch to
-// compare them.
+// Builds of the sprite draws' row loops and of the shadow casts' column
+// walks: one pixel, four (SSE2) or eight (AVX2) at a time, all with identical
+// results. The widest one the processor runs is active from the first draw
+// on; tests and benchmarks switch to compare them.
 enum class SpriteKernel { Scalar, Sse2, Avx2 };
 // Makes kernel the active build; false, changing nothing, when this build or
 // processor lacks it.

@@ -28,6 +28,47 @@
 // a row holds at all; a walk with no run open goes straight to the next row
 // where one of its bands holds a depth it looks for at a level it darkens,
 // instead of testing the pixels of every row on the way.
+//
+// The mask walk. For a shadow image of at most 32 rows (the game's have 23)
+// a column's state fits two words: walking, bit i set while walk i goes on
+// (the flags above), and run, the bit of the walk whose darkened run is open,
+// or 0 when none is. A pixel then needs no look-up in the flags and no branch:
+// every pixel of a row takes the same few steps, so a vector of columns takes
+// them together (sprite/shadow_mask_walk.h). For a pixel whose depth only
+// walk i = stored - depth can be looking for, with bit = 1 << i (0 for an i of
+// 32 or more, which is no walk) and started the walks whose first row, y + i,
+// the screen row has reached, the step is:
+//   walking &= ~(run & ~bit)
+//       run & ~bit is 0 where walk i's own run is open or none is, and else
+//       the bit of the open run of another walk, which ends at this pixel of
+//       another depth, and that walk with it.
+//   on = walking & started & bit
+//       bit where walk i goes on and has started, else 0. A walk whose run is
+//       open goes on and has started, so where i's run goes on, on == run.
+//   darken where on != 0 and the level is at least level
+//       both where i's run goes on and where it starts one.
+//   run = on where the level is at least level or run == on, else 0
+//       i's run goes on (over a lower level too: then run == on) or starts;
+//       otherwise walk i passes over a lower level with no run of its own, or
+//       (on == 0) no walk looks for this pixel: no run is open after it.
+// Those are the shared walk's cases for one pixel, so the pixels darkened are
+// the same. On a row with no run open, a pixel that holds no depth some walk
+// looks for at a level it darkens leaves on or the level failing, so run stays
+// 0, walking stays and nothing is darkened: the rows without such a pixel, and
+// the rows the summary rules out, are passed over as above; and once no
+// walking bit is left in any column the walk stops.
+//
+// The vectors are of four columns (SSE2) or eight (AVX2); a strip whose width
+// is not a multiple of that takes lanes that walk nothing beside its columns.
+// Such a lane is never on, so it never darkens and its words stay 0; the
+// pixels it reads and writes back unchanged are other columns of the same
+// screen rows (the lanes are placed on the surface). The builds with vectors
+// take the mask walk (the active sprite kernel says which, sprite/depth.h);
+// the one-pixel build keeps the flags, whose open run costs one comparison a
+// pixel, as do taller shadow images.
+//
+// Each cast also keeps the rows and columns where it darkened, so CastShadows
+// can tell its caller the bounding box of what changed.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -51,6 +92,25 @@ inline uint32_t Halve(uint32_t pixel) {
     return (pixel >> 1) & 0x007F7F7Fu;
 }
 
+// Where the casts have darkened so far: columns [left, right) of rows [top,
+// bottom), empty when they have darkened nothing.
+struct DarkenedBox {
+    int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+    void Add(int64_t l, int64_t t, int64_t r, int64_t b) {
+        left = std::min(left, l);
+        top = std::min(top, t);
+        right = std::max(right, r);
+        bottom = std::max(bottom, b);
+    }
+    void AddPixel(int64_t column, int64_t row) { Add(column, row, column + 1, row + 1); }
+    // Columns c0 + k for the bits k of columns, on rows [t, b); nothing when
+    // columns is 0.
+    void AddColumns(int64_t c0, uint64_t columns, int64_t t, int64_t b) {
+        if (columns != 0)
+            Add(c0 + std::countr_zero(columns), t, c0 + 64 - std::countl_zero(columns), b);
+    }
+};
+
 struct ShadowCast {
     const ImageBuffer* shadow;
     DepthSurface surface;
@@ -59,6 +119,7 @@ struct ShadowCast {
     uint16_t depth16;             // depth of shadow row 0
     int16_t level;                // height + HeightBias: the lowest level darkened
     const DepthSummary* summary;  // of the DepthBuffer, or null
+    DarkenedBox* darkened;        // widened by every pixel darkened
 };
 
 // The summary's rows for columns [j0, j0 + n) of the cast; false when there is
@@ -106,6 +167,7 @@ void WalkOnePixel(const ShadowCast& cast, int32_t i, int32_t j) {
             if (HeightHalf(b) >= cast.level) {
                 uint32_t& pixel = cast.surface.screen[r * cast.surface.screenStride + cx];
                 pixel = Halve(pixel);
+                cast.darkened->AddPixel(cx, r);
                 darkened = true;
             }
         } else if (darkened) {
@@ -164,69 +226,136 @@ void CastStrip(const ShadowCast& cast, int32_t j0, int32_t n, uint8_t* walking, 
     const uint16_t depth16 = cast.depth16;
     const int16_t level = cast.level;
     int32_t openRuns = 0;
+    // The strip's columns darkened (bit k for column k), on rows [top,
+    // bottom). A run goes on in the column where it started, so only a start
+    // adds a column; the first pixel darkened starts a run on a row where none
+    // was open, which sets top; the rows come in order, so each pixel
+    // darkened moves bottom to its row.
+    uint64_t darkenedColumns = 0;
+    int64_t top = -1, bottom = -1;
     const RunStartScan scan = {
         cast.surface.depth + cx, cast.surface.depthStride, n, depth16, h, level};
     SummaryRowFilter filter;
     const bool filtered = MakeSummaryFilter(cast, j0, n, &filter);
-    for (int64_t r = std::max<int64_t>(int64_t(cast.y) + firstRow, 0); r < screenHeight; ++r) {
-        // With no run open, a row changes something only where a pixel could
-        // start a run, and only at those pixels; most rows have none.
-        uint64_t starts = 0;
-        if (openRuns == 0) {
-            r = filtered ? NextFilteredRunStartRow(scan, filter, r, screenHeight, &starts)
-                         : NextRunStartRow(scan, r, screenHeight, &starts);
-            if (r == screenHeight) return;
-        }
-        const uint32_t* buffer = cast.surface.depth + r * cast.surface.depthStride + cx;
-        uint32_t* screen = cast.surface.screen + r * cast.surface.screenStride + cx;
-        // Walk i has started once r >= y + i (rows above the screen start at
-        // row 0), so the walks that may start a run here are i < started.
-        const uint32_t started = uint32_t(std::clamp<int64_t>(r - cast.y + 1, 0, h));
-        // Walk i, looking for pixel k's depth, starts a darkened run there if
-        // it has started, still walks and the level is high enough.
-        const auto startRun = [&](int32_t k, uint32_t i) {
-            if (i < started && walking[i * n + k] && HeightHalf(buffer[k]) >= level) {
-                screen[k] = Halve(screen[k]);
-                ++openRuns;
-                inRun[k] = int32_t(i);
+    // The walk, every way out of which returns here.
+    [&] {
+        for (int64_t r = std::max<int64_t>(int64_t(cast.y) + firstRow, 0); r < screenHeight; ++r) {
+            // With no run open, a row changes something only where a pixel could
+            // start a run, and only at those pixels; most rows have none.
+            uint64_t starts = 0;
+            if (openRuns == 0) {
+                r = filtered ? NextFilteredRunStartRow(scan, filter, r, screenHeight, &starts)
+                             : NextRunStartRow(scan, r, screenHeight, &starts);
+                if (r == screenHeight) return;
             }
-        };
-        if (openRuns == 0) {
-            for (; starts != 0; starts &= starts - 1) {
-                const int32_t k = std::countr_zero(starts);
-                startRun(k, uint16_t(uint16_t(buffer[k]) - depth16));
-            }
-            continue;
-        }
-        for (int32_t k = 0; k < n; ++k) {
-            const uint32_t b = buffer[k];
-            // The one walk that looks for this depth: depth + i == stored (16-bit).
-            const uint32_t i = uint16_t(uint16_t(b) - depth16);
-            const int32_t run = inRun[k];
-            // The run goes on (-1 never equals i): its walk is on and started.
-            if (uint32_t(run) == i) {
-                if (HeightHalf(b) >= level) screen[k] = Halve(screen[k]);
+            const uint32_t* buffer = cast.surface.depth + r * cast.surface.depthStride + cx;
+            uint32_t* screen = cast.surface.screen + r * cast.surface.screenStride + cx;
+            // Walk i has started once r >= y + i (rows above the screen start at
+            // row 0), so the walks that may start a run here are i < started.
+            const uint32_t started = uint32_t(std::clamp<int64_t>(r - cast.y + 1, 0, h));
+            // Walk i, looking for pixel k's depth, starts a darkened run there if
+            // it has started, still walks and the level is high enough.
+            const auto startRun = [&](int32_t k, uint32_t i) {
+                if (i < started && walking[i * n + k] && HeightHalf(buffer[k]) >= level) {
+                    screen[k] = Halve(screen[k]);
+                    darkenedColumns |= uint64_t(1) << k;
+                    bottom = r + 1;
+                    ++openRuns;
+                    inRun[k] = int32_t(i);
+                }
+            };
+            if (openRuns == 0) {
+                for (; starts != 0; starts &= starts - 1) {
+                    const int32_t k = std::countr_zero(starts);
+                    startRun(k, uint16_t(uint16_t(buffer[k]) - depth16));
+                }
+                if (openRuns > 0 && top < 0) top = r;
                 continue;
             }
-            if (run >= 0) {
-                walking[run * n + k] = 0;
-                inRun[k] = -1;
-                --openRuns;
-                if (--remaining == 0) return;
+            for (int32_t k = 0; k < n; ++k) {
+                const uint32_t b = buffer[k];
+                // The one walk that looks for this depth: depth + i == stored (16-bit).
+                const uint32_t i = uint16_t(uint16_t(b) - depth16);
+                const int32_t run = inRun[k];
+                // The run goes on (-1 never equals i): its walk is on and started.
+                if (uint32_t(run) == i) {
+                    if (HeightHalf(b) >= level) {
+                        screen[k] = Halve(screen[k]);
+                        bottom = r + 1;
+                    }
+                    continue;
+                }
+                if (run >= 0) {
+                    walking[run * n + k] = 0;
+                    inRun[k] = -1;
+                    --openRuns;
+                    if (--remaining == 0) return;
+                }
+                startRun(k, i);
             }
-            startRun(k, i);
         }
+    }();
+    cast.darkened->AddColumns(cx, darkenedColumns, top, bottom);
+}
+
+// The mask walk build of the active sprite kernel, with its lanes per vector;
+// none (walk null) for the one-pixel kernel.
+struct MaskWalker {
+    MaskWalkKernel walk;
+    int32_t width;
+};
+
+MaskWalker ActiveMaskWalker() {
+    switch (ActiveSpriteKernel()) {
+        case SpriteKernel::Avx2:
+            return {Avx2MaskWalk(), Avx2MaskWalkWidth};
+        case SpriteKernel::Sse2:
+            return {Sse2MaskWalk(), Sse2MaskWalkWidth};
+        default:
+            return {nullptr, 1};
     }
 }
 
+// Every shadow row of columns [j0, j0 + n) (n at most MaskWalkLanes) in one
+// mask walk. The walker's lanes cover the strip in whole vectors: lane l is
+// screen column c0 + l, c0 moved left of the strip where the last vector
+// would pass the surface's right edge (the surface is at least MaskWalkLanes
+// wide, so c0 >= 0).
+void CastMaskStrip(const ShadowCast& cast, int32_t j0, int32_t n, MaskWalker walker) {
+    const int64_t cx = int64_t(cast.x) + j0;
+    const int32_t lanes = (n + walker.width - 1) / walker.width * walker.width;
+    const int64_t c0 = std::min<int64_t>(cx, int64_t(cast.surface.width) - lanes);
+    MaskWalk walk;
+    walk.screen = cast.surface.screen + c0;
+    walk.depth = cast.surface.depth + c0;
+    walk.screenStride = cast.surface.screenStride;
+    walk.depthStride = cast.surface.depthStride;
+    walk.lanes = lanes;
+    walk.texels = ImageRow32(cast.shadow, 0) + j0;
+    walk.texelStride = PixelStride(cast.shadow);
+    walk.rows = int32_t(cast.shadow->height);
+    walk.columns = n;
+    walk.offset = int32_t(cx - c0);
+    walk.depth16 = cast.depth16;
+    walk.level = cast.level;
+    walk.y = cast.y;
+    walk.end = cast.surface.height;
+    SummaryRowFilter filter;
+    walk.filter = MakeSummaryFilter(cast, j0, n, &filter) ? &filter : nullptr;
+    const MaskWalkDarkened darkened = walker.walk(walk);
+    cast.darkened->AddColumns(c0, darkened.lanes, darkened.top, darkened.bottom);
+}
+
 // One cast on the surface, with the summary when it describes the surface.
-void CastOne(const DepthSurface& surface, const DepthSummary* summary, int32_t x, int32_t y,
-             int32_t depth, int32_t height, const ImageBuffer* shadowImage) {
+void CastOne(const DepthSurface& surface, const DepthSummary* summary, MaskWalker walker, int32_t x,
+             int32_t y, int32_t depth, int32_t height, const ImageBuffer* shadowImage,
+             DarkenedBox* darkened) {
     if (!shadowImage || shadowImage->bytesPerPixel != 4) return;
     ShadowCast cast;
     cast.shadow = shadowImage;
     cast.surface = surface;
     cast.summary = summary;
+    cast.darkened = darkened;
     const int32_t w = int32_t(shadowImage->width);
     if (x >= cast.surface.width || int64_t(x) + w <= 0 || y >= cast.surface.height) return;
     cast.x = x;
@@ -238,6 +367,12 @@ void CastOne(const DepthSurface& surface, const DepthSummary* summary, int32_t x
     // Whatever it darkens lies in its columns from its first row down.
     MarkScreenArea({x + cast.col0, std::max(y, 0), x + cast.col1, cast.surface.height});
 
+    if (walker.walk && shadowImage->height >= 1 && shadowImage->height <= uint32_t(MaskWalkRows) &&
+        cast.surface.width >= MaskWalkLanes) {
+        for (int32_t j = cast.col0; j < cast.col1; j += MaskWalkLanes)
+            CastMaskStrip(cast, j, std::min(MaskWalkLanes, cast.col1 - j), walker);
+        return;
+    }
     if (int32_t(shadowImage->height) > SharedWalkRows) {
         CastPixelByPixel(cast);
         return;
@@ -255,15 +390,32 @@ void CastOne(const DepthSurface& surface, const DepthSummary* summary, int32_t x
 
 void CastShadow(int32_t x, int32_t y, int32_t depth, int32_t height,
                 const ImageBuffer* shadowImage) {
-    CastOne(CurrentDepthSurface(), nullptr, x, y, depth, height, shadowImage);
+    DarkenedBox darkened;
+    CastOne(CurrentDepthSurface(), nullptr, ActiveMaskWalker(), x, y, depth, height, shadowImage,
+            &darkened);
 }
 
-void CastShadows(const ShadowCaster* casters, int32_t count, const DepthSummary* summary) {
+void CastShadows(const ShadowCaster* casters, int32_t count, const DepthSummary* summary,
+                 PixelArea* darkened) {
     const DepthSurface surface = CurrentDepthSurface();
     if (summary && !SummaryDescribes(*summary, surface.width, surface.height)) summary = nullptr;
+    const MaskWalker walker = ActiveMaskWalker();
+    DarkenedBox box;
     for (int32_t k = 0; k < count; ++k) {
         const ShadowCaster& caster = casters[k];
-        CastOne(surface, summary, caster.x, caster.y, caster.depth, caster.height,
-                caster.shadowImage);
+        CastOne(surface, summary, walker, caster.x, caster.y, caster.depth, caster.height,
+                caster.shadowImage, &box);
     }
+    if (!darkened || box.left >= box.right) return;
+    // Every darkened pixel lies on the surface, so the box fits 32 bits.
+    const PixelArea area = {int32_t(box.left), int32_t(box.top), int32_t(box.right),
+                            int32_t(box.bottom)};
+    if (darkened->left >= darkened->right || darkened->top >= darkened->bottom) {
+        *darkened = area;  // an empty area covers nothing, wherever it lies
+        return;
+    }
+    darkened->left = std::min(darkened->left, area.left);
+    darkened->top = std::min(darkened->top, area.top);
+    darkened->right = std::max(darkened->right, area.right);
+    darkened->bottom = std::max(darkened->bottom, area.bottom);
 }

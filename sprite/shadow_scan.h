@@ -5,6 +5,12 @@
 // NextSummaryRow and SummarisePixels: several pixels or rows at a time with SSE2 where the build
 // targets it (sprite/shadow_scan_sse2.cpp), one at a time elsewhere
 // (sprite/shadow_scan_plain.cpp). Both give the same rows and bits.
+//
+// The mask walk (shadow images of at most MaskWalkRows rows) is written once
+// (sprite/shadow_mask_walk.h) and built for SSE2, four columns at a time, in
+// sprite/shadow_scan_sse2.cpp, and for AVX2, eight at a time, in
+// sprite/shadow_scan_avx2.cpp; sprite/shadow_scan_plain.cpp and
+// sprite/shadow_scan_no_avx2.cpp stand in where the build targets neither.
 #pragma once
 
 #include <algorithm>
@@ -86,6 +92,61 @@ inline uint64_t RunStartColumnsFrom(const RunStartScan& scan, const uint32_t* pi
             columns |= uint64_t(1) << k;
     }
     return columns;
+}
+
+}  // namespace
+
+// --- the mask walk ------------------------------------------------------------
+//
+// The shared column walk of sprite/shadow.cpp for a shadow image of at most
+// 32 rows, with each column's state in two words (the top of
+// sprite/shadow.cpp says why its step gives the same pixels). The columns are
+// lanes: lane l is the screen column of walk.screen[l] and walk.depth[l].
+
+constexpr int32_t MaskWalkRows = 32;   // the bits of a lane's words
+constexpr int32_t MaskWalkLanes = 32;  // lanes of one walk
+
+struct MaskWalk {
+    uint32_t* screen;        // row 0 of lane 0 on the screen
+    const uint32_t* depth;   // row 0 of lane 0 in the DepthBuffer
+    int32_t screenStride;    // pixels from one screen row to the next
+    int32_t depthStride;     // pixels from one DepthBuffer row to the next
+    int32_t lanes;           // a multiple of the build's vector width, at most MaskWalkLanes
+    const uint32_t* texels;  // the strip's first shadow texel, row 0
+    int32_t texelStride;     // pixels from one shadow row to the next
+    int32_t rows;            // shadow rows, 1 to MaskWalkRows
+    int32_t columns;         // shadow columns of the strip, 1 to lanes
+    int32_t offset;          // lane of their first one, at most lanes - columns
+    uint16_t depth16;        // depth of shadow row 0
+    int16_t level;           // the lowest level darkened
+    int64_t y;               // screen row of shadow row 0
+    int64_t end;             // screen rows from here on are not walked (the surface's height)
+    const SummaryRowFilter* filter;  // rows to pass over while no run is open, or null
+};
+
+// Where a mask walk darkened: screen rows [top, bottom) and the lanes, bit l
+// for lane l; lanes 0 (top and bottom then meaningless) when it darkened none.
+struct MaskWalkDarkened {
+    int64_t top, bottom;
+    uint32_t lanes;
+};
+
+// The builds of the mask walk, null where the build targets no such
+// instruction set, with their lanes per vector. The lanes around the strip's
+// columns walk nothing, and the walk reads and writes back their pixels as
+// they are, so each must be a column of the surface.
+using MaskWalkKernel = MaskWalkDarkened (*)(const MaskWalk& walk);
+MaskWalkKernel Sse2MaskWalk();
+MaskWalkKernel Avx2MaskWalk();
+constexpr int32_t Sse2MaskWalkWidth = 4;
+constexpr int32_t Avx2MaskWalkWidth = 8;
+
+namespace {
+
+// The shadow rows that have started walking on screen row y + rows (rows >=
+// 0): walk i starts on screen row y + i.
+inline uint32_t StartedRows(int64_t rows) {
+    return rows >= MaskWalkRows - 1 ? ~0u : (2u << rows) - 1;
 }
 
 }  // namespace

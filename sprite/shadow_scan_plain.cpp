@@ -1,5 +1,6 @@
 // The row scans of the shared shadow walk, one pixel at a time: for builds
-// that target no SSE2 (the top CMakeLists.txt).
+// that target no SSE2 (the top CMakeLists.txt). There is no mask walk: the
+// shadows keep to the shared walk's flags.
 #include "sprite/shadow_scan.h"
 
 int64_t NextRunStartRow(const RunStartScan& scan, int64_t row, int64_t end, uint64_t* columns) {
@@ -18,4 +19,8 @@ int64_t NextSummaryRow(const SummaryRowFilter& filter, int64_t row, int64_t end)
 
 PixelSpan SummarisePixels(const uint32_t* pixels, int32_t n) {
     return SummarisePixelsFrom(pixels, 0, n, {INT16_MAX, INT16_MIN, INT16_MIN});
+}
+
+MaskWalkKernel Sse2MaskWalk() {
+    return nullptr;
 }

@@ -1,11 +1,12 @@
 // The row scans of the shared shadow walk, four pixels or eight summary rows
-// at a time with SSE2:
-// built where the build targets SSE2 (every x86-64 processor, and the browser
-// build; the top CMakeLists.txt).
+// at a time with SSE2, and the mask walk (sprite/shadow_mask_walk.h) four
+// columns at a time: built where the build targets SSE2 (every x86-64
+// processor, and the browser build; the top CMakeLists.txt).
 #include <emmintrin.h>
 
 #include <bit>
 
+#include "sprite/shadow_mask_walk.h"
 #include "sprite/shadow_scan.h"
 
 int64_t NextRunStartRow(const RunStartScan& scan, int64_t row, int64_t end, uint64_t* columns) {
@@ -88,4 +89,87 @@ PixelSpan SummarisePixels(const uint32_t* pixels, int32_t n) {
     const uint32_t highest = uint32_t(_mm_cvtsi128_si32(most));
     const PixelSpan span = {DepthHalf(lowest), DepthHalf(highest), HeightHalf(highest)};
     return SummarisePixelsFrom(pixels, k, n, span);
+}
+
+namespace {
+
+struct Sse2Lanes {
+    using Vector = __m128i;
+    static constexpr int Width = Sse2MaskWalkWidth;
+
+    static Vector Zero() { return _mm_setzero_si128(); }
+    static Vector Set1(int32_t x) { return _mm_set1_epi32(x); }
+    static Vector Load(const uint32_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    }
+    static void Store(uint32_t* p, Vector v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+    static Vector And(Vector a, Vector b) { return _mm_and_si128(a, b); }
+    static Vector Or(Vector a, Vector b) { return _mm_or_si128(a, b); }
+    static Vector AndNot(Vector a, Vector b) { return _mm_andnot_si128(a, b); }
+    static Vector Equal(Vector a, Vector b) { return _mm_cmpeq_epi32(a, b); }
+    static Vector Greater(Vector a, Vector b) { return _mm_cmpgt_epi32(a, b); }
+    static Vector Sub16(Vector a, Vector b) { return _mm_sub_epi16(a, b); }
+    static Vector SubSat16(Vector a, Vector b) { return _mm_subs_epu16(a, b); }
+    static Vector Halve(Vector v) {
+        return _mm_and_si128(_mm_srli_epi32(v, 1), _mm_set1_epi32(0x007F7F7F));
+    }
+    static Vector Height(Vector v) { return _mm_srai_epi32(v, 16); }
+    static Vector Select(Vector mask, Vector a, Vector b) {
+        return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+    }
+    // SSE2 shifts every lane by one count, the low 64 bits of a vector, and
+    // gives 0 for a count of 32 or more. So each lane's count (below 65536:
+    // its upper 16 bits are 0) is moved down alone, to the lowest 16 bits with
+    // zeros above, shifts a vector of ones, and the four results give one
+    // lane each.
+    static Vector Bit(Vector i) {
+        const __m128i one = _mm_set1_epi32(1);
+        const __m128i upper = _mm_unpackhi_epi64(i, i);  // lanes 2 and 3 as lanes 0 and 1
+        const __m128i bit0 = _mm_sll_epi32(one, _mm_shufflelo_epi16(i, _MM_SHUFFLE(1, 1, 1, 0)));
+        const __m128i bit1 = _mm_sll_epi32(one, _mm_shufflelo_epi16(i, _MM_SHUFFLE(1, 1, 1, 2)));
+        const __m128i bit2 =
+            _mm_sll_epi32(one, _mm_shufflelo_epi16(upper, _MM_SHUFFLE(1, 1, 1, 0)));
+        const __m128i bit3 =
+            _mm_sll_epi32(one, _mm_shufflelo_epi16(upper, _MM_SHUFFLE(1, 1, 1, 2)));
+        return _mm_unpacklo_epi64(_mm_unpacklo_epi32(bit0, bit1), _mm_unpacklo_epi32(bit2, bit3));
+    }
+    static bool None(Vector v) {
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) == 0xFFFF;
+    }
+    static uint32_t Signs(Vector v) { return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(v))); }
+
+    // Eight rows at a time in 16-bit lanes, as NextSummaryRow tests them.
+    static uint64_t SummaryRowBits(const SummaryRowFilter& filter, int64_t row, int64_t end) {
+        const __m128i level = _mm_set1_epi16(filter.level);
+        const __m128i low = _mm_set1_epi16(filter.lowDepth);
+        const __m128i high = _mm_set1_epi16(filter.highDepth);
+        const auto load = [](const int16_t* rows, int64_t at) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + at));
+        };
+        const auto may = [&](int64_t at) {
+            __m128i fails = _mm_set1_epi16(-1);
+            for (int32_t band = 0; band < filter.bands; ++band) {
+                const __m128i bandFails = _mm_or_si128(
+                    _mm_cmplt_epi16(load(filter.highestLevel[band], at), level),
+                    _mm_or_si128(_mm_cmplt_epi16(load(filter.mostDepth[band], at), low),
+                                 _mm_cmpgt_epi16(load(filter.leastDepth[band], at), high)));
+                fails = _mm_and_si128(fails, bandFails);
+            }
+            return _mm_xor_si128(fails, _mm_set1_epi16(-1));
+        };
+        uint64_t bits = 0;
+        for (int32_t k = 0; k < 64; k += 16) {
+            // Two vectors of eight rows packed to bytes, one bit per row.
+            const __m128i packed = _mm_packs_epi16(may(row + k), may(row + k + 8));
+            bits |= uint64_t(uint32_t(_mm_movemask_epi8(packed))) << k;
+        }
+        if (end - row < 64) bits &= (uint64_t(1) << (end - row)) - 1;
+        return bits;
+    }
+};
+
+}  // namespace
+
+MaskWalkKernel Sse2MaskWalk() {
+    return WalkMasksOf<Sse2Lanes>;
 }

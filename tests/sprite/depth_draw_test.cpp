@@ -79,24 +79,6 @@ struct NumberedSprite {
 
 using DrawTest = EngineTest;
 
-// Every row-loop build this processor runs; the default is restored after.
-class EachKernel {
-public:
-    EachKernel() : saved_(ActiveSpriteKernel()) {}
-    ~EachKernel() { SelectSpriteKernel(saved_); }
-    std::vector<SpriteKernel> Kernels() const {
-        std::vector<SpriteKernel> kernels;
-        for (const SpriteKernel k :
-             {SpriteKernel::Scalar, SpriteKernel::Sse2, SpriteKernel::Avx2}) {
-            if (SelectSpriteKernel(k)) kernels.push_back(k);
-        }
-        return kernels;
-    }
-
-private:
-    SpriteKernel saved_;
-};
-
 TEST_F(DrawTest, WidestKernelIsActiveAtStart) {
     const SpriteKernel atStart = ActiveSpriteKernel();
     EachKernel each;
