@@ -67,6 +67,7 @@ struct DepthSummary;
 // every screen pixel the call darkened: exactly the bounding box of those
 // pixels when it starts empty (any empty area, such as {INT32_MAX, INT32_MAX,
 // INT32_MIN, INT32_MIN}), and left as it is when the call darkens nothing.
+// Each cast marks the bounding box of what it darkened written on the screen.
 void CastShadows(const ShadowCaster* casters, int32_t count, const DepthSummary* summary,
                  PixelArea* darkened);
 // Plots one pixel where depth (unsigned) is at least the stored depth; no depth write.

@@ -347,9 +347,9 @@ void CastMaskStrip(const ShadowCast& cast, int32_t j0, int32_t n, MaskWalker wal
 }
 
 // One cast on the surface, with the summary when it describes the surface.
-void CastOne(const DepthSurface& surface, const DepthSummary* summary, MaskWalker walker, int32_t x,
-             int32_t y, int32_t depth, int32_t height, const ImageBuffer* shadowImage,
-             DarkenedBox* darkened) {
+void CastWalks(const DepthSurface& surface, const DepthSummary* summary, MaskWalker walker,
+               int32_t x, int32_t y, int32_t depth, int32_t height, const ImageBuffer* shadowImage,
+               DarkenedBox* darkened) {
     if (!shadowImage || shadowImage->bytesPerPixel != 4) return;
     ShadowCast cast;
     cast.shadow = shadowImage;
@@ -364,8 +364,6 @@ void CastOne(const DepthSurface& surface, const DepthSummary* summary, MaskWalke
     cast.col1 = int32_t(std::min<int64_t>(w, int64_t(cast.surface.width) - x));
     cast.depth16 = uint16_t(depth);
     cast.level = int16_t(HeightLevel(height));
-    // Whatever it darkens lies in its columns from its first row down.
-    MarkScreenArea({x + cast.col0, std::max(y, 0), x + cast.col1, cast.surface.height});
 
     if (walker.walk && shadowImage->height >= 1 && shadowImage->height <= uint32_t(MaskWalkRows) &&
         cast.surface.width >= MaskWalkLanes) {
@@ -384,6 +382,19 @@ void CastOne(const DepthSurface& surface, const DepthSummary* summary, MaskWalke
         std::min(MaxStripColumns, WalkingFlags / std::max(int32_t(shadowImage->height), 1));
     for (int32_t j = cast.col0; j < cast.col1; j += stripWidth)
         CastStrip(cast, j, std::min(stripWidth, cast.col1 - j), walking, inRun);
+}
+
+// One cast on the screen: its walks, then the area it darkened marked
+// written on the screen and added to darkened.
+void CastOne(const DepthSurface& surface, const DepthSummary* summary, MaskWalker walker, int32_t x,
+             int32_t y, int32_t depth, int32_t height, const ImageBuffer* shadowImage,
+             DarkenedBox* darkened) {
+    DarkenedBox own;
+    CastWalks(surface, summary, walker, x, y, depth, height, shadowImage, &own);
+    if (own.left >= own.right) return;
+    // Every darkened pixel lies on the surface, so the box fits 32 bits.
+    MarkScreenArea({int32_t(own.left), int32_t(own.top), int32_t(own.right), int32_t(own.bottom)});
+    darkened->Add(own.left, own.top, own.right, own.bottom);
 }
 
 }  // namespace
