@@ -161,7 +161,8 @@ struct PanelLayer {
     const ImageBuffer* base = nullptr;
     PixelArea drawn[MaxDrawnAreas] = {};  // image areas drawn over the base since it was put
     int32_t drawnCount = 0;
-    bool runsKnown = false;  // the run arrays below hold every row's run
+    bool drawnPastBase = false;  // some drawn area may reach past the base's opaque pixels
+    bool runsKnown = false;      // the run arrays below hold every row's run
     // Each row's run of the base alone, found when the base was put.
     int16_t baseStart[MaxRunRows] = {}, baseEnd[MaxRunRows] = {};
     int16_t runStart[MaxRunRows] = {}, runEnd[MaxRunRows] = {};  // -1: the row is put masked
@@ -205,8 +206,9 @@ PanelLayer NextLayer, ScoreLayer;
 // layer of its own: the one not shown now waits here.
 PanelLayer SpareScoreLayer;
 NextPanelKey NextLayerKey;
-ScoreView ScoreLayerView;
+ScoreView ScoreLayerView, SpareScoreView;  // what each of the two table layers was tried for
 const ImageBuffer* ScoreLayerFont = nullptr;
+const ImageBuffer* SpareScoreFont = nullptr;
 
 // Puts the panel's masked copy onto MaskColour back into one area of the
 // layer: its pixels with the alpha byte cleared, as the masked copy leaves
@@ -252,6 +254,7 @@ bool PrepareLayer(PanelLayer* layer, const ImageBuffer* panel, int32_t left, int
         for (int32_t i = 0; i < layer->drawnCount; ++i) RestoreArea(*layer, layer->drawn[i]);
     }
     layer->drawnCount = 0;
+    layer->drawnPastBase = false;
     if (layer->runsKnown) {
         std::copy_n(layer->baseStart, height, layer->runStart);
         std::copy_n(layer->baseEnd, height, layer->runEnd);
@@ -319,6 +322,7 @@ void KeepNextPanel() {
     }
     DrawPreviewCellsOn({NextLayer.image, NextLayer.left, NextLayer.top});
     NextLayer.kept = true;
+    NextLayer.drawnPastBase = NextLayer.drawnCount > 0 && !NextLayer.runsKnown;
     if (!NextLayer.runsKnown) return;
     // A cell within its rows' runs writes only pixels the base already
     // finished; a row a cell reaches beyond is scanned again.
@@ -329,6 +333,7 @@ void KeepNextPanel() {
                 cell.right <= NextLayer.baseEnd[row])
                 continue;
             FindRun(NextLayer, row, &NextLayer.runStart[row], &NextLayer.runEnd[row]);
+            NextLayer.drawnPastBase = true;
         }
     }
 }
@@ -338,7 +343,17 @@ void KeepNextPanel() {
 // keep the base's runs: they change no pixel's alpha byte, and a layer where
 // one would turn a pixel into the mask colour is not kept.
 void KeepScorePanel(const ScoreView& view) {
-    if (ScoreLayer.base != view.panel) std::swap(ScoreLayer, SpareScoreLayer);
+    if (ScoreLayer.base != view.panel) {
+        std::swap(ScoreLayer, SpareScoreLayer);
+        std::swap(ScoreLayerView, SpareScoreView);
+        std::swap(ScoreLayerFont, SpareScoreFont);
+        // The other panel image's layer may hold this very table already.
+        if (ScoreLayer.kept && ScoreLayer.base == view.panel && ScoreLayerFont == HudFont &&
+            SameView(view, ScoreLayerView))
+            return;
+    }
+    ScoreLayerView = view;
+    ScoreLayerFont = HudFont;
     if (!PrepareLayer(&ScoreLayer, view.panel, ScorePanelX, ScorePanelY) || !HudFont) return;
     const int32_t glyphRows = int32_t(HudFont->height) - 1;
     for (int32_t i = 0; i < view.rowCount; ++i) {
@@ -420,9 +435,14 @@ void DrawReadouts() {
 }  // namespace
 
 void PrepareDisplays() {
-    const bool nextChanged = NextPanelChanged(CurrentNextPanelKey());
-    if (nextChanged && NextLayer.kept) MarkScreenArea(LayerArea(NextLayer));
-    if (ScorePanelChanged(CurrentScoreView()) && ScoreLayer.kept)
+    // What a kept layer put lies on its panel's opaque pixels, which the next
+    // drawing on the same panel image writes again, unless preview cells
+    // reached past them.
+    if (NextLayer.kept && NextPanelChanged(CurrentNextPanelKey()) &&
+        (NextLayer.drawnPastBase || NextLayer.base != NextBlockPanel))
+        MarkScreenArea(LayerArea(NextLayer));
+    const ScoreView view = CurrentScoreView();
+    if (ScoreLayer.kept && ScorePanelChanged(view) && ScoreLayer.base != view.panel)
         MarkScreenArea(LayerArea(ScoreLayer));
 }
 
@@ -441,8 +461,6 @@ void DrawDisplays() {
     const ScoreView view = CurrentScoreView();
     const bool scoreChanged = ScorePanelChanged(view);
     if (scoreChanged) {
-        ScoreLayerView = view;
-        ScoreLayerFont = HudFont;
         KeepScorePanel(view);
     }
     if (!ScoreLayer.kept)

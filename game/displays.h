@@ -17,8 +17,9 @@
 void DrawDisplays();
 
 // Called by RenderFrame before it restores the scene: a kept panel that will
-// show something else this frame has its area restored first, so nothing of
-// its last drawing stays where the new one leaves the scene showing.
+// show something else this frame, and whose new drawing may not cover every
+// pixel of its last one, has its area restored first, so nothing of the last
+// drawing stays where the new one leaves the scene showing.
 void PrepareDisplays();
 
 // The same pixels as DrawDisplays, all drawn afresh; the kept layers are left
