@@ -15,9 +15,10 @@ Particle Particles[ParticleCount];
 
 namespace {
 
-// Live while at least one second of life remains.
+// Live while at least one second of life remains: floor(life) > 0, which
+// holds exactly when life >= 1 (and for neither when life is not a number).
 bool IsLive(const Particle& particle) {
-    return std::floor(particle.life) > 0;
+    return particle.life >= 1.0;
 }
 
 }  // namespace
