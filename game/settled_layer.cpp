@@ -142,8 +142,9 @@ void ForEachCellOver(PixelArea area, Visit visit) {
 // as before, so it keeps its value. The tiles the changed cells cover are
 // drawn afresh on the layer: restored from the static scene, then every
 // settled cell reaching into them drawn in the usual order but kept to those
-// tiles (in one piece where it lies wholly on them, else one piece per run of
-// tiles); the screen and the DepthBuffer take them from the layer next.
+// tiles (in one piece where its part on them is a rectangle, else one piece
+// per run of tiles); the screen and the DepthBuffer take them from the layer
+// next.
 // False, changing nothing, when a ring cell changed (the ring is part of the
 // static scene).
 bool UpdateSettledLayer() {
@@ -172,8 +173,15 @@ bool UpdateSettledLayer() {
               (bounds.bottom + TileHeight - 1) / TileHeight * TileHeight};
     ForEachCellOver(bounds, [&](int32_t a, int32_t b, int32_t code) {
         const PixelArea cell = CellArea(a, b, code);
-        if (EveryTileIn(changed, cell)) {
-            DrawSettledCell(a, b, code, &cell);
+        if (!AnyTileIn(changed, cell)) return;
+        // In one piece where the part on the changed tiles is a rectangle.
+        PixelArea part = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        ForEachTileRun(changed, cell, [&](PixelArea piece) {
+            part = {std::min(part.left, piece.left), std::min(part.top, piece.top),
+                    std::max(part.right, piece.right), std::max(part.bottom, piece.bottom)};
+        });
+        if (EveryTileIn(changed, part)) {
+            DrawSettledCell(a, b, code, &part);
             return;
         }
         ForEachTileRun(changed, cell,
