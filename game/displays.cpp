@@ -25,6 +25,7 @@
 #include "game/displays.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -376,6 +377,36 @@ void KeepScorePanel(const ScoreView& view) {
     ScoreLayer.kept = true;
 }
 
+// Whether the panel image to is opaque wherever from is, at the same size, so
+// that a drawing on to writes every pixel a drawing on from did. The answer
+// for the last few pairs is kept: panel images stay as loaded
+// (ForgetDisplayLayers forgets it with the layers).
+struct OpaqueCover {
+    const ImageBuffer* from;
+    const ImageBuffer* to;
+    bool covers;
+};
+OpaqueCover OpaqueCovered[4] = {};
+int32_t OpaqueCoveredNext = 0;
+
+bool OpaqueCovers(const ImageBuffer* from, const ImageBuffer* to) {
+    if (from == to) return true;
+    if (!from || !to || from->bytesPerPixel != 4 || to->bytesPerPixel != 4 ||
+        from->width != to->width || from->height != to->height)
+        return false;
+    for (const OpaqueCover& cover : OpaqueCovered)
+        if (cover.from == from && cover.to == to) return cover.covers;
+    bool covers = true;
+    for (int32_t row = 0; row < int32_t(from->height) && covers; ++row) {
+        const uint32_t *was = ImageRow32(from, row), *now = ImageRow32(to, row);
+        for (uint32_t k = 0; k < from->width; ++k)
+            if (Written(was[k]) && !Written(now[k])) covers = false;
+    }
+    OpaqueCovered[OpaqueCoveredNext] = {from, to, covers};
+    OpaqueCoveredNext = (OpaqueCoveredNext + 1) % 4;
+    return covers;
+}
+
 // Where the kept layer stands on the screen.
 PixelArea LayerArea(const PanelLayer& layer) {
     return {layer.left, layer.top, layer.left + int32_t(layer.image->width),
@@ -436,13 +467,13 @@ void DrawReadouts() {
 
 void PrepareDisplays() {
     // What a kept layer put lies on its panel's opaque pixels, which the next
-    // drawing on the same panel image writes again, unless preview cells
-    // reached past them.
+    // drawing writes again where its own panel image is opaque too, unless
+    // preview cells reached past them.
     if (NextLayer.kept && NextPanelChanged(CurrentNextPanelKey()) &&
-        (NextLayer.drawnPastBase || NextLayer.base != NextBlockPanel))
+        (NextLayer.drawnPastBase || !OpaqueCovers(NextLayer.base, NextBlockPanel)))
         MarkScreenArea(LayerArea(NextLayer));
     const ScoreView view = CurrentScoreView();
-    if (ScoreLayer.kept && ScorePanelChanged(view) && ScoreLayer.base != view.panel)
+    if (ScoreLayer.kept && ScorePanelChanged(view) && !OpaqueCovers(ScoreLayer.base, view.panel))
         MarkScreenArea(LayerArea(ScoreLayer));
 }
 
@@ -485,4 +516,5 @@ void ForgetDisplayLayers() {
         layer->kept = layer->tried = false;
         layer->base = nullptr;  // the panel at that address may hold other pixels now
     }
+    std::fill(std::begin(OpaqueCovered), std::end(OpaqueCovered), OpaqueCover{});
 }

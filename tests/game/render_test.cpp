@@ -332,6 +332,18 @@ TEST_F(RenderTest, PanelsStayOnTopAndLeaveNothingBehind) {
     Frame();
     EXPECT_EQ(Rgb(ScreenAt(62, 32)), panel);
     EXPECT_EQ(Rgb(ScreenAt(62, 75)), Rgb(BackgroundColour));  // below the panel
+    // The ranked table panel lets the scene show through a notch where the
+    // unranked one is opaque: turning to it leaves none of the old panel there.
+    for (int y = 150; y < 160; ++y)
+        for (int x = 140; x < 150; ++x) ImageRow32(ScorePanelRanked, y)[x] = OpaqueMask;
+    ForgetDisplayLayers();
+    Frame();
+    EXPECT_EQ(Rgb(ScreenAt(480 + 145, 10 + 155)), Rgb(ImageRow32(ScorePanel, 155)[145]));
+    PlayerEntry = 4;
+    ScoreTable[4] = {"You", 1100, 0.0};
+    Frame();
+    EXPECT_EQ(Rgb(ScreenAt(480 + 145, 10 + 155)), Rgb(BackgroundColour));
+    EXPECT_EQ(Rgb(ScreenAt(480 + 5, 10 + 155)), Rgb(ImageRow32(ScorePanelRanked, 155)[5]));
 }
 
 // Settled cells are drawn at their settled place; an out-of-range index of
