@@ -11,8 +11,9 @@
 // and every RenderFrame inside it is timed, so the busy moments (a clear, a
 // burst of sparks, several blocks in the air) count as well as the quiet ones.
 // The script runs Passes times and the samples of all passes are pooled, as
-// the machine may be shared. After each pass the two copies are timed as
-// often as the scene has frames (at least MinCopySamples times).
+// the machine may be shared. The two copies are timed as often as the passes
+// have frames (at least MinCopySamples times a pass), half before the first
+// pass and half after the last.
 //
 // Prints one table: per scene the frames of its script, the median and the
 // 99th percentile (nearest rank) of RenderFrame and of RunFrame and the median
@@ -79,6 +80,7 @@ void TimedRunFrame() {
 // the composed background and the saved depth copy, each onto an image of the
 // screen's size. Not onto the screen and the DepthBuffer themselves, whose
 // pixels the game keeps track of between frames.
+// The game has started, so that images can be made.
 double TwoScreenCopies() {
     static ImageBuffer* const screen = CreateImage(ScreenWidth, ScreenHeight, 0, 32);
     static ImageBuffer* const depth = CreateImage(ScreenWidth, ScreenHeight, 0, 32);
@@ -105,19 +107,22 @@ bool MeasureScene(const ReplayScene& scene, int passes) {
         std::fprintf(stderr, "bench_render_frame: %s\n", error.c_str());
         return false;
     }
-    GameDataDirectory =
-        ISOBLOCKS_SOURCE_DIR "/data/";  // also where a wasm build under node finds it
     RenderSamples.clear();
     FrameSamples.clear();
     std::vector<double> copySamples;
     long frames = 0;
+    // The copies sweep megabytes through the caches, which a frame of the
+    // game never does: they are timed before the first pass and after the
+    // last, so that each pass starts as the frame after the last one of a game
+    // would, from what that frame left in the caches.
+    const size_t copies = std::max(MinCopySamples, size_t(replay.frames)) * size_t(passes);
+    for (size_t i = 0; i < copies / 2; ++i) copySamples.push_back(TwoScreenCopies());
     for (int pass = 0; pass < passes; ++pass) {
         const size_t before = FrameSamples.size();
         RunReplay(replay, TimedRunFrame);
         frames = long(FrameSamples.size() - before);
-        const size_t copies = std::max(MinCopySamples, size_t(frames));
-        for (size_t i = 0; i < copies; ++i) copySamples.push_back(TwoScreenCopies());
     }
+    while (copySamples.size() < copies) copySamples.push_back(TwoScreenCopies());
     const double renderMedian = Percentile(RenderSamples, 0.5),
                  renderP99 = Percentile(RenderSamples, 0.99),
                  copiesMedian = Percentile(copySamples, 0.5);
@@ -162,6 +167,13 @@ int main(int argc, char** argv) {
         }
     }
     FrameRenderer = TimedRenderFrame;
+    // The game starts (window, art) with a replay of no frame, so that the
+    // copies can be timed before the first scene's first pass.
+    GameDataDirectory =
+        ISOBLOCKS_SOURCE_DIR "/data/";  // also where a wasm build under node finds it
+    Replay startUp;
+    startUp.frames = 0;
+    RunReplay(startUp, nullptr);
     std::printf(
         "timedemo: every frame of each scene's script, %d passes pooled; microseconds, %s\n",
         passes, CpuTime ? "CPU time of the game thread" : "wall clock");
