@@ -42,26 +42,34 @@ int64_t NextRunStartRow(const RunStartScan& scan, int64_t row, int64_t end, uint
     return end;
 }
 
-int64_t NextSummaryRow(const SummaryRowFilter& filter, int64_t row, int64_t end) {
-    // Eight rows at a time in 16-bit lanes: a row fails in a band where its
-    // highest level is below the walks' level or its depths lie wholly
-    // outside the walks' depths.
+namespace {
+
+// Summary rows at..at + 7 in 16-bit lanes, all ones where the row fails in
+// every band of the filter: its highest level is below the walks' level or
+// its depths lie wholly outside the walks' depths.
+__m128i EightRowsFail(const SummaryRowFilter& filter, int64_t at) {
     const __m128i level = _mm_set1_epi16(filter.level);
     const __m128i low = _mm_set1_epi16(filter.lowDepth);
     const __m128i high = _mm_set1_epi16(filter.highDepth);
-    const auto load = [](const int16_t* rows, int64_t at) {
+    const auto load = [at](const int16_t* rows) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + at));
     };
+    __m128i fails = _mm_set1_epi16(-1);
+    for (int32_t band = 0; band < filter.bands; ++band) {
+        const __m128i bandFails =
+            _mm_or_si128(_mm_cmplt_epi16(load(filter.highestLevel[band]), level),
+                         _mm_or_si128(_mm_cmplt_epi16(load(filter.mostDepth[band]), low),
+                                      _mm_cmpgt_epi16(load(filter.leastDepth[band]), high)));
+        fails = _mm_and_si128(fails, bandFails);
+    }
+    return fails;
+}
+
+}  // namespace
+
+int64_t NextSummaryRow(const SummaryRowFilter& filter, int64_t row, int64_t end) {
     for (; row + 8 <= end; row += 8) {
-        __m128i fails = _mm_set1_epi16(-1);
-        for (int32_t band = 0; band < filter.bands; ++band) {
-            const __m128i bandFails = _mm_or_si128(
-                _mm_cmplt_epi16(load(filter.highestLevel[band], row), level),
-                _mm_or_si128(_mm_cmplt_epi16(load(filter.mostDepth[band], row), low),
-                             _mm_cmpgt_epi16(load(filter.leastDepth[band], row), high)));
-            fails = _mm_and_si128(fails, bandFails);
-        }
-        const uint32_t may = uint32_t(~_mm_movemask_epi8(fails)) & 0xFFFFu;
+        const uint32_t may = uint32_t(~_mm_movemask_epi8(EightRowsFail(filter, row))) & 0xFFFFu;
         if (may != 0) return row + std::countr_zero(may) / 2;
     }
     for (; row < end; ++row)
@@ -140,22 +148,8 @@ struct Sse2Lanes {
 
     // Eight rows at a time in 16-bit lanes, as NextSummaryRow tests them.
     static uint64_t SummaryRowBits(const SummaryRowFilter& filter, int64_t row, int64_t end) {
-        const __m128i level = _mm_set1_epi16(filter.level);
-        const __m128i low = _mm_set1_epi16(filter.lowDepth);
-        const __m128i high = _mm_set1_epi16(filter.highDepth);
-        const auto load = [](const int16_t* rows, int64_t at) {
-            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + at));
-        };
         const auto may = [&](int64_t at) {
-            __m128i fails = _mm_set1_epi16(-1);
-            for (int32_t band = 0; band < filter.bands; ++band) {
-                const __m128i bandFails = _mm_or_si128(
-                    _mm_cmplt_epi16(load(filter.highestLevel[band], at), level),
-                    _mm_or_si128(_mm_cmplt_epi16(load(filter.mostDepth[band], at), low),
-                                 _mm_cmpgt_epi16(load(filter.leastDepth[band], at), high)));
-                fails = _mm_and_si128(fails, bandFails);
-            }
-            return _mm_xor_si128(fails, _mm_set1_epi16(-1));
+            return _mm_xor_si128(EightRowsFail(filter, at), _mm_set1_epi16(-1));
         };
         uint64_t bits = 0;
         for (int32_t k = 0; k < 64; k += 16) {
