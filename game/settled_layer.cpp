@@ -206,8 +206,8 @@ void DepthBufferRestored() {
 void RestoreDrawnDepth() {
     CopyMarkedTiles(Settled.depthDrawn, ImageRow32(DepthBuffer, 0), Stride(DepthBuffer),
                     ImageRow32(Settled.depth, 0), Stride(Settled.depth));
-    ForEachTileRun(Settled.depthDrawn,
-                   [](PixelArea run) { CopySummaryArea(&FrameSummary, Settled.summary, run); });
+    ForEachSummaryRun(Settled.depthDrawn,
+                      [](PixelArea run) { CopySummaryArea(&FrameSummary, Settled.summary, run); });
 }
 
 // The images a settled layer is drawn from: the background and its depth
