@@ -1,17 +1,17 @@
 // game/render.h — the scene drawn once per frame.
 //
-// RenderFrame measures the frame time, restores the static scene, draws the
-// settled cells, the falling blocks with the controlled block's halo and
-// outline, their shadows, the particles and the displays, all under the
-// screen lock, and releases the lock so the Presenter shows the frame.
+// RenderFrame measures the frame time, restores the static scene with the
+// settled cells (kept between frames, game/settled_layer.h: only what the last
+// frame drew over it is put back), draws the falling blocks with the
+// controlled block's halo and outline, their shadows, the particles and the
+// displays, all under the screen lock, and releases the lock so the Presenter
+// shows the rows the frame changed: every drawing marks what it wrote.
 //
 // Depends on: game/assets.h, game/board.h, game/particles.h, game/displays.h,
-// sprite/depth.h, sprite/engine.h, gfx/platform.h.
+// game/settled_layer.h, sprite/depth.h, sprite/engine.h, gfx/platform.h.
 #pragma once
 
 #include <cstdint>
-
-#include "gfx/image.h"
 
 extern int32_t OutlineGrey;    // grey level 180..255 of the outline; 255 at start
 extern int32_t OutlineRising;  // non-zero while OutlineGrey rises
