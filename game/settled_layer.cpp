@@ -34,6 +34,7 @@ struct SettledLayer {
 
 SettledLayer Settled;
 DepthSummary FrameSummary;  // of the DepthBuffer as the shadows find it
+RowSpans ChangedCells;      // the pixels the cells a layer update changes cover
 
 constexpr PixelArea WholeScreen = {0, 0, ScreenWidth, ScreenHeight};
 
@@ -55,7 +56,7 @@ PixelArea OnScreen(PixelArea area) {
 }
 
 // Draws the settled cell (a, b) onto the layer, or only where it reaches into within.
-void DrawSettledCell(int32_t a, int32_t b, int32_t code, const PixelArea* within) {
+void DrawSettledCell(int32_t a, int32_t b, int32_t code, const RowSpans* within) {
     const SpriteFrame& tile = TileSprites[code];
     DrawSpriteOnSurface({Settled.screen, Settled.depth}, ProjectX(a, SettledHeight, b),
                         ProjectY(a, SettledHeight, b), tile.image, tile.depthImage,
@@ -137,18 +138,28 @@ void ForEachCellOver(PixelArea area, Visit visit) {
     }
 }
 
+// Copies the pixels of spans from one image of the screen's size to another.
+void CopySpans(const RowSpans& spans, ImageBuffer* target, const ImageBuffer* source) {
+    for (int32_t row = 0; row < ScreenHeight; ++row) {
+        for (int32_t k = 0; k < spans.count[row]; ++k)
+            std::copy(ImageRow32(source, row) + spans.left[row][k],
+                      ImageRow32(source, row) + spans.right[row][k],
+                      ImageRow32(target, row) + spans.left[row][k]);
+    }
+}
+
 // The layer again after cells settled or cleared, redrawn only where they
 // lie. A pixel no changed cell covers sees the same draws in the same order
-// as before, so it keeps its value. The tiles the changed cells cover are
+// as before, so it keeps its value. The pixels the changed cells cover are
 // drawn afresh on the layer: restored from the static scene, then every
-// settled cell reaching into them drawn in the usual order but kept to those
-// tiles (in one piece where its part on them is a rectangle, else one piece
-// per run of tiles); the screen and the DepthBuffer take them from the layer
-// next.
-// False, changing nothing, when a ring cell changed (the ring is part of the
-// static scene).
+// settled cell reaching into them drawn in the usual order but kept to them;
+// the screen and the DepthBuffer take the tiles they lie on from the layer
+// next. False, changing nothing, when a ring cell changed (the ring is part
+// of the static scene) or the changed cells make a shape too ragged for a
+// RowSpans; the layer is then drawn afresh.
 bool UpdateSettledLayer() {
     TileMask changed;
+    std::fill(std::begin(ChangedCells.count), std::end(ChangedCells.count), uint8_t(0));
     PixelArea bounds = {ScreenWidth, ScreenHeight, 0, 0};  // of the changed cells on the screen
     for (int32_t i = 0; i < BoardSide * BoardSide; ++i) {
         if (Board[i] == Settled.board[i]) continue;
@@ -157,35 +168,17 @@ bool UpdateSettledLayer() {
         for (const int32_t code : {int32_t(Settled.board[i]), int32_t(Board[i])}) {
             const PixelArea cell = OnScreen(CellArea(a, b, code));
             if (cell.left >= cell.right || cell.top >= cell.bottom) continue;
+            if (!AddToRowSpans(&ChangedCells, cell)) return false;
             MarkTiles(&changed, cell);
             bounds = {std::min(bounds.left, cell.left), std::min(bounds.top, cell.top),
                       std::max(bounds.right, cell.right), std::max(bounds.bottom, cell.bottom)};
         }
     }
     std::copy(std::begin(Board), std::end(Board), Settled.board);
-    CopyMarkedTiles(changed, ImageRow32(Settled.screen, 0), Stride(Settled.screen),
-                    ImageRow32(BackgroundImage, 0), Stride(BackgroundImage));
-    CopyMarkedTiles(changed, ImageRow32(Settled.depth, 0), Stride(Settled.depth),
-                    ImageRow32(DepthBackground, 0), Stride(DepthBackground));
-    // Every cell reaching into the changed tiles, which reach past the cells.
-    bounds = {bounds.left / TileWidth * TileWidth, bounds.top / TileHeight * TileHeight,
-              (bounds.right + TileWidth - 1) / TileWidth * TileWidth,
-              (bounds.bottom + TileHeight - 1) / TileHeight * TileHeight};
+    CopySpans(ChangedCells, Settled.screen, BackgroundImage);
+    CopySpans(ChangedCells, Settled.depth, DepthBackground);
     ForEachCellOver(bounds, [&](int32_t a, int32_t b, int32_t code) {
-        const PixelArea cell = CellArea(a, b, code);
-        if (!AnyTileIn(changed, cell)) return;
-        // In one piece where the part on the changed tiles is a rectangle.
-        PixelArea part = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-        ForEachTileRun(changed, cell, [&](PixelArea piece) {
-            part = {std::min(part.left, piece.left), std::min(part.top, piece.top),
-                    std::max(part.right, piece.right), std::max(part.bottom, piece.bottom)};
-        });
-        if (EveryTileIn(changed, part)) {
-            DrawSettledCell(a, b, code, &part);
-            return;
-        }
-        ForEachTileRun(changed, cell,
-                       [&](PixelArea piece) { DrawSettledCell(a, b, code, &piece); });
+        if (AnyTileIn(changed, CellArea(a, b, code))) DrawSettledCell(a, b, code, &ChangedCells);
     });
     ForEachSummaryRun(
         changed, [](PixelArea run) { SummariseDepthCopy(&Settled.summary, Settled.depth, run); });

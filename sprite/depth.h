@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "gfx/image.h"
+#include "gfx/platform.h"
 
 constexpr int32_t HeightBias = 15000;     // added to the height half in the DepthBuffer
 constexpr int32_t DepthLimit = 30000;     // a sprite draw deeper than this draws nothing
@@ -27,21 +28,31 @@ constexpr uint16_t DepthMarker = 0xF81F;  // transparent pixel in a 16-bit map
 // Depth-tested draw that writes depth (and the smaller height level) where it passes.
 void DrawSprite(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffer* depthImage,
                 int32_t depth, int32_t height);
-// DrawSprite that leaves every pixel outside within (screen pixels; null for
-// none) alone, as if the surface ended there: for redrawing a part of a scene.
-void DrawSpriteWithin(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffer* depthImage,
-                      int32_t depth, int32_t height, const PixelArea* within);
+// A set of pixels of a drawing surface given row by row: on each of its rows
+// up to MaxRowSpans runs of columns [left, right), left to right and apart.
+constexpr int32_t MaxRowSpans = 8;
+struct RowSpans {
+    uint8_t count[ScreenHeight] = {};  // runs on each row, 0 to MaxRowSpans
+    int16_t left[ScreenHeight][MaxRowSpans] = {};
+    int16_t right[ScreenHeight][MaxRowSpans] = {};
+};
+// Adds the rectangle area (clipped to the rows a RowSpans holds and to
+// columns 0 to ScreenWidth) to spans, joining runs that meet; false, leaving
+// spans as they were, when a row would need more than MaxRowSpans runs.
+bool AddToRowSpans(RowSpans* spans, PixelArea area);
 // Two 32-bit images that sprites can be drawn on in place of the screen and
 // the DepthBuffer, to build a part of a scene away from the screen.
 struct SpriteSurface {
     ImageBuffer* colours;  // as the screen holds them
     ImageBuffer* depths;   // as the DepthBuffer holds them
 };
-// DrawSpriteWithin onto surface, clipped to the smaller of its two images;
-// marks nothing on the screen. Draws nothing when either is not 32-bit.
+// DrawSprite onto surface, clipped to the smaller of its two images and, when
+// within is not null, to its pixels, as if the surface ended there: for
+// redrawing a part of a scene. Marks nothing on the screen. Draws nothing when
+// either image is not 32-bit.
 void DrawSpriteOnSurface(const SpriteSurface& surface, int32_t x, int32_t y,
                          const ImageBuffer* image, const ImageBuffer* depthImage, int32_t depth,
-                         int32_t height, const PixelArea* within);
+                         int32_t height, const RowSpans* within);
 // Depth-tested draw that leaves the DepthBuffer unchanged.
 void DrawSpriteOverlay(int32_t x, int32_t y, const ImageBuffer* image,
                        const ImageBuffer* depthImage, int32_t depth);

@@ -36,14 +36,10 @@ SpriteClip ClipSprite(int32_t x, int32_t y, int32_t w, int32_t h, PixelArea boun
     return clip;
 }
 
-// The whole surface, or the part of it inside within.
-PixelArea DrawBounds(const DepthSurface& surface, const PixelArea* within) {
-    PixelArea bounds = {0, 0, surface.width, surface.height};
-    if (within) {
-        bounds = {std::max(bounds.left, within->left), std::max(bounds.top, within->top),
-                  std::min(bounds.right, within->right), std::min(bounds.bottom, within->bottom)};
-    }
-    return bounds;
+// The whole surface, or the part of it a RowSpans can name.
+PixelArea DrawBounds(const DepthSurface& surface, const RowSpans* within) {
+    if (!within) return {0, 0, surface.width, surface.height};
+    return {0, 0, std::min(surface.width, ScreenWidth), std::min(surface.height, ScreenHeight)};
 }
 
 // The two images of a surface as rows of pixels; width 0 when they are not
@@ -68,7 +64,7 @@ DepthSurface SurfaceOf(const SpriteSurface& images) {
 // and DepthImage share, so a mismatched pair cannot read past either image.
 bool StartSpriteWalk(const DepthSurface& surface, bool onScreen, int32_t x, int32_t y,
                      const ImageBuffer* image, const ImageBuffer* depthImage, int32_t depth,
-                     const PixelArea* within, SpriteWalk* walk) {
+                     const RowSpans* within, SpriteWalk* walk) {
     if (!image || !depthImage || image->bytesPerPixel != 4 || depthImage->bytesPerPixel != 4) {
         return false;
     }
@@ -89,6 +85,9 @@ bool StartSpriteWalk(const DepthSurface& surface, bool onScreen, int32_t x, int3
     walk->screen = surface.screen + sy * surface.screenStride + sx;
     walk->columns = clip.col1 - clip.col0;
     walk->rows = clip.row1 - clip.row0;
+    walk->within = within;
+    walk->left = int32_t(sx);
+    walk->top = int32_t(sy);
     if (onScreen)
         MarkScreenArea(
             {int32_t(sx), int32_t(sy), int32_t(sx) + walk->columns, int32_t(sy) + walk->rows});
@@ -97,8 +96,8 @@ bool StartSpriteWalk(const DepthSurface& surface, bool onScreen, int32_t x, int3
 
 // A draw on the screen and the DepthBuffer.
 bool StartScreenWalk(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffer* depthImage,
-                     int32_t depth, const PixelArea* within, SpriteWalk* walk) {
-    return StartSpriteWalk(CurrentDepthSurface(), true, x, y, image, depthImage, depth, within,
+                     int32_t depth, SpriteWalk* walk) {
+    return StartSpriteWalk(CurrentDepthSurface(), true, x, y, image, depthImage, depth, nullptr,
                            walk);
 }
 
@@ -147,19 +146,14 @@ SpriteKernel ActiveSpriteKernel() {
 
 void DrawSprite(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffer* depthImage,
                 int32_t depth, int32_t height) {
-    DrawSpriteWithin(x, y, image, depthImage, depth, height, nullptr);
-}
-
-void DrawSpriteWithin(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffer* depthImage,
-                      int32_t depth, int32_t height, const PixelArea* within) {
     SpriteWalk walk;
-    if (!StartScreenWalk(x, y, image, depthImage, depth, within, &walk)) return;
+    if (!StartScreenWalk(x, y, image, depthImage, depth, &walk)) return;
     KernelsOf(Active()).draw(walk, DrawValues{uint16_t(depth), HeightLevel(height)});
 }
 
 void DrawSpriteOnSurface(const SpriteSurface& surface, int32_t x, int32_t y,
                          const ImageBuffer* image, const ImageBuffer* depthImage, int32_t depth,
-                         int32_t height, const PixelArea* within) {
+                         int32_t height, const RowSpans* within) {
     SpriteWalk walk;
     if (!StartSpriteWalk(SurfaceOf(surface), false, x, y, image, depthImage, depth, within, &walk))
         return;
@@ -169,14 +163,14 @@ void DrawSpriteOnSurface(const SpriteSurface& surface, int32_t x, int32_t y,
 void DrawSpriteOverlay(int32_t x, int32_t y, const ImageBuffer* image,
                        const ImageBuffer* depthImage, int32_t depth) {
     SpriteWalk walk;
-    if (!StartScreenWalk(x, y, image, depthImage, depth, nullptr, &walk)) return;
+    if (!StartScreenWalk(x, y, image, depthImage, depth, &walk)) return;
     KernelsOf(Active()).overlay(walk, DrawValues{uint16_t(depth), 0});
 }
 
 void StampSprite(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffer* depthImage,
                  int32_t depth, int32_t height) {
     SpriteWalk walk;
-    if (!StartScreenWalk(x, y, image, depthImage, depth, nullptr, &walk)) return;
+    if (!StartScreenWalk(x, y, image, depthImage, depth, &walk)) return;
     // A scene built back to front starts at depth 0 at the farthest.
     KernelsOf(Active()).stamp(walk, DrawValues{uint16_t(std::max(depth, 0)), HeightLevel(height)});
 }

@@ -12,8 +12,10 @@
 // in the top CMakeLists.txt). sprite/depth_draw.cpp picks among them.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
+#include "sprite/depth.h"
 #include "sprite/depth_surface.h"
 
 // The rows of one sprite draw, positioned at the first visible pixel.
@@ -24,6 +26,10 @@ struct SpriteWalk {
     uint32_t* screen;
     int32_t frameStride, depthImageStride, bufferStride, screenStride;  // pixels per row
     int32_t columns, rows;
+    // When not null, only these pixels are drawn; the walk's first pixel is
+    // at surface column left of row top.
+    const RowSpans* within;
+    int32_t left, top;
 };
 
 // What every pixel of one draw shares: the draw's depth and its height level
@@ -109,7 +115,20 @@ inline void ForEachRow(const SpriteWalk& walk, Row row) {
     uint32_t* buffer = walk.buffer;
     uint32_t* screen = walk.screen;
     for (int32_t r = 0; r < walk.rows; ++r) {
-        row(frame, depthImage, buffer, screen, walk.columns);
+        if (!walk.within) {
+            row(frame, depthImage, buffer, screen, walk.columns);
+        } else {
+            // The row's runs of allowed columns, each cut to the walk's.
+            const int32_t y = walk.top + r;
+            for (int32_t k = 0; k < walk.within->count[y]; ++k) {
+                const int32_t from = std::max<int32_t>(walk.within->left[y][k], walk.left);
+                const int32_t to =
+                    std::min<int32_t>(walk.within->right[y][k], walk.left + walk.columns);
+                if (from >= to) continue;
+                const int32_t skip = from - walk.left;
+                row(frame + skip, depthImage + skip, buffer + skip, screen + skip, to - from);
+            }
+        }
         frame += walk.frameStride;
         depthImage += walk.depthImageStride;
         buffer += walk.bufferStride;

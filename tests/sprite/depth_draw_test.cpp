@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <random>
+#include <utility>
 
 #include "sprite/depth.h"
 #include "sprite/engine.h"
@@ -17,15 +18,11 @@ constexpr uint32_t Background = 0xFF000000;
 
 enum class Draw { Sprite, Overlay, Stamp };
 
-// DrawSprite, or DrawSpriteWithin when within is given.
 void DrawWith(Draw kind, int x, int y, const ImageBuffer* image, const ImageBuffer* depthImage,
-              int depth, int height, const PixelArea* within = nullptr) {
+              int depth, int height) {
     switch (kind) {
         case Draw::Sprite:
-            if (within)
-                DrawSpriteWithin(x, y, image, depthImage, depth, height, within);
-            else
-                DrawSprite(x, y, image, depthImage, depth, height);
+            DrawSprite(x, y, image, depthImage, depth, height);
             break;
         case Draw::Overlay:
             DrawSpriteOverlay(x, y, image, depthImage, depth);
@@ -36,19 +33,23 @@ void DrawWith(Draw kind, int x, int y, const ImageBuffer* image, const ImageBuff
     }
 }
 
+bool InSpans(const RowSpans& spans, int x, int y) {
+    for (int k = 0; k < spans.count[y]; ++k)
+        if (x >= spans.left[y][k] && x < spans.right[y][k]) return true;
+    return false;
+}
+
 // The draws written straight from their per-pixel rules, one pixel at a time;
 // pixels outside within, when given, are left alone.
 void ReferenceDraw(Draw kind, int x, int y, const ImageBuffer* image, const ImageBuffer* depthImage,
-                   int depth, int height, const PixelArea* within = nullptr) {
+                   int depth, int height, const RowSpans* within = nullptr) {
     if (depth > DepthLimit) return;
     if (kind == Draw::Stamp && depth < 0) depth = 0;
     for (int row = 0; row < int(image->height); ++row) {
         for (int col = 0; col < int(image->width); ++col) {
             const int sx = x + col, sy = y + row;
             if (sx < 0 || sy < 0 || sx >= 640 || sy >= 480) continue;
-            if (within && (sx < within->left || sx >= within->right || sy < within->top ||
-                           sy >= within->bottom))
-                continue;
+            if (within && !InSpans(*within, sx, sy)) continue;
             const uint32_t s = At32(const_cast<ImageBuffer*>(image), col, row);
             if (s == Clear) continue;
             const uint32_t m = At32(const_cast<ImageBuffer*>(depthImage), col, row);
@@ -249,10 +250,24 @@ TEST_F(DrawTest, SecondEqualDrawIsSeenAndLeavesTheBufferAlone) {
     EXPECT_EQ(ScreenAt(55, 62), 0xFF000206u);
 }
 
-// Random scenes with every kind of clipping (by the screen's edges and, for
-// every other DrawSprite, by an area it must stay within), row lengths on both
-// sides of the four-pixel step, and depths and levels close enough to mix
-// passes and fails.
+std::vector<uint32_t> ImagePixelsOf(const ImageBuffer* image) {
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < int(image->height); ++y)
+        pixels.insert(pixels.end(), ImageRow32(image, y), ImageRow32(image, y) + image->width);
+    return pixels;
+}
+
+OwnedImage ImageOf(const std::vector<uint32_t>& pixels) {
+    OwnedImage image = MakeImage32(640, 480, 0);
+    for (int y = 0; y < 480; ++y)
+        std::copy_n(pixels.begin() + y * 640, 640, ImageRow32(image.get(), y));
+    return image;
+}
+
+// Random scenes with every kind of clipping, row lengths on both sides of the
+// four-pixel step, and depths and levels close enough to mix passes and
+// fails. Every other DrawSprite is drawn onto a surface of two images instead,
+// kept to a few random rectangles, and must leave the screen alone.
 TEST_F(DrawTest, MatchesThePixelByPixelRules) {
     std::mt19937 random(1234);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
@@ -280,14 +295,28 @@ TEST_F(DrawTest, MatchesThePixelByPixelRules) {
                 buffer[yy * 640 + xx] = DepthPixel(HeightBias + pick(-40, 40), d + pick(-6, 6));
             }
         }
-        const int left = pick(x - 3, x + w + 1), top = pick(y - 3, y + h + 1);
-        const PixelArea area = {left, top, pick(left - 1, x + w + 3), pick(top - 1, y + h + 3)};
-        const PixelArea* within = kind == Draw::Sprite && round % 2 ? &area : nullptr;
+        const bool onSurface = kind == Draw::Sprite && round % 2;
+        RowSpans within;
+        for (int k = pick(1, 3); onSurface && k > 0; --k) {
+            const int left = pick(x - 3, x + w + 1), top = pick(y - 3, y + h + 1);
+            AddToRowSpans(&within,
+                          {left, top, pick(left - 1, x + w + 3), pick(top - 1, y + h + 3)});
+        }
         LoadScene(screen, buffer);
-        ReferenceDraw(kind, x, y, image.get(), depth.get(), d, height, within);
+        ReferenceDraw(kind, x, y, image.get(), depth.get(), d, height,
+                      onSurface ? &within : nullptr);
         const std::vector<uint32_t> wantScreen = ScreenCopy(), wantDepth = DepthCopy();
         LoadScene(screen, buffer);
-        DrawWith(kind, x, y, image.get(), depth.get(), d, height, within);
+        if (onSurface) {
+            OwnedImage colours = ImageOf(screen), depths = ImageOf(buffer);
+            DrawSpriteOnSurface({colours.get(), depths.get()}, x, y, image.get(), depth.get(), d,
+                                height, &within);
+            ASSERT_EQ(ImagePixelsOf(colours.get()), wantScreen) << "round " << round;
+            ASSERT_EQ(ImagePixelsOf(depths.get()), wantDepth) << "round " << round;
+            ASSERT_EQ(ScreenCopy(), screen) << "round " << round;
+            continue;
+        }
+        DrawWith(kind, x, y, image.get(), depth.get(), d, height);
         ASSERT_EQ(ScreenCopy(), wantScreen) << "round " << round;
         ASSERT_EQ(DepthCopy(), wantDepth) << "round " << round;
     }
@@ -343,43 +372,57 @@ TEST_F(DrawTest, PlotPixel) {
 
 namespace {
 
-std::vector<uint32_t> ImagePixelsOf(const ImageBuffer* image) {
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < int(image->height); ++y)
-        pixels.insert(pixels.end(), ImageRow32(image, y), ImageRow32(image, y) + image->width);
-    return pixels;
-}
-
-// A draw onto a surface of two images is the draw onto the screen and the
-// DepthBuffer, clipped to the images' size, and leaves the screen alone.
-TEST_F(DrawTest, OnASurfaceAsOnTheScreen) {
+// A surface smaller than the screen clips a draw onto it as the screen's
+// edges clip one onto the screen.
+TEST_F(DrawTest, OnASurfaceClippedToItsImages) {
     NumberedSprite sprite(13, 5);
-    const PixelArea within = {2, 1, 15, 9};
-    struct Case {
-        const char* name;
-        int x, y;
-        const PixelArea* within;
-    } cases[] = {{"inside", 3, 2, nullptr},
-                 {"over the edges", -4, 6, nullptr},
-                 {"within an area", 0, 0, &within},
-                 {"outside", 40, 2, nullptr}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const auto& [x, y] : {std::pair{3, 2}, {-4, 6}, {12, 8}, {40, 2}}) {
+        SCOPED_TRACE(testing::Message() << "at " << x << ", " << y);
         OwnedImage colours = MakeImage32(20, 10, Background), depths = MakeImage32(20, 10, 7);
         ClearScene(Background, 7);
-        DrawSpriteOnSurface({colours.get(), depths.get()}, c.x, c.y, sprite.image.get(),
-                            sprite.depth.get(), 7, 0, c.within);
-        EXPECT_EQ(ScreenCopy(), std::vector<uint32_t>(640 * 480, Background));
-        DrawSpriteWithin(c.x, c.y, sprite.image.get(), sprite.depth.get(), 7, 0, c.within);
+        DrawSpriteOnSurface({colours.get(), depths.get()}, x, y, sprite.image.get(),
+                            sprite.depth.get(), 7, 0, nullptr);
+        DrawSprite(x, y, sprite.image.get(), sprite.depth.get(), 7, 0);
         std::vector<uint32_t> screen, buffer;
-        for (int y = 0; y < 10; ++y)
-            for (int x = 0; x < 20; ++x) {
-                screen.push_back(ScreenAt(x, y));
-                buffer.push_back(DepthAt(x, y));
+        for (int row = 0; row < 10; ++row)
+            for (int column = 0; column < 20; ++column) {
+                screen.push_back(ScreenAt(column, row));
+                buffer.push_back(DepthAt(column, row));
             }
         EXPECT_EQ(ImagePixelsOf(colours.get()), screen);
         EXPECT_EQ(ImagePixelsOf(depths.get()), buffer);
     }
+}
+
+// Rectangles added to a RowSpans join where they meet on a row; one that would
+// make a row hold too many runs is refused and changes nothing.
+TEST(RowSpans, JoinMeetingRunsAndRefuseTooMany) {
+    RowSpans spans;
+    EXPECT_TRUE(AddToRowSpans(&spans, {10, 0, 20, 2}));
+    EXPECT_TRUE(AddToRowSpans(&spans, {30, 1, 40, 3}));
+    EXPECT_TRUE(AddToRowSpans(&spans, {20, 1, 25, 2}));     // meets the first on row 1
+    EXPECT_TRUE(AddToRowSpans(&spans, {-5, 478, 3, 490}));  // clipped to the screen
+    const auto runs = [&](int row) {
+        std::vector<std::pair<int, int>> found;
+        for (int k = 0; k < spans.count[row]; ++k)
+            found.emplace_back(spans.left[row][k], spans.right[row][k]);
+        return found;
+    };
+    using Runs = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(runs(0), (Runs{{10, 20}}));
+    EXPECT_EQ(runs(1), (Runs{{10, 25}, {30, 40}}));
+    EXPECT_EQ(runs(2), (Runs{{30, 40}}));
+    EXPECT_EQ(runs(3), Runs{});
+    EXPECT_EQ(runs(479), (Runs{{0, 3}}));
+    EXPECT_TRUE(AddToRowSpans(&spans, {0, 1, 100, 2}));  // swallows both runs of row 1
+    EXPECT_EQ(runs(1), (Runs{{0, 100}}));
+    for (int k = 0; k < MaxRowSpans - 1; ++k)
+        EXPECT_TRUE(AddToRowSpans(&spans, {200 + 10 * k, 5, 205 + 10 * k, 6}));
+    EXPECT_TRUE(AddToRowSpans(&spans, {400, 5, 401, 7}));  // the last run row 5 can take
+    EXPECT_FALSE(AddToRowSpans(&spans, {450, 4, 451, 6}));
+    EXPECT_EQ(spans.count[4], 0);
+    EXPECT_EQ(spans.count[5], MaxRowSpans);
+    EXPECT_EQ(runs(6), (Runs{{400, 401}}));
 }
 
 }  // namespace
