@@ -37,8 +37,9 @@ struct RowSpans {
     int16_t right[ScreenHeight][MaxRowSpans] = {};
 };
 // Adds the rectangle area (clipped to the rows a RowSpans holds and to
-// columns 0 to ScreenWidth) to spans, joining runs that meet; false, leaving
-// spans as they were, when a row would need more than MaxRowSpans runs.
+// columns 0 to ScreenWidth) to spans, joining runs that meet; false when a
+// row would need more than MaxRowSpans runs, with the rows above it added
+// and the rest as they were.
 bool AddToRowSpans(RowSpans* spans, PixelArea area);
 // Two 32-bit images that sprites can be drawn on in place of the screen and
 // the DepthBuffer, to build a part of a scene away from the screen.

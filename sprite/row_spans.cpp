@@ -32,10 +32,9 @@ bool AddToRowSpans(RowSpans* spans, PixelArea area) {
         return n;
     };
     int16_t runLeft[MaxRowSpans], runRight[MaxRowSpans];
-    for (int32_t row = top; row < bottom; ++row)
-        if (place(row, runLeft, runRight) < 0) return false;
     for (int32_t row = top; row < bottom; ++row) {
         const int32_t n = place(row, runLeft, runRight);
+        if (n < 0) return false;
         std::copy_n(runLeft, n, spans->left[row]);
         std::copy_n(runRight, n, spans->right[row]);
         spans->count[row] = uint8_t(n);

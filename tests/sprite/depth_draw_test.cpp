@@ -395,7 +395,7 @@ TEST_F(DrawTest, OnASurfaceClippedToItsImages) {
 }
 
 // Rectangles added to a RowSpans join where they meet on a row; one that would
-// make a row hold too many runs is refused and changes nothing.
+// make a row hold too many runs is refused there.
 TEST(RowSpans, JoinMeetingRunsAndRefuseTooMany) {
     RowSpans spans;
     EXPECT_TRUE(AddToRowSpans(&spans, {10, 0, 20, 2}));
@@ -420,8 +420,9 @@ TEST(RowSpans, JoinMeetingRunsAndRefuseTooMany) {
         EXPECT_TRUE(AddToRowSpans(&spans, {200 + 10 * k, 5, 205 + 10 * k, 6}));
     EXPECT_TRUE(AddToRowSpans(&spans, {400, 5, 401, 7}));  // the last run row 5 can take
     EXPECT_FALSE(AddToRowSpans(&spans, {450, 4, 451, 6}));
-    EXPECT_EQ(spans.count[4], 0);
+    EXPECT_EQ(runs(4), (Runs{{450, 451}}));
     EXPECT_EQ(spans.count[5], MaxRowSpans);
+    EXPECT_EQ(spans.right[5][MaxRowSpans - 1], 401);
     EXPECT_EQ(runs(6), (Runs{{400, 401}}));
 }
 
