@@ -67,8 +67,9 @@
 // the one-pixel build keeps the flags, whose open run costs one comparison a
 // pixel, as do taller shadow images.
 //
-// Each cast also keeps the rows and columns where it darkened, so CastShadows
-// can tell its caller the bounding box of what changed.
+// Each cast also keeps the rows and columns where it darkened: it marks that
+// box written on the screen (MarkScreenArea), so a frame restores just that,
+// and CastShadows can tell its caller the bounding box of what changed.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
