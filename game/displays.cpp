@@ -202,14 +202,17 @@ bool SameKey(const NextPanelKey& a, const NextPanelKey& b) {
            std::equal(&a.cells[0][0], &a.cells[0][0] + BlockGrid * BlockGrid, &b.cells[0][0]);
 }
 
-PanelLayer NextLayer, ScoreLayer;
-// The table shows one of two panel images, ranked or not, and each keeps a
-// layer of its own: the one not shown now waits here.
-PanelLayer SpareScoreLayer;
+PanelLayer NextLayer;
 NextPanelKey NextLayerKey;
-ScoreView ScoreLayerView, SpareScoreView;  // what each of the two table layers was tried for
-const ImageBuffer* ScoreLayerFont = nullptr;
-const ImageBuffer* SpareScoreFont = nullptr;
+// A layer of the score table and the table and font it was tried for.
+struct TableLayer {
+    PanelLayer layer;
+    ScoreView view;
+    const ImageBuffer* font = nullptr;
+};
+// The table shows one of two panel images, ranked or not, and each keeps a
+// layer of its own: the one not shown now waits as the spare.
+TableLayer Table, SpareTable;
 
 // Puts the panel's masked copy onto MaskColour back into one area of the
 // layer: its pixels with the alpha byte cleared, as the masked copy leaves
@@ -344,37 +347,35 @@ void KeepNextPanel() {
 // keep the base's runs: they change no pixel's alpha byte, and a layer where
 // one would turn a pixel into the mask colour is not kept.
 void KeepScorePanel(const ScoreView& view) {
-    if (ScoreLayer.base != view.panel) {
-        std::swap(ScoreLayer, SpareScoreLayer);
-        std::swap(ScoreLayerView, SpareScoreView);
-        std::swap(ScoreLayerFont, SpareScoreFont);
+    if (Table.layer.base != view.panel) {
+        std::swap(Table, SpareTable);
         // The other panel image's layer may hold this very table already.
-        if (ScoreLayer.kept && ScoreLayer.base == view.panel && ScoreLayerFont == HudFont &&
-            SameView(view, ScoreLayerView))
+        if (Table.layer.kept && Table.layer.base == view.panel && Table.font == HudFont &&
+            SameView(view, Table.view))
             return;
     }
-    ScoreLayerView = view;
-    ScoreLayerFont = HudFont;
-    if (!PrepareLayer(&ScoreLayer, view.panel, ScorePanelX, ScorePanelY) || !HudFont) return;
+    Table.view = view;
+    Table.font = HudFont;
+    if (!PrepareLayer(&Table.layer, view.panel, ScorePanelX, ScorePanelY) || !HudFont) return;
     const int32_t glyphRows = int32_t(HudFont->height) - 1;
     for (int32_t i = 0; i < view.rowCount; ++i) {
         const TableRow& row = view.rows[i];
         const bool separator = view.separator && i == PlayerStartEntry;
         PixelArea text;
-        if (!NoteDrawnArea(&ScoreLayer, NameColumn, row.y, TextWidth(row.name, HudFont), glyphRows,
+        if (!NoteDrawnArea(&Table.layer, NameColumn, row.y, TextWidth(row.name, HudFont), glyphRows,
                            &text) ||
-            !BaseOpaqueUnder(ScoreLayer, text))
+            !BaseOpaqueUnder(Table.layer, text))
             return;
         if (separator) continue;
-        if (!NoteDrawnArea(&ScoreLayer, ScoreColumn, row.y,
+        if (!NoteDrawnArea(&Table.layer, ScoreColumn, row.y,
                            TextWidth(std::to_string(row.score), HudFont), glyphRows, &text) ||
-            !BaseOpaqueUnder(ScoreLayer, text))
+            !BaseOpaqueUnder(Table.layer, text))
             return;
     }
-    DrawScoreRowsOn({ScoreLayer.image, ScoreLayer.left, ScoreLayer.top}, view);
-    for (int32_t i = 0; i < ScoreLayer.drawnCount; ++i)
-        if (!WrittenPixelsShow(ScoreLayer, ScoreLayer.drawn[i])) return;
-    ScoreLayer.kept = true;
+    DrawScoreRowsOn({Table.layer.image, Table.layer.left, Table.layer.top}, view);
+    for (int32_t i = 0; i < Table.layer.drawnCount; ++i)
+        if (!WrittenPixelsShow(Table.layer, Table.layer.drawn[i])) return;
+    Table.layer.kept = true;
 }
 
 // Whether the panel image to is opaque wherever from is, at the same size, so
@@ -454,7 +455,7 @@ bool NextPanelChanged(const NextPanelKey& key) {
 }
 
 bool ScorePanelChanged(const ScoreView& view) {
-    return !ScoreLayer.tried || ScoreLayerFont != HudFont || !SameView(view, ScoreLayerView);
+    return !Table.layer.tried || Table.font != HudFont || !SameView(view, Table.view);
 }
 
 void DrawReadouts() {
@@ -473,8 +474,8 @@ void PrepareDisplays() {
         (NextLayer.drawnPastBase || !OpaqueCovers(NextLayer.base, NextBlockPanel)))
         MarkScreenArea(LayerArea(NextLayer));
     const ScoreView view = CurrentScoreView();
-    if (ScoreLayer.kept && ScorePanelChanged(view) && !OpaqueCovers(ScoreLayer.base, view.panel))
-        MarkScreenArea(LayerArea(ScoreLayer));
+    if (Table.layer.kept && ScorePanelChanged(view) && !OpaqueCovers(Table.layer.base, view.panel))
+        MarkScreenArea(LayerArea(Table.layer));
 }
 
 void DrawDisplays() {
@@ -494,10 +495,10 @@ void DrawDisplays() {
     if (scoreChanged) {
         KeepScorePanel(view);
     }
-    if (!ScoreLayer.kept)
+    if (!Table.layer.kept)
         DrawScorePanelOn({nullptr, 0, 0}, view);
-    else if (scoreChanged || !OverlayIntact(LayerArea(ScoreLayer)))
-        PutLayer(ScoreLayer);
+    else if (scoreChanged || !OverlayIntact(LayerArea(Table.layer)))
+        PutLayer(Table.layer);
     DrawReadouts();
 }
 
@@ -508,11 +509,11 @@ void DrawDisplaysAfresh() {
 }
 
 int32_t KeptDisplayLayers() {
-    return int32_t(NextLayer.kept) + int32_t(ScoreLayer.kept);
+    return int32_t(NextLayer.kept) + int32_t(Table.layer.kept);
 }
 
 void ForgetDisplayLayers() {
-    for (PanelLayer* layer : {&NextLayer, &ScoreLayer, &SpareScoreLayer}) {
+    for (PanelLayer* layer : {&NextLayer, &Table.layer, &SpareTable.layer}) {
         layer->kept = layer->tried = false;
         layer->base = nullptr;  // the panel at that address may hold other pixels now
     }

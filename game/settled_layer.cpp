@@ -50,11 +50,6 @@ PixelArea CellArea(int32_t a, int32_t b, int32_t code) {
     return {x, y, int32_t(int64_t(x) + image->width), int32_t(int64_t(y) + image->height)};
 }
 
-PixelArea OnScreen(PixelArea area) {
-    return {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, ScreenWidth),
-            std::min(area.bottom, ScreenHeight)};
-}
-
 // Draws the settled cell (a, b) onto the layer, or only where it reaches into within.
 void DrawSettledCell(int32_t a, int32_t b, int32_t code, const RowSpans* within) {
     const SpriteFrame& tile = TileSprites[code];
@@ -160,13 +155,15 @@ void CopySpans(const RowSpans& spans, ImageBuffer* target, const ImageBuffer* so
 bool UpdateSettledLayer() {
     TileMask changed;
     std::fill(std::begin(ChangedCells.count), std::end(ChangedCells.count), uint8_t(0));
-    PixelArea bounds = {ScreenWidth, ScreenHeight, 0, 0};  // of the changed cells on the screen
+    // Of the changed cells' parts on the screen: empty at the screen's corner
+    // until a cell widens it.
+    PixelArea bounds = {ScreenWidth, ScreenHeight, 0, 0};
     for (int32_t i = 0; i < BoardSide * BoardSide; ++i) {
         if (Board[i] == Settled.board[i]) continue;
         const int32_t a = i / BoardSide - 1, b = i % BoardSide - 1;
         if (!InPlayfield(a, b)) return false;
         for (const int32_t code : {int32_t(Settled.board[i]), int32_t(Board[i])}) {
-            const PixelArea cell = OnScreen(CellArea(a, b, code));
+            const PixelArea cell = CellArea(a, b, code);  // the spans and tiles clip it
             if (cell.left >= cell.right || cell.top >= cell.bottom) continue;
             if (!AddToRowSpans(&ChangedCells, cell)) return false;
             MarkTiles(&changed, cell);

@@ -3,8 +3,9 @@
 //
 // The settled cells change only when a block lands or lines clear, yet a
 // frame would draw all of them again. The static scene with the settled cells
-// drawn on it (screen and DepthBuffer) is kept as a layer while the images it
-// was drawn from stay the same, and brought up to the Board where it differs:
+// drawn on it is kept as a layer, two images of the screen's and the
+// DepthBuffer's pixels, while the images it was drawn from stay the same, and
+// brought up to the Board where it differs:
 // the same draws on the same start give the same pixels. Each frame then puts
 // back from the layer only what the frame before drew over it: the screen's
 // written areas (RestoreWrittenAreas, gfx/platform.h) and the parts of the
