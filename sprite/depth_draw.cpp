@@ -20,26 +20,19 @@ struct SpriteClip {
     bool visible = false;
 };
 
-// The sprite inside bounds, a part of the surface.
-SpriteClip ClipSprite(int32_t x, int32_t y, int32_t w, int32_t h, PixelArea bounds) {
+// The sprite inside the first width columns of the first height rows.
+SpriteClip ClipSprite(int32_t x, int32_t y, int32_t w, int32_t h, int32_t width, int32_t height) {
     SpriteClip clip;
     // 64-bit sums: x + w must not wrap for positions near the int32 limits.
-    if (x >= bounds.right || y >= bounds.bottom || int64_t(x) + w <= bounds.left ||
-        int64_t(y) + h <= bounds.top) {
+    if (x >= width || y >= height || int64_t(x) + w <= 0 || int64_t(y) + h <= 0) {
         return clip;
     }
-    clip.col0 = int32_t(std::max<int64_t>(int64_t(bounds.left) - x, 0));
-    clip.col1 = int32_t(std::min<int64_t>(w, int64_t(bounds.right) - x));
-    clip.row0 = int32_t(std::max<int64_t>(int64_t(bounds.top) - y, 0));
-    clip.row1 = int32_t(std::min<int64_t>(h, int64_t(bounds.bottom) - y));
+    clip.col0 = std::max(-x, 0);
+    clip.col1 = int32_t(std::min<int64_t>(w, int64_t(width) - x));
+    clip.row0 = std::max(-y, 0);
+    clip.row1 = int32_t(std::min<int64_t>(h, int64_t(height) - y));
     clip.visible = clip.col0 < clip.col1 && clip.row0 < clip.row1;
     return clip;
-}
-
-// The whole surface, or the part of it a RowSpans can name.
-PixelArea DrawBounds(const DepthSurface& surface, const RowSpans* within) {
-    if (!within) return {0, 0, surface.width, surface.height};
-    return {0, 0, std::min(surface.width, ScreenWidth), std::min(surface.height, ScreenHeight)};
 }
 
 // The two images of a surface as rows of pixels; width 0 when they are not
@@ -71,7 +64,10 @@ bool StartSpriteWalk(const DepthSurface& surface, bool onScreen, int32_t x, int3
     if (depth > DepthLimit) return false;
     const int32_t w = int32_t(std::min(image->width, depthImage->width));
     const int32_t h = int32_t(std::min(image->height, depthImage->height));
-    const SpriteClip clip = ClipSprite(x, y, w, h, DrawBounds(surface, within));
+    // A RowSpans names pixels of the screen's size at most.
+    const SpriteClip clip = within ? ClipSprite(x, y, w, h, std::min(surface.width, ScreenWidth),
+                                                std::min(surface.height, ScreenHeight))
+                                   : ClipSprite(x, y, w, h, surface.width, surface.height);
     if (!clip.visible) return false;
 
     walk->frameStride = PixelStride(image);
