@@ -251,31 +251,24 @@ TEST_F(RenderTest, KeptSettledLayerFollowsEveryBoardChange) {
     const auto pick = [&](int lo, int hi) {
         return std::uniform_int_distribution<int>(lo, hi)(random);
     };
+    // The static scene and the settled cells drawn on the screen and the
+    // DepthBuffer, which are put back as they were.
     const auto afresh = [] {
-        std::vector<uint32_t> screen, depth;
-        ImageBuffer* image = CreateImage(ScreenWidth, ScreenHeight, 0, 32);
-        ImageBuffer* buffer = CreateImage(ScreenWidth, ScreenHeight, 0, 32);
-        PutImage(image, 0, 0, BackgroundImage, PutOpaque);
-        PutImage(buffer, 0, 0, DepthBackground, PutOpaque);
-        // The same draws, onto copies: the screen and DepthBuffer swapped in.
         const std::vector<uint32_t> savedScreen = Screen(), savedDepth = Depths();
-        PutImage(nullptr, 0, 0, image, PutOpaque);
-        PutImage(DepthBuffer, 0, 0, buffer, PutOpaque);
+        PutImage(nullptr, 0, 0, BackgroundImage, PutOpaque);
+        PutImage(DepthBuffer, 0, 0, DepthBackground, PutOpaque);
         for (int b = PlayfieldSide - 1; b >= 0; --b)
             for (int a = 0; a < PlayfieldSide; ++a)
                 if (BoardCell(a, b) > 0)
                     DrawSprite(ProjectX(a, 6, b), ProjectY(a, 6, b),
                                TileSprites[BoardCell(a, b)].image,
                                TileSprites[BoardCell(a, b)].depthImage, ProjectDepth(a, 6, b), 6);
-        screen = Screen();
-        depth = Depths();
+        const auto drawn = std::make_pair(Screen(), Depths());
         std::copy(savedScreen.begin(), savedScreen.end(), ScreenPixels());
         for (int y = 0; y < ScreenHeight; ++y)
             std::copy_n(savedDepth.begin() + y * ScreenWidth, ScreenWidth,
                         ImageRow32(DepthBuffer, y));
-        DestroyImage(image);
-        DestroyImage(buffer);
-        return std::make_pair(screen, depth);
+        return drawn;
     };
     const auto kept = [](const ImageBuffer* image) {
         std::vector<uint32_t> pixels;
