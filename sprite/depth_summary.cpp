@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "sprite/depth.h"
 #include "sprite/depth_surface.h"
 #include "sprite/shadow_scan.h"
 
@@ -14,19 +15,19 @@ int32_t BandsOf(int32_t width) {
     return (width + SummaryBandWidth - 1) / SummaryBandWidth;
 }
 
-// Cells [firstBand, lastBand] x [top, bottom) from the surface's pixels.
+// Cells [firstBand, lastBand] x [top, bottom) from the surface's pixels,
+// eight pixels at a time where the AVX2 sprite kernel is active.
 void SummariseCells(DepthSummary* summary, const DepthSurface& surface, int32_t firstBand,
                     int32_t lastBand, int32_t top, int32_t bottom) {
+    const SummaryColumnKernel avx2 = Avx2SummaryColumn();
+    const SummaryColumnKernel summarise =
+        avx2 && ActiveSpriteKernel() == SpriteKernel::Avx2 ? avx2 : SummariseColumn;
     for (int32_t band = firstBand; band <= lastBand; ++band) {
         const int32_t left = band * SummaryBandWidth;
-        const int32_t width = std::min(SummaryBandWidth, surface.width - left);
-        for (int32_t row = top; row < bottom; ++row) {
-            const PixelSpan span =
-                SummarisePixels(surface.depth + int64_t(row) * surface.depthStride + left, width);
-            summary->leastDepth[band][row] = span.leastDepth;
-            summary->mostDepth[band][row] = span.mostDepth;
-            summary->highestLevel[band][row] = span.highestLevel;
-        }
+        summarise({surface.depth + int64_t(top) * surface.depthStride + left, surface.depthStride,
+                   std::min(SummaryBandWidth, surface.width - left), bottom - top,
+                   &summary->leastDepth[band][top], &summary->mostDepth[band][top],
+                   &summary->highestLevel[band][top]});
     }
 }
 

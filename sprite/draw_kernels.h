@@ -107,32 +107,40 @@ inline void ScalarPixels(const uint32_t* frame, const uint32_t* depthImage, uint
         ModePixel<M>(frame[i], depthImage[i], buffer[i], screen[i], v);
 }
 
-// Walks the rows, handing each row's pointers and length to row(...).
+// Walks the rows, handing each row's pointers and length to row(...). The
+// walk's fields are read once: the rows' stores could otherwise change them,
+// as far as the compiler knows, and it would read them again after each row.
 template <typename Row>
 inline void ForEachRow(const SpriteWalk& walk, Row row) {
     const uint32_t* frame = walk.frame;
     const uint32_t* depthImage = walk.depthImage;
     uint32_t* buffer = walk.buffer;
     uint32_t* screen = walk.screen;
-    for (int32_t r = 0; r < walk.rows; ++r) {
-        if (!walk.within) {
-            row(frame, depthImage, buffer, screen, walk.columns);
+    const int32_t rows = walk.rows, columns = walk.columns, left = walk.left, top = walk.top;
+    const int32_t frameStride = walk.frameStride, depthImageStride = walk.depthImageStride,
+                  bufferStride = walk.bufferStride, screenStride = walk.screenStride;
+    const RowSpans* const within = walk.within;
+    for (int32_t r = 0; r < rows; ++r) {
+        if (!within) {
+            row(frame, depthImage, buffer, screen, columns);
         } else {
-            // The row's runs of allowed columns, each cut to the walk's.
-            const int32_t y = walk.top + r;
-            for (int32_t k = 0; k < walk.within->count[y]; ++k) {
-                const int32_t from = std::max<int32_t>(walk.within->left[y][k], walk.left);
-                const int32_t to =
-                    std::min<int32_t>(walk.within->right[y][k], walk.left + walk.columns);
-                if (from >= to) continue;
-                const int32_t skip = from - walk.left;
+            // The row's runs of allowed columns, left to right, each cut to
+            // the walk's: none after the first that starts past its end.
+            const int32_t y = top + r, end = left + columns;
+            const int16_t* lefts = within->left[y];
+            const int16_t* rights = within->right[y];
+            for (int32_t k = 0, count = within->count[y]; k < count && lefts[k] < end; ++k) {
+                if (rights[k] <= left) continue;
+                const int32_t from = std::max<int32_t>(lefts[k], left);
+                const int32_t to = std::min<int32_t>(rights[k], end);
+                const int32_t skip = from - left;
                 row(frame + skip, depthImage + skip, buffer + skip, screen + skip, to - from);
             }
         }
-        frame += walk.frameStride;
-        depthImage += walk.depthImageStride;
-        buffer += walk.bufferStride;
-        screen += walk.screenStride;
+        frame += frameStride;
+        depthImage += depthImageStride;
+        buffer += bufferStride;
+        screen += screenStride;
     }
 }
 

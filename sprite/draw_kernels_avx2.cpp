@@ -15,8 +15,9 @@ inline __m256i Select(__m256i mask, __m256i a, __m256i b) {
 }
 
 template <DrawMode M>
-void Avx2Row(const uint32_t* frame, const uint32_t* depthImage, uint32_t* buffer, uint32_t* screen,
-             int32_t n, DrawValues v) {
+[[gnu::always_inline]] inline void Avx2Row(const uint32_t* frame, const uint32_t* depthImage,
+                                           uint32_t* buffer, uint32_t* screen, int32_t n,
+                                           DrawValues v) {
     const __m256i key = _mm256_set1_epi32(int32_t(TransparentPixel));
     const __m256i highHalves = _mm256_set1_epi32(int32_t(0xFFFF0000u));
     // level - h == (level + 1) + ~h, so one xor and one add make the candidate.

@@ -22,8 +22,9 @@ inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
 }
 
 template <DrawMode M>
-void Sse2Row(const uint32_t* frame, const uint32_t* depthImage, uint32_t* buffer, uint32_t* screen,
-             int32_t n, DrawValues v) {
+[[gnu::always_inline]] inline void Sse2Row(const uint32_t* frame, const uint32_t* depthImage,
+                                           uint32_t* buffer, uint32_t* screen, int32_t n,
+                                           DrawValues v) {
     const __m128i key = _mm_set1_epi32(int32_t(TransparentPixel));
     const __m128i lowHalves = _mm_set1_epi32(0x0000FFFF);
     const __m128i highHalves = _mm_set1_epi32(int32_t(0xFFFF0000u));

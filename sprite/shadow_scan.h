@@ -2,7 +2,7 @@
 // sprite/; sprite/shadow.cpp).
 //
 // The build chooses one of two definitions of NextRunStartRow,
-// NextSummaryRow and SummarisePixels: several pixels or rows at a time with SSE2 where the build
+// NextSummaryRow and SummariseColumn: several pixels or rows at a time with SSE2 where the build
 // targets it (sprite/shadow_scan_sse2.cpp), one at a time elsewhere
 // (sprite/shadow_scan_plain.cpp). Both give the same rows and bits.
 //
@@ -53,8 +53,20 @@ struct SummaryRowFilter {
 struct PixelSpan {
     int16_t leastDepth, mostDepth, highestLevel;
 };
-// The span of pixels[0..n), n at least 1.
-PixelSpan SummarisePixels(const uint32_t* pixels, int32_t n);
+// A column of rows rows of n pixels each (n at least 1), the first at pixels
+// and each stride pixels below the one before, summarised row by row: row i's
+// span into leastDepth[i], mostDepth[i] and highestLevel[i].
+struct SummaryColumn {
+    const uint32_t* pixels;
+    int64_t stride;
+    int32_t n, rows;
+    int16_t *leastDepth, *mostDepth, *highestLevel;
+};
+void SummariseColumn(const SummaryColumn& column);
+// The same with AVX2, eight pixels at a time (sprite/shadow_scan_avx2.cpp); null
+// where the build targets no AVX2. Only for processors that run it.
+using SummaryColumnKernel = void (*)(const SummaryColumn& column);
+SummaryColumnKernel Avx2SummaryColumn();
 
 // The first row from row on, below end, where some band of the filter may
 // hold a pixel that starts a darkened run; end when there is none.
@@ -70,6 +82,13 @@ inline PixelSpan SummarisePixelsFrom(const uint32_t* pixels, int32_t k, int32_t 
         span.highestLevel = std::max(span.highestLevel, HeightHalf(pixels[k]));
     }
     return span;
+}
+
+// Stores span as row i of column.
+inline void StoreSpan(const SummaryColumn& column, int32_t i, PixelSpan span) {
+    column.leastDepth[i] = span.leastDepth;
+    column.mostDepth[i] = span.mostDepth;
+    column.highestLevel[i] = span.highestLevel;
 }
 
 // Whether some band of the filter may hold such a pixel on this row.

@@ -73,8 +73,40 @@ struct Avx2Lanes {
     }
 };
 
+// As SummariseColumn (sprite/shadow_scan_sse2.cpp), eight pixels at a time.
+void SummariseColumnAvx2(const SummaryColumn& column) {
+    const uint32_t* pixels = column.pixels;
+    for (int32_t i = 0; i < column.rows; ++i, pixels += column.stride) {
+        __m256i least = _mm256_set1_epi16(INT16_MAX), most = _mm256_set1_epi16(INT16_MIN);
+        int32_t k = 0;
+        for (; k + 8 <= column.n; k += 8) {
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + k));
+            least = _mm256_min_epi16(least, b);
+            most = _mm256_max_epi16(most, b);
+        }
+        // Fold eight pixels' lanes into one pixel's: halves move by 128, 64
+        // then 32 bits.
+        __m128i least4 =
+            _mm_min_epi16(_mm256_castsi256_si128(least), _mm256_extracti128_si256(least, 1));
+        __m128i most4 =
+            _mm_max_epi16(_mm256_castsi256_si128(most), _mm256_extracti128_si256(most, 1));
+        least4 = _mm_min_epi16(least4, _mm_shuffle_epi32(least4, _MM_SHUFFLE(1, 0, 3, 2)));
+        least4 = _mm_min_epi16(least4, _mm_shuffle_epi32(least4, _MM_SHUFFLE(2, 3, 0, 1)));
+        most4 = _mm_max_epi16(most4, _mm_shuffle_epi32(most4, _MM_SHUFFLE(1, 0, 3, 2)));
+        most4 = _mm_max_epi16(most4, _mm_shuffle_epi32(most4, _MM_SHUFFLE(2, 3, 0, 1)));
+        const uint32_t lowest = uint32_t(_mm_cvtsi128_si32(least4));
+        const uint32_t highest = uint32_t(_mm_cvtsi128_si32(most4));
+        const PixelSpan span = {DepthHalf(lowest), DepthHalf(highest), HeightHalf(highest)};
+        StoreSpan(column, i, SummarisePixelsFrom(pixels, k, column.n, span));
+    }
+}
+
 }  // namespace
 
 MaskWalkKernel Avx2MaskWalk() {
     return WalkMasksOf<Avx2Lanes>;
+}
+
+SummaryColumnKernel Avx2SummaryColumn() {
+    return SummariseColumnAvx2;
 }

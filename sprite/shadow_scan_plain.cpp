@@ -17,8 +17,11 @@ int64_t NextSummaryRow(const SummaryRowFilter& filter, int64_t row, int64_t end)
     return end;
 }
 
-PixelSpan SummarisePixels(const uint32_t* pixels, int32_t n) {
-    return SummarisePixelsFrom(pixels, 0, n, {INT16_MAX, INT16_MIN, INT16_MIN});
+void SummariseColumn(const SummaryColumn& column) {
+    const uint32_t* pixels = column.pixels;
+    for (int32_t i = 0; i < column.rows; ++i, pixels += column.stride)
+        StoreSpan(column, i,
+                  SummarisePixelsFrom(pixels, 0, column.n, {INT16_MAX, INT16_MIN, INT16_MIN}));
 }
 
 MaskWalkKernel Sse2MaskWalk() {

@@ -361,17 +361,14 @@ TEST_F(ShadowTest, SharedColumnWalkMatchesThePerPixelWalk) {
     }
 }
 
-// Every cell of the summary holds the least and greatest depth and the
-// highest level of its band's 32 pixels on its row; summarising an area again
-// after draws there gives the summary of the whole buffer, and copying an area
-// from another summary brings back its cells.
+// On every kernel, every cell of the summary holds the least and greatest
+// depth and the highest level of its band's 32 pixels on its row; summarising
+// an area again after draws there gives the summary of the whole buffer, and
+// copying an area from another summary brings back its cells.
 TEST_F(ShadowTest, SummaryHoldsEachBandRowsExtremes) {
     std::mt19937 random(7);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     ClearScene(Grey, 0);
-    for (int row = 0; row < 480; ++row)
-        for (int col = 0; col < 640; ++col)
-            DepthAt(col, row) = DepthPixel(pick(-40000, 40000), pick(-40000, 40000));
     const auto expectWhole = [](const DepthSummary& summary) {
         ASSERT_EQ(summary.bands, 20);
         ASSERT_EQ(summary.rows, 480);
@@ -389,17 +386,28 @@ TEST_F(ShadowTest, SummaryHoldsEachBandRowsExtremes) {
             }
         }
     };
-    SummariseDepthBuffer(&Summary);
-    expectWhole(Summary);
-    static DepthSummary before;
-    before = Summary;
-    for (int row = 100; row < 130; ++row)
-        for (int col = 70; col < 75; ++col) DepthAt(col, row) = DepthPixel(32767, -32768);
-    SummariseDepthArea(&Summary, {70, 100, 75, 130});
-    expectWhole(Summary);
-    CopySummaryArea(&Summary, before, {70, 100, 75, 130});
-    EXPECT_EQ(Summary.highestLevel[2][110], before.highestLevel[2][110]);
-    EXPECT_EQ(Summary.leastDepth[2][110], before.leastDepth[2][110]);
+    const auto fill = [&] {
+        for (int row = 0; row < 480; ++row)
+            for (int col = 0; col < 640; ++col)
+                DepthAt(col, row) = DepthPixel(pick(-40000, 40000), pick(-40000, 40000));
+    };
+    EachKernel each;
+    for (const SpriteKernel kernel : each.Kernels()) {
+        SCOPED_TRACE(KernelName(kernel));
+        SelectSpriteKernel(kernel);
+        fill();
+        SummariseDepthBuffer(&Summary);
+        expectWhole(Summary);
+        static DepthSummary before;
+        before = Summary;
+        for (int row = 100; row < 130; ++row)
+            for (int col = 70; col < 75; ++col) DepthAt(col, row) = DepthPixel(32767, -32768);
+        SummariseDepthArea(&Summary, {70, 100, 75, 130});
+        expectWhole(Summary);
+        CopySummaryArea(&Summary, before, {70, 100, 75, 130});
+        EXPECT_EQ(Summary.highestLevel[2][110], before.highestLevel[2][110]);
+        EXPECT_EQ(Summary.leastDepth[2][110], before.leastDepth[2][110]);
+    }
 }
 
 }  // namespace
