@@ -35,6 +35,25 @@ SpriteClip ClipSprite(int32_t x, int32_t y, int32_t w, int32_t h, int32_t width,
     return clip;
 }
 
+// Whether some run of row y of spans meets columns [left, right).
+bool RunsMeet(const RowSpans& spans, int64_t y, int64_t left, int64_t right) {
+    for (int32_t k = 0; k < spans.count[y] && spans.left[y][k] < right; ++k)
+        if (spans.right[y][k] > left) return true;
+    return false;
+}
+
+// Narrows the clip's rows to those from the first to the last where within
+// holds some of its columns: a draw kept within those pixels changes no other
+// row. Leaves it not visible when there is none.
+void ClipRowsWithin(const RowSpans& within, int32_t x, int32_t y, SpriteClip* clip) {
+    const int64_t left = int64_t(x) + clip->col0, right = int64_t(x) + clip->col1;
+    while (clip->row0 < clip->row1 && !RunsMeet(within, int64_t(y) + clip->row0, left, right))
+        ++clip->row0;
+    while (clip->row1 > clip->row0 && !RunsMeet(within, int64_t(y) + clip->row1 - 1, left, right))
+        --clip->row1;
+    clip->visible = clip->row0 < clip->row1;
+}
+
 // The two images of a surface as rows of pixels; width 0 when they are not
 // both 32-bit.
 DepthSurface SurfaceOf(const SpriteSurface& images) {
@@ -65,9 +84,10 @@ bool StartSpriteWalk(const DepthSurface& surface, bool onScreen, int32_t x, int3
     const int32_t w = int32_t(std::min(image->width, depthImage->width));
     const int32_t h = int32_t(std::min(image->height, depthImage->height));
     // A RowSpans names pixels of the screen's size at most.
-    const SpriteClip clip = within ? ClipSprite(x, y, w, h, std::min(surface.width, ScreenWidth),
-                                                std::min(surface.height, ScreenHeight))
-                                   : ClipSprite(x, y, w, h, surface.width, surface.height);
+    SpriteClip clip = within ? ClipSprite(x, y, w, h, std::min(surface.width, ScreenWidth),
+                                          std::min(surface.height, ScreenHeight))
+                             : ClipSprite(x, y, w, h, surface.width, surface.height);
+    if (clip.visible && within) ClipRowsWithin(*within, x, y, &clip);
     if (!clip.visible) return false;
 
     walk->frameStride = PixelStride(image);
