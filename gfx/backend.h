@@ -7,15 +7,17 @@
 //
 // A threaded backend (gfx/platform_sdl.cpp, gfx/platform_headless.cpp) also
 // links gfx/presenter.cpp: the Presenter thread opens the window, then calls
-// the hooks in its loop; all but BackendOpenWindow, BackendCloseWindow and
-// BackendShowFrame run with the screen lock held.
+// the hooks in its loop; all but BackendOpenWindow, BackendCloseWindow,
+// BackendPresentRows and BackendShowFrame run with the screen lock held.
+// BackendPresentRows is handed the Presenter's own copy of the changed part
+// of the page, after the lock is given back.
 //
 // A backend whose window lives on the game's thread (no Presenter) leaves
 // gfx/presenter.cpp out and supplies OpenScreen and CloseScreen itself: open
 // with PrepareScreenPage, then SetScreenOpen(true); present from the game's
 // thread with ScreenPresentNow and refresh the keys with ScreenRefreshKeysNow;
 // close with SetScreenOpen(false). Its own BackendPresentRows is then called
-// with the lock held and the other hooks are its own business.
+// from the game's thread and the other hooks are its own business.
 //
 // A backend without /proc/self/exe also leaves gfx/program_path.cpp out and
 // supplies ProgramDirectory and ProgramName. No backend type appears here.
@@ -36,8 +38,9 @@ bool BackendOpenWindow(int width, int height, const std::string& caption);
 // Presenter thread, after its loop: destroys the window.
 void BackendCloseWindow();
 
-// Copies rows firstRow..lastRow (inclusive) of the page into the window's
-// picture. Showing it may wait for BackendShowFrame.
+// Copies rows firstRow..lastRow (inclusive) of page, a copy of the ScreenPage
+// as it was presented, into the window's picture. Showing it may wait for
+// BackendShowFrame.
 void BackendPresentRows(const uint32_t* page, int firstRow, int lastRow);
 
 // Presenter thread, lock released: puts the window's picture on screen if it
@@ -82,12 +85,24 @@ void SetScreenOpen(bool open);
 void TakeScreenLockForPresenter();
 void ReleaseScreenLockForPresenter();
 
-// Copies the span of changed rows to the window (BackendPresentRows) and
-// clears the flags. Lock held.
-void PresentChangedRows();
+// Rows first to last of the picture the window is given; none when first > last.
+struct ShownRows {
+    int first, last;
+};
 
-// Copies the changed rows to the window at once from the calling thread,
-// taking the lock unless the program holds it.
+// Copies the parts of the page changed since the last call to the picture
+// the window is given, and answers the span of rows they lie on. Lock held.
+ShownRows TakeChangedParts();
+
+// Hands those rows of the picture to the window (BackendPresentRows). After
+// the lock is given back, from the same thread: the thread that presents,
+// the Presenter or, where there is none, the game's own, is the only one to
+// touch the picture.
+void PresentShownRows(ShownRows rows);
+
+// Takes the changed tiles and presents their rows at once from the calling
+// thread, taking the lock unless the program holds it: for backends without
+// a Presenter thread.
 void ScreenPresentNow();
 
 // ---------------------------------------------------------------------------

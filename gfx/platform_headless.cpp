@@ -18,9 +18,11 @@ std::atomic<double> HeadlessClock{100.0};  // seconds; above 1.0 like a real clo
 std::mutex KeyboardLock;                   // guards SimulatedKeys against the Presenter
 uint8_t SimulatedKeys[128];                // keys the caller holds down
 std::atomic<bool> Active{true};            // window activation
+// The window's picture, given outside the screen lock (PresentShownRows).
+std::mutex WindowLock;
 std::vector<uint32_t> WindowPixels(size_t(ScreenWidth) * ScreenHeight,
-                                   0);  // guarded by the screen lock
-long PresentCount;                      // guarded by the screen lock
+                                   0);  // guarded by WindowLock
+long PresentCount;                      // guarded by WindowLock
 std::vector<double> RefreshTimes;       // steady-clock seconds; guarded by the screen lock
 std::atomic<void (*)()> PresenterTask;  // run once by the Presenter's next refresh
 constexpr size_t RefreshTimesKept = 4096;
@@ -35,6 +37,7 @@ bool BackendOpenWindow(int, int, const std::string&) {
 void BackendCloseWindow() {}
 
 void BackendPresentRows(const uint32_t* page, int firstRow, int lastRow) {
+    std::lock_guard<std::mutex> guard(WindowLock);
     std::copy(page + size_t(firstRow) * ScreenWidth, page + size_t(lastRow + 1) * ScreenWidth,
               WindowPixels.begin() + ptrdiff_t(firstRow) * ScreenWidth);
     ++PresentCount;
@@ -124,7 +127,8 @@ void RunOnHeadlessPresenter(void (*task)()) {
 }
 
 std::vector<uint32_t> HeadlessWindowPixels() {
-    return UnderScreenLock([] { return WindowPixels; });
+    std::lock_guard<std::mutex> guard(WindowLock);
+    return WindowPixels;
 }
 
 std::vector<double> HeadlessRefreshTimes() {
@@ -132,5 +136,6 @@ std::vector<double> HeadlessRefreshTimes() {
 }
 
 long HeadlessPresentCount() {
-    return UnderScreenLock([] { return PresentCount; });
+    std::lock_guard<std::mutex> guard(WindowLock);
+    return PresentCount;
 }

@@ -26,10 +26,11 @@ void PresenterLoop() {
     auto next = std::chrono::steady_clock::now();
     while (!PresenterStop.load()) {
         TakeScreenLockForPresenter();
-        PresentChangedRows();
+        const ShownRows rows = TakeChangedParts();
         RefreshKeyStates();
         BackendPumpEvents();
         ReleaseScreenLockForPresenter();
+        PresentShownRows(rows);
         BackendShowFrame();
         // The period runs from one refresh to the next, so the time spent
         // waiting for the lock is not added to it; a late refresh starts the

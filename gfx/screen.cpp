@@ -1,9 +1,10 @@
-// The ScreenPage, its changed-row flags and the screen lock: the part of the
+// The ScreenPage, its changed tiles and the screen lock: the part of the
 // platform layer every backend shares, threaded or not. Opening the window
 // and presenting come from gfx/presenter.cpp (a Presenter thread) or from a
 // backend that presents from the game's thread; see gfx/backend.h.
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <mutex>
 #include <thread>
 
@@ -14,9 +15,17 @@
 namespace {
 
 alignas(64) uint32_t Page[ScreenWidth * ScreenHeight];  // the ScreenPage
-bool ChangedRows[ScreenHeight];                         // rows to copy to the window
+// Per row, the columns of tiles changed since the row was last copied to
+// Shown: bit c stands for pixels 16c to 16c + 15. A row is presented only
+// when something on it changed.
+uint64_t ChangedColumns[ScreenHeight];
 TileMask WrittenTiles;  // written since RestoreWrittenAreas last put them back
 TileMask OverlayTiles;  // under overlays drawn since, and not restored over
+// The picture as the window was last given it: the changed parts of the page
+// are copied here under the lock, and the window takes its rows from here
+// after the lock is given back, so the lock is held only for the copy. Only
+// the thread that presents touches it (gfx/backend.h).
+alignas(64) uint32_t Shown[ScreenWidth * ScreenHeight];
 
 std::mutex ScreenLock;
 // Set while the Presenter waits for the lock. An unlocked mutex goes to
@@ -42,9 +51,16 @@ PixelArea OnPage(PixelArea area) {
             std::min(area.bottom, ScreenHeight)};
 }
 
-// Rows to present; the area, already clipped to the page, written.
+// The area, already clipped to the page, to present.
+void MarkChanged(PixelArea area) {
+    const uint64_t columns =
+        TileColumnBits(area.left / TileWidth, (area.right - 1) / TileWidth + 1);
+    for (int row = area.top; row < area.bottom; ++row) ChangedColumns[row] |= columns;
+}
+
+// The area, already clipped to the page, written: to present and to restore.
 void MarkWritten(PixelArea area) {
-    std::fill(ChangedRows + area.top, ChangedRows + area.bottom, true);
+    MarkChanged(area);
     MarkTiles(&WrittenTiles, area);
 }
 
@@ -59,7 +75,7 @@ bool PrepareScreenPage(int width, int height, int bits, int pages) {
     if (width <= 0 || height <= 0 || width > ScreenWidth || height > ScreenHeight) return false;
     if (bits != 32 || pages < 1 || PageOpen.load()) return false;
     std::fill(std::begin(Page), std::end(Page), 0xFF000000u);
-    std::fill(std::begin(ChangedRows), std::end(ChangedRows), true);
+    MarkChanged({0, 0, ScreenWidth, ScreenHeight});
     MarkAllTiles(&WrittenTiles);
     ClearTiles(&OverlayTiles);
     ResetKeyLatch();
@@ -90,17 +106,28 @@ void ReleaseScreenLockForPresenter() {
     ScreenLock.unlock();
 }
 
-void PresentChangedRows() {
-    int first = -1, last = -1;
+ShownRows TakeChangedParts() {
+    ShownRows rows = {ScreenHeight, -1};
     for (int row = 0; row < ScreenHeight; ++row) {
-        if (ChangedRows[row]) {
-            if (first < 0) first = row;
-            last = row;
+        uint64_t bits = ChangedColumns[row];
+        if (bits == 0) continue;
+        rows.first = std::min(rows.first, row);
+        rows.last = row;
+        const int64_t at = int64_t(row) * ScreenWidth;
+        while (bits != 0) {
+            const int first = std::countr_zero(bits);
+            const int end = first + std::countr_one(bits >> first);
+            std::copy(Page + at + first * TileWidth, Page + at + end * TileWidth,
+                      Shown + at + first * TileWidth);
+            bits &= ~TileColumnBits(0, end);
         }
+        ChangedColumns[row] = 0;
     }
-    if (first < 0) return;
-    BackendPresentRows(Page, first, last);
-    std::fill(std::begin(ChangedRows), std::end(ChangedRows), false);
+    return rows;
+}
+
+void PresentShownRows(ShownRows rows) {
+    if (rows.first <= rows.last) BackendPresentRows(Shown, rows.first, rows.last);
 }
 
 void LockScreen() {
@@ -139,7 +166,7 @@ void MarkScreenArea(PixelArea area) {
 void MarkOverlayArea(PixelArea area) {
     area = OnPage(area);
     if (area.left >= area.right || area.top >= area.bottom) return;
-    std::fill(ChangedRows + area.top, ChangedRows + area.bottom, true);
+    MarkChanged(area);
     MarkTiles(&OverlayTiles, area);
 }
 
@@ -152,8 +179,9 @@ void RestoreWrittenAreas(const uint32_t* scene, int sceneStride) {
     CopyMarkedTiles(WrittenTiles, Page, ScreenWidth, scene, sceneStride);
     for (int row = 0; row < TileRows; ++row) {
         if (WrittenTiles.rows[row] == 0) continue;
-        // Presented again: the rows now show the scene where they showed drawings.
-        std::fill_n(ChangedRows + row * TileHeight, TileHeight, true);
+        // Presented again: the tiles now show the scene where they showed drawings.
+        for (int y = row * TileHeight; y < (row + 1) * TileHeight; ++y)
+            ChangedColumns[y] |= WrittenTiles.rows[row];
         OverlayTiles.rows[row] &= ~WrittenTiles.rows[row];
     }
     ClearTiles(&WrittenTiles);
@@ -184,5 +212,5 @@ void EndScreenOperationUnchanged(bool tookLock) {
 }
 
 void ScreenPresentNow() {
-    UnderScreenLock(PresentChangedRows);
+    PresentShownRows(UnderScreenLock(TakeChangedParts));
 }
