@@ -162,6 +162,13 @@ struct PanelLayer {
     const ImageBuffer* base = nullptr;
     PixelArea drawn[MaxDrawnAreas] = {};  // image areas drawn over the base since it was put
     int32_t drawnCount = 0;
+    // The screen shows this layer's last copy onto it, as far as the layer
+    // knows (OverlayIntact says whether anything covered it since), and the
+    // image differs from that copy only in the areas drawn then, now put
+    // back (restored), and in those drawn since.
+    bool onScreen = false;
+    PixelArea restored[MaxDrawnAreas] = {};
+    int32_t restoredCount = 0;
     bool drawnPastBase = false;  // some drawn area may reach past the base's opaque pixels
     bool runsKnown = false;      // the run arrays below hold every row's run
     // Each row's run of the base alone, found when the base was put.
@@ -241,14 +248,17 @@ bool PrepareLayer(PanelLayer* layer, const ImageBuffer* panel, int32_t left, int
         layer->image = nullptr;
         layer->base = nullptr;
     }
-    if (!layer->image)
+    if (!layer->image) {
         layer->image = CreateImage(int32_t(panel->width), int32_t(panel->height), OpaqueMask, 32);
+        layer->onScreen = false;
+    }
     if (!layer->image) return false;
     layer->left = left;
     layer->top = top;
     const int32_t width = int32_t(panel->width), height = int32_t(panel->height);
     if (layer->base != panel) {
         layer->base = panel;
+        layer->onScreen = false;
         RestoreArea(*layer, {0, 0, width, height});
         layer->runsKnown = height <= MaxRunRows && width <= INT16_MAX;
         if (layer->runsKnown)
@@ -256,6 +266,11 @@ bool PrepareLayer(PanelLayer* layer, const ImageBuffer* panel, int32_t left, int
                 FindRun(*layer, y, &layer->baseStart[y], &layer->baseEnd[y]);
     } else {
         for (int32_t i = 0; i < layer->drawnCount; ++i) RestoreArea(*layer, layer->drawn[i]);
+        // Restored twice over since the last copy: that copy is not all the
+        // screen holds to go by.
+        if (layer->restoredCount > 0) layer->onScreen = false;
+        std::copy_n(layer->drawn, layer->drawnCount, layer->restored);
+        layer->restoredCount = layer->drawnCount;
     }
     layer->drawnCount = 0;
     layer->drawnPastBase = false;
@@ -414,30 +429,52 @@ PixelArea LayerArea(const PanelLayer& layer) {
             layer.top + int32_t(layer.image->height)};
 }
 
-// The masked copy of the layer onto the screen, as an overlay: rows with a
-// run as plain copies of it, the others pixel by pixel as the masked copy
-// does them. Its finished pixels are the same whatever lies below, so while
-// nothing is drawn or restored over it (OverlayIntact) it needs no copying.
-void PutLayer(const PanelLayer& layer) {
-    const int32_t width = int32_t(layer.image->width), height = int32_t(layer.image->height);
-    uint32_t* screen = ScreenPixels();
-    if (!layer.runsKnown || !screen || layer.left < 0 || layer.top < 0 ||
-        layer.left + width > ScreenWidth || layer.top + height > ScreenHeight) {
-        PutImage(nullptr, layer.left, layer.top, layer.image, PutMasked);
-        return;
-    }
-    MarkOverlayArea(LayerArea(layer));
-    for (int32_t row = 0; row < height; ++row) {
+// Copies one area of the layer (in its own pixels) onto the screen as the
+// masked copy does, as an overlay: rows with a run as plain copies of their
+// part of it, the others pixel by pixel.
+void PutLayerArea(const PanelLayer& layer, uint32_t* screen, PixelArea area) {
+    MarkOverlayArea({layer.left + area.left, layer.top + area.top, layer.left + area.right,
+                     layer.top + area.bottom});
+    for (int32_t row = area.top; row < area.bottom; ++row) {
         const uint32_t* from = ImageRow32(layer.image, row);
         uint32_t* into = screen + int64_t(layer.top + row) * ScreenWidth + layer.left;
         if (layer.runStart[row] >= 0) {
-            std::copy(from + layer.runStart[row], from + layer.runEnd[row],
-                      into + layer.runStart[row]);
+            const int32_t start = std::max<int32_t>(area.left, layer.runStart[row]);
+            const int32_t end = std::min<int32_t>(area.right, layer.runEnd[row]);
+            if (start < end) std::copy(from + start, from + end, into + start);
             continue;
         }
-        for (int32_t k = 0; k < width; ++k)
+        for (int32_t k = area.left; k < area.right; ++k)
             if (Written(from[k])) into[k] = from[k] & 0x00FFFFFFu;
     }
+}
+
+// The masked copy of the layer onto the screen, as an overlay. Its finished
+// pixels are the same whatever lies below, so while nothing is drawn or
+// restored over it (OverlayIntact) it needs no copying, and when it was built
+// again in place only the areas put back and drawn since its last copy are
+// copied again.
+void PutLayer(PanelLayer* layer) {
+    const int32_t width = int32_t(layer->image->width), height = int32_t(layer->image->height);
+    uint32_t* screen = ScreenPixels();
+    const bool again = layer->onScreen && OverlayIntact(LayerArea(*layer));
+    layer->onScreen = false;
+    if (!layer->runsKnown || !screen || layer->left < 0 || layer->top < 0 ||
+        layer->left + width > ScreenWidth || layer->top + height > ScreenHeight) {
+        PutImage(nullptr, layer->left, layer->top, layer->image, PutMasked);
+        layer->restoredCount = 0;
+        return;
+    }
+    if (!again) {
+        PutLayerArea(*layer, screen, {0, 0, width, height});
+    } else {
+        for (int32_t i = 0; i < layer->restoredCount; ++i)
+            PutLayerArea(*layer, screen, layer->restored[i]);
+        for (int32_t i = 0; i < layer->drawnCount; ++i)
+            PutLayerArea(*layer, screen, layer->drawn[i]);
+    }
+    layer->restoredCount = 0;
+    layer->onScreen = true;
 }
 
 // The key of the next-block panel as the game state gives it now.
@@ -485,20 +522,25 @@ void DrawDisplays() {
         NextLayerKey = key;
         KeepNextPanel();
     }
-    if (!NextLayer.kept)
+    if (!NextLayer.kept) {
         DrawNextPanelOn({nullptr, 0, 0});
-    else if (nextChanged || !OverlayIntact(LayerArea(NextLayer)))
-        PutLayer(NextLayer);
+        NextLayer.onScreen = false;
+    } else if (nextChanged || !OverlayIntact(LayerArea(NextLayer))) {
+        PutLayer(&NextLayer);
+    }
 
     const ScoreView view = CurrentScoreView();
     const bool scoreChanged = ScorePanelChanged(view);
     if (scoreChanged) {
         KeepScorePanel(view);
     }
-    if (!Table.layer.kept)
+    if (!Table.layer.kept) {
         DrawScorePanelOn({nullptr, 0, 0}, view);
-    else if (scoreChanged || !OverlayIntact(LayerArea(Table.layer)))
-        PutLayer(Table.layer);
+        Table.layer.onScreen = false;
+    } else if (scoreChanged || !OverlayIntact(LayerArea(Table.layer))) {
+        PutLayer(&Table.layer);
+    }
+    SpareTable.layer.onScreen = false;  // the table's place shows the other one
     DrawReadouts();
 }
 
@@ -514,7 +556,7 @@ int32_t KeptDisplayLayers() {
 
 void ForgetDisplayLayers() {
     for (PanelLayer* layer : {&NextLayer, &Table.layer, &SpareTable.layer}) {
-        layer->kept = layer->tried = false;
+        layer->kept = layer->tried = layer->onScreen = false;
         layer->base = nullptr;  // the panel at that address may hold other pixels now
     }
     std::fill(std::begin(OpaqueCovered), std::end(OpaqueCovered), OpaqueCover{});

@@ -177,6 +177,63 @@ TEST_F(DisplaysTest, KeptPanelsEqualDrawingAfresh) {
     });
 }
 
+// As frames draw them: the scene put back only where the last frame wrote, so
+// a kept panel still on the screen is copied again only where what it shows
+// changed. After each step the page is as a copy of layers built afresh
+// leaves it; a pixel of the table panel away from every text keeps what the
+// screen held there, unless the table turned to its other panel image.
+TEST_F(DisplaysTest, PanelsStillOnScreenAreCopiedAgainOnlyWhereTheyChanged) {
+    std::vector<uint32_t> scene(size_t(ScreenWidth) * ScreenHeight);
+    for (size_t i = 0; i < scene.size(); ++i) scene[i] = uint32_t(i * 2654435761u);
+    const auto frame = [&] {
+        LockScreen();
+        RestoreWrittenAreas(scene.data(), ScreenWidth);
+        DrawDisplays();
+        UnlockScreenUnchanged();
+        return std::vector<uint32_t>(ScreenPixels(), ScreenPixels() + scene.size());
+    };
+    LockScreen();
+    std::memcpy(ScreenPixels(), scene.data(), scene.size() * sizeof(uint32_t));
+    UnlockScreen(-1, -1);
+    frame();
+    // Right of the scores and below the rows of the table panel.
+    constexpr size_t Away = size_t(10 + 150) * ScreenWidth + 480 + 140;
+    constexpr uint32_t Marker = 0xFF123456u;
+    struct Step {
+        const char* name;
+        void (*change)();
+        bool tableCopiedWhole;
+    };
+    const Step steps[] = {
+        {"player's score changes", [] { ScoreTable[5].score = 900; }, false},
+        {"and longer", [] { ScoreTable[5].score = 12345; }, false},
+        {"and shorter", [] { ScoreTable[5].score = 7; }, false},
+        {"next block changes", [] { NextBlock.cells[2][2] = 3; }, false},
+        {"player ranked",
+         [] {
+             PlayerEntry = 4;
+             ScoreTable[4] = {"You", 1100, 0.0};
+         },
+         true},
+        {"ranked score changes", [] { ScoreTable[4].score = 1300; }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        LockScreen();
+        ScreenPixels()[Away] = Marker;
+        UnlockScreenUnchanged();
+        std::vector<uint32_t> again = frame();
+        EXPECT_EQ(KeptDisplayLayers(), 2);
+        ForgetDisplayLayers();
+        const std::vector<uint32_t> whole = frame();
+        ASSERT_NE(whole[Away], Marker);
+        EXPECT_EQ(again[Away] == Marker, !step.tableCopiedWhole);
+        again[Away] = whole[Away];
+        EXPECT_TRUE(again == whole);
+    }
+}
+
 // Each panel image has transparent pixels of its own, away from the texts:
 // the ranked panel a notch at the right end of some rows and a hole inside
 // others, the next-block panel a right part under a preview cell. What a
