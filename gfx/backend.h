@@ -100,7 +100,7 @@ ShownRows TakeChangedParts();
 // touch the picture.
 void PresentShownRows(ShownRows rows);
 
-// Takes the changed tiles and presents their rows at once from the calling
+// Takes the changed parts and presents their rows at once from the calling
 // thread, taking the lock unless the program holds it: for backends without
 // a Presenter thread.
 void ScreenPresentNow();

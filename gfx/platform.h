@@ -3,8 +3,9 @@
 // Everything the game needs from the operating system is listed here. The
 // build links one platform per executable, made of shared files and one
 // backend (gfx/backend.h says what a backend provides):
-//   gfx/screen.cpp       the ScreenPage, the changed rows, the written areas and the
-//                        screen lock (with gfx/tile_mask.cpp)
+//   gfx/screen.cpp       the ScreenPage, its changed parts and the picture presented
+//                        from them, the written areas and the screen lock (with
+//                        gfx/tile_mask.cpp)
 //   gfx/key_latch.cpp    the key states, taps, the key-pressed flag and close requests
 //   gfx/program_end.cpp  the exit handlers and EndProgram
 //   gfx/console.cpp      PrintLine
@@ -21,8 +22,8 @@
 // and link every file above.
 //
 // Threads: the game's thread makes every call below. With a threaded backend
-// the Presenter thread, started by OpenScreen, copies changed rows to the
-// window about every 10 ms, refreshes the key states while the window is
+// the Presenter thread, started by OpenScreen, copies the changed parts of the
+// page to the window about every 10 ms, refreshes the key states while the window is
 // active and services the window. Both meet under one screen lock.
 //
 // Keys are PC set-1 scancodes, named below.
@@ -87,7 +88,7 @@ void UnlockScreenUnchanged();
 // Written areas. Every drawing on the ScreenPage marks what it wrote: the
 // image copies and texts of gfx/ and the unlocks above do it themselves, code
 // that writes ScreenPixels() directly (the sprite engine) calls
-// MarkScreenArea. The rows written are presented; the areas are remembered
+// MarkScreenArea. What they wrote is presented; the areas are remembered
 // until RestoreWrittenAreas puts a scene back over them, so a program that
 // draws a frame over a kept scene can restore just what was drawn since.
 // An overlay (a panel that stays over the scene for many frames) marks its
@@ -97,18 +98,18 @@ void UnlockScreenUnchanged();
 // hold it. Areas are kept as tiles (gfx/tile_mask.h), so a mark may cover a
 // few pixels more than the area.
 
-// Marks the pixels of area (clipped to the page) written: their rows changed
-// and their tiles to be restored.
+// Marks the pixels of area (clipped to the page) written: changed, to be
+// presented, and their tiles to be restored.
 void MarkScreenArea(PixelArea area);
-// Marks the pixels of area (clipped to the page) drawn as an overlay: their
-// rows changed, their tiles left out of the restore.
+// Marks the pixels of area (clipped to the page) drawn as an overlay: changed,
+// to be presented, and their tiles left out of the restore.
 void MarkOverlayArea(PixelArea area);
 // True when overlays marked every tile of area and nothing has been written
 // or restored over any of them since: the overlay drawn there still shows.
 bool OverlayIntact(PixelArea area);
 // Copies from scene (32-bit rows of at least ScreenWidth pixels, sceneStride
 // pixels apart, at least ScreenHeight of them) every tile written since the
-// last call, marks their rows changed and forgets them, overlays on them
+// last call, marks them changed and forgets them, overlays on them
 // included. Where the page showed scene after the last call it shows scene
 // again; a caller whose scene has changed since marks the changed areas
 // first. After OpenScreen every tile counts as written.

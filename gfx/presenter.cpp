@@ -1,6 +1,6 @@
-// The Presenter thread: opens the window, then copies the changed rows to it
-// about every 10 ms, refreshes the key states and services the window, until
-// the screen is closed. OpenScreen and CloseScreen start and stop it. Backends
+// The Presenter thread: opens the window, then copies the page's changed parts
+// to it about every 10 ms, refreshes the key states and services the window,
+// until the screen is closed. OpenScreen and CloseScreen start and stop it. Backends
 // whose window lives on the game's thread leave this file out and supply
 // OpenScreen and CloseScreen themselves (gfx/backend.h).
 #include <algorithm>

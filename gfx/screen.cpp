@@ -1,5 +1,6 @@
-// The ScreenPage, its changed tiles and the screen lock: the part of the
-// platform layer every backend shares, threaded or not. Opening the window
+// The ScreenPage, its changed parts, the picture presented from them and the
+// screen lock: the part of the platform layer every backend shares, threaded
+// or not. Opening the window
 // and presenting come from gfx/presenter.cpp (a Presenter thread) or from a
 // backend that presents from the game's thread; see gfx/backend.h.
 #include <algorithm>
