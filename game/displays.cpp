@@ -451,13 +451,13 @@ void PutLayerArea(const PanelLayer& layer, uint32_t* screen, PixelArea area) {
 
 // The masked copy of the layer onto the screen, as an overlay. Its finished
 // pixels are the same whatever lies below, so while nothing is drawn or
-// restored over it (OverlayIntact) it needs no copying, and when it was built
-// again in place only the areas put back and drawn since its last copy are
-// copied again.
-void PutLayer(PanelLayer* layer) {
+// restored over it (intact: OverlayIntact of its area) it needs no copying,
+// and when it was built again in place only the areas put back and drawn
+// since its last copy are copied again.
+void PutLayer(PanelLayer* layer, bool intact) {
     const int32_t width = int32_t(layer->image->width), height = int32_t(layer->image->height);
     uint32_t* screen = ScreenPixels();
-    const bool again = layer->onScreen && OverlayIntact(LayerArea(*layer));
+    const bool again = layer->onScreen && intact;
     layer->onScreen = false;
     if (!layer->runsKnown || !screen || layer->left < 0 || layer->top < 0 ||
         layer->left + width > ScreenWidth || layer->top + height > ScreenHeight) {
@@ -525,8 +525,8 @@ void DrawDisplays() {
     if (!NextLayer.kept) {
         DrawNextPanelOn({nullptr, 0, 0});
         NextLayer.onScreen = false;
-    } else if (nextChanged || !OverlayIntact(LayerArea(NextLayer))) {
-        PutLayer(&NextLayer);
+    } else if (const bool intact = OverlayIntact(LayerArea(NextLayer)); nextChanged || !intact) {
+        PutLayer(&NextLayer, intact);
     }
 
     const ScoreView view = CurrentScoreView();
@@ -537,8 +537,8 @@ void DrawDisplays() {
     if (!Table.layer.kept) {
         DrawScorePanelOn({nullptr, 0, 0}, view);
         Table.layer.onScreen = false;
-    } else if (scoreChanged || !OverlayIntact(LayerArea(Table.layer))) {
-        PutLayer(&Table.layer);
+    } else if (const bool intact = OverlayIntact(LayerArea(Table.layer)); scoreChanged || !intact) {
+        PutLayer(&Table.layer, intact);
     }
     SpareTable.layer.onScreen = false;  // the table's place shows the other one
     DrawReadouts();

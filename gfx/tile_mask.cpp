@@ -41,11 +41,6 @@ void AddTiles(TileMask* target, const TileMask& source) {
     for (int32_t row = 0; row < TileRows; ++row) target->rows[row] |= source.rows[row];
 }
 
-bool AnyTile(const TileMask& mask) {
-    return std::any_of(std::begin(mask.rows), std::end(mask.rows),
-                       [](uint64_t bits) { return bits != 0; });
-}
-
 bool AnyTileIn(const TileMask& mask, PixelArea area) {
     TileSpan span;
     if (!SpanOf(area, &span)) return false;

@@ -43,8 +43,6 @@ void MarkAllTiles(TileMask* mask);
 void ClearTiles(TileMask* mask);
 // Marks in target every tile marked in source.
 void AddTiles(TileMask* target, const TileMask& source);
-// True when some tile is marked.
-bool AnyTile(const TileMask& mask);
 // True when some tile area touches is marked.
 bool AnyTileIn(const TileMask& mask, PixelArea area);
 // True when every tile area touches is marked (and area touches one).

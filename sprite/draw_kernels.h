@@ -107,6 +107,21 @@ inline void ScalarPixels(const uint32_t* frame, const uint32_t* depthImage, uint
         ModePixel<M>(frame[i], depthImage[i], buffer[i], screen[i], v);
 }
 
+// Pixels 0..n-1 of a row Width at a time, vector(i) drawing pixels i to
+// i + Width - 1. The last few pixels of a row at least Width long are the last
+// Width again: a pixel drawn twice by the same draw comes out as drawn once. A
+// shorter row goes one pixel at a time.
+template <DrawMode M, int32_t Width, typename Vector>
+inline void VectorPixels(const uint32_t* frame, const uint32_t* depthImage, uint32_t* buffer,
+                         uint32_t* screen, int32_t n, DrawValues v, Vector vector) {
+    int32_t i = 0;
+    for (; i + Width <= n; i += Width) vector(i);
+    if (i < n && n >= Width)
+        vector(n - Width);
+    else
+        ScalarPixels<M>(frame, depthImage, buffer, screen, i, n, v);
+}
+
 // Walks the rows, handing each row's pointers and length to row(...). The
 // walk's fields are read once: the rows' stores could otherwise change them,
 // as far as the compiler knows, and it would read them again after each row.

@@ -45,14 +45,7 @@ template <DrawMode M>
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(buffer + i), Select(skip, b, c));
         }
     };
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8) eight(i);
-    // The last few pixels of a row at least eight long are the last eight
-    // again: a pixel drawn twice by the same draw comes out as drawn once.
-    if (i < n && n >= 8)
-        eight(n - 8);
-    else
-        ScalarPixels<M>(frame, depthImage, buffer, screen, i, n, v);
+    VectorPixels<M, 8>(frame, depthImage, buffer, screen, n, v, eight);
 }
 
 template <DrawMode M>

@@ -50,14 +50,7 @@ template <DrawMode M>
             Store(buffer + i, Select(skip, b, c));
         }
     };
-    int32_t i = 0;
-    for (; i + 4 <= n; i += 4) four(i);
-    // The last few pixels of a row at least four long are the last four
-    // again: a pixel drawn twice by the same draw comes out as drawn once.
-    if (i < n && n >= 4)
-        four(n - 4);
-    else
-        ScalarPixels<M>(frame, depthImage, buffer, screen, i, n, v);
+    VectorPixels<M, 4>(frame, depthImage, buffer, screen, n, v, four);
 }
 
 template <DrawMode M>

@@ -5,7 +5,9 @@
 // NextSummaryRow and SummariseColumn: several pixels or rows at a time with
 // SSE2 where the build targets it (sprite/shadow_scan_sse2.cpp), one at a time
 // elsewhere (sprite/shadow_scan_plain.cpp). Both give the same rows, bits and
-// spans. SummariseColumn is also built for AVX2, eight pixels at a time.
+// spans. The vector builds of SummariseColumn are written once
+// (sprite/summary_column.h), and it is also built for AVX2, eight pixels at a
+// time.
 //
 // The mask walk (shadow images of at most MaskWalkRows rows) is written once
 // (sprite/shadow_mask_walk.h) and built for SSE2, four columns at a time, in

@@ -1,11 +1,13 @@
 // The mask walk (sprite/shadow_mask_walk.h), eight columns at a time with
-// AVX2. This file is compiled with -mavx2, and only where the build targets
+// AVX2, and the depth summary's column (sprite/summary_column.h), eight pixels
+// at a time. This file is compiled with -mavx2, and only where the build targets
 // AVX2 (the top CMakeLists.txt); sprite/shadow.cpp takes this walk only while
 // the AVX2 sprite kernel is active, which it is only on processors that have
 // it.
 #include <immintrin.h>
 
 #include "sprite/shadow_mask_walk.h"
+#include "sprite/summary_column.h"
 
 namespace {
 
@@ -28,6 +30,15 @@ struct Avx2Lanes {
     static Vector Greater(Vector a, Vector b) { return _mm256_cmpgt_epi32(a, b); }
     static Vector Sub16(Vector a, Vector b) { return _mm256_sub_epi16(a, b); }
     static Vector SubSat16(Vector a, Vector b) { return _mm256_subs_epu16(a, b); }
+    static Vector Fill16(int16_t x) { return _mm256_set1_epi16(x); }
+    static Vector Min16(Vector a, Vector b) { return _mm256_min_epi16(a, b); }
+    static Vector Max16(Vector a, Vector b) { return _mm256_max_epi16(a, b); }
+    static __m128i FourLeast(Vector v) {
+        return _mm_min_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    }
+    static __m128i FourMost(Vector v) {
+        return _mm_max_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    }
     static Vector Halve(Vector v) {
         return _mm256_and_si256(_mm256_srli_epi32(v, 1), _mm256_set1_epi32(0x007F7F7F));
     }
@@ -73,34 +84,6 @@ struct Avx2Lanes {
     }
 };
 
-// As SummariseColumn (sprite/shadow_scan_sse2.cpp), eight pixels at a time.
-void SummariseColumnAvx2(const SummaryColumn& column) {
-    const uint32_t* pixels = column.pixels;
-    for (int32_t i = 0; i < column.rows; ++i, pixels += column.stride) {
-        __m256i least = _mm256_set1_epi16(INT16_MAX), most = _mm256_set1_epi16(INT16_MIN);
-        int32_t k = 0;
-        for (; k + 8 <= column.n; k += 8) {
-            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + k));
-            least = _mm256_min_epi16(least, b);
-            most = _mm256_max_epi16(most, b);
-        }
-        // Fold eight pixels' lanes into one pixel's: halves move by 128, 64
-        // then 32 bits.
-        __m128i least4 =
-            _mm_min_epi16(_mm256_castsi256_si128(least), _mm256_extracti128_si256(least, 1));
-        __m128i most4 =
-            _mm_max_epi16(_mm256_castsi256_si128(most), _mm256_extracti128_si256(most, 1));
-        least4 = _mm_min_epi16(least4, _mm_shuffle_epi32(least4, _MM_SHUFFLE(1, 0, 3, 2)));
-        least4 = _mm_min_epi16(least4, _mm_shuffle_epi32(least4, _MM_SHUFFLE(2, 3, 0, 1)));
-        most4 = _mm_max_epi16(most4, _mm_shuffle_epi32(most4, _MM_SHUFFLE(1, 0, 3, 2)));
-        most4 = _mm_max_epi16(most4, _mm_shuffle_epi32(most4, _MM_SHUFFLE(2, 3, 0, 1)));
-        const uint32_t lowest = uint32_t(_mm_cvtsi128_si32(least4));
-        const uint32_t highest = uint32_t(_mm_cvtsi128_si32(most4));
-        const PixelSpan span = {DepthHalf(lowest), DepthHalf(highest), HeightHalf(highest)};
-        StoreSpan(column, i, SummarisePixelsFrom(pixels, k, column.n, span));
-    }
-}
-
 }  // namespace
 
 MaskWalkKernel Avx2MaskWalk() {
@@ -108,5 +91,5 @@ MaskWalkKernel Avx2MaskWalk() {
 }
 
 SummaryColumnKernel Avx2SummaryColumn() {
-    return SummariseColumnAvx2;
+    return SummariseColumnOf<Avx2Lanes>;
 }

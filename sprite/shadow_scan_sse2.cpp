@@ -8,6 +8,7 @@
 
 #include "sprite/shadow_mask_walk.h"
 #include "sprite/shadow_scan.h"
+#include "sprite/summary_column.h"
 
 int64_t NextRunStartRow(const RunStartScan& scan, int64_t row, int64_t end, uint64_t* columns) {
     // Four pixels at a time, in 16-bit lanes. Subtracting depth16 from the
@@ -77,44 +78,6 @@ int64_t NextSummaryRow(const SummaryRowFilter& filter, int64_t row, int64_t end)
     return end;
 }
 
-void SummariseColumn(const SummaryColumn& column) {
-    const uint32_t* pixels = column.pixels;
-    for (int32_t i = 0; i < column.rows; ++i, pixels += column.stride) {
-        // Eight pixels at a time in two pairs of lanes, then four: the signed
-        // 16-bit minimum and maximum of each lane keep the depth halves in the
-        // even lanes and the height halves in the odd ones; the lanes are
-        // folded together at the end.
-        __m128i least = _mm_set1_epi16(INT16_MAX), most = _mm_set1_epi16(INT16_MIN);
-        __m128i least2 = least, most2 = most;
-        int32_t k = 0;
-        for (; k + 8 <= column.n; k += 8) {
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + k));
-            const __m128i b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + k + 4));
-            least = _mm_min_epi16(least, b);
-            most = _mm_max_epi16(most, b);
-            least2 = _mm_min_epi16(least2, b2);
-            most2 = _mm_max_epi16(most2, b2);
-        }
-        if (k + 4 <= column.n) {
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + k));
-            least = _mm_min_epi16(least, b);
-            most = _mm_max_epi16(most, b);
-            k += 4;
-        }
-        least = _mm_min_epi16(least, least2);
-        most = _mm_max_epi16(most, most2);
-        // Fold four pixels' lanes into one pixel's: halves move by 64 then 32 bits.
-        least = _mm_min_epi16(least, _mm_shuffle_epi32(least, _MM_SHUFFLE(1, 0, 3, 2)));
-        least = _mm_min_epi16(least, _mm_shuffle_epi32(least, _MM_SHUFFLE(2, 3, 0, 1)));
-        most = _mm_max_epi16(most, _mm_shuffle_epi32(most, _MM_SHUFFLE(1, 0, 3, 2)));
-        most = _mm_max_epi16(most, _mm_shuffle_epi32(most, _MM_SHUFFLE(2, 3, 0, 1)));
-        const uint32_t lowest = uint32_t(_mm_cvtsi128_si32(least));
-        const uint32_t highest = uint32_t(_mm_cvtsi128_si32(most));
-        const PixelSpan span = {DepthHalf(lowest), DepthHalf(highest), HeightHalf(highest)};
-        StoreSpan(column, i, SummarisePixelsFrom(pixels, k, column.n, span));
-    }
-}
-
 namespace {
 
 struct Sse2Lanes {
@@ -134,6 +97,11 @@ struct Sse2Lanes {
     static Vector Greater(Vector a, Vector b) { return _mm_cmpgt_epi32(a, b); }
     static Vector Sub16(Vector a, Vector b) { return _mm_sub_epi16(a, b); }
     static Vector SubSat16(Vector a, Vector b) { return _mm_subs_epu16(a, b); }
+    static Vector Fill16(int16_t x) { return _mm_set1_epi16(x); }
+    static Vector Min16(Vector a, Vector b) { return _mm_min_epi16(a, b); }
+    static Vector Max16(Vector a, Vector b) { return _mm_max_epi16(a, b); }
+    static __m128i FourLeast(Vector v) { return v; }
+    static __m128i FourMost(Vector v) { return v; }
     static Vector Halve(Vector v) {
         return _mm_and_si128(_mm_srli_epi32(v, 1), _mm_set1_epi32(0x007F7F7F));
     }
@@ -179,6 +147,10 @@ struct Sse2Lanes {
 };
 
 }  // namespace
+
+void SummariseColumn(const SummaryColumn& column) {
+    SummariseColumnOf<Sse2Lanes>(column);
+}
 
 MaskWalkKernel Sse2MaskWalk() {
     return WalkMasksOf<Sse2Lanes>;

@@ -12,6 +12,7 @@
 #include "game/settled_layer.h"
 #include "gfx/headless.h"
 #include "screen_fixture.h"
+#include "support/image_pixels.h"
 
 using namespace screentest;
 
@@ -26,13 +27,7 @@ protected:
     static std::vector<uint32_t> Screen() {
         return std::vector<uint32_t>(ScreenPixels(), ScreenPixels() + ScreenWidth * ScreenHeight);
     }
-    static std::vector<uint32_t> Depths() {
-        std::vector<uint32_t> depths;
-        for (int y = 0; y < ScreenHeight; ++y)
-            depths.insert(depths.end(), ImageRow32(DepthBuffer, y),
-                          ImageRow32(DepthBuffer, y) + ScreenWidth);
-        return depths;
-    }
+    static std::vector<uint32_t> Depths() { return PixelsOf(DepthBuffer); }
 };
 
 TEST(Projection, ReferencePoints) {
@@ -270,12 +265,6 @@ TEST_F(RenderTest, KeptSettledLayerFollowsEveryBoardChange) {
                         ImageRow32(DepthBuffer, y));
         return drawn;
     };
-    const auto kept = [](const ImageBuffer* image) {
-        std::vector<uint32_t> pixels;
-        for (int y = 0; y < ScreenHeight; ++y)
-            pixels.insert(pixels.end(), ImageRow32(image, y), ImageRow32(image, y) + ScreenWidth);
-        return pixels;
-    };
     Frame();
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
@@ -294,8 +283,8 @@ TEST_F(RenderTest, KeptSettledLayerFollowsEveryBoardChange) {
         Frame();
         ASSERT_NE(KeptSettledScreen(), nullptr);
         const auto [screen, depth] = afresh();
-        EXPECT_TRUE(kept(KeptSettledScreen()) == screen);
-        EXPECT_TRUE(kept(KeptSettledDepth()) == depth);
+        EXPECT_TRUE(PixelsOf(KeptSettledScreen()) == screen);
+        EXPECT_TRUE(PixelsOf(KeptSettledDepth()) == depth);
     }
 }
 

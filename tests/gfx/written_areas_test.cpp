@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr PixelArea WholeScreen = {0, 0, ScreenWidth, ScreenHeight};
+
 std::vector<PixelArea> Runs(const TileMask& mask) {
     std::vector<PixelArea> runs;
     ForEachTileRun(mask, [&](PixelArea run) { runs.push_back(run); });
@@ -41,7 +43,7 @@ TEST(TileMask, MarksTheTilesAnAreaTouchesClippedToTheScreen) {
         TileMask mask;
         for (const PixelArea& area : c.marked) MarkTiles(&mask, area);
         EXPECT_EQ(Runs(mask), c.runs);
-        EXPECT_EQ(AnyTile(mask), !c.runs.empty());
+        EXPECT_EQ(AnyTileIn(mask, WholeScreen), !c.runs.empty());
         for (const PixelArea& run : c.runs)
             EXPECT_TRUE(AnyTileIn(mask, {run.right - 1, run.bottom - 1, run.right, run.bottom}));
         EXPECT_FALSE(AnyTileIn(mask, {0, 400, 640, 464}));  // no case marks these rows
@@ -50,7 +52,7 @@ TEST(TileMask, MarksTheTilesAnAreaTouchesClippedToTheScreen) {
     MarkAllTiles(&all);
     EXPECT_EQ(Runs(all).size(), size_t(TileRows));
     ClearTiles(&all);
-    EXPECT_FALSE(AnyTile(all));
+    EXPECT_FALSE(AnyTileIn(all, WholeScreen));
 }
 
 class WrittenAreasTest : public ::testing::Test {

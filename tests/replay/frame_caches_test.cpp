@@ -24,6 +24,7 @@
 #include "sprite/depth.h"
 #include "sprite/depth_summary.h"
 #include "sprite/engine.h"
+#include "support/image_pixels.h"
 
 namespace {
 
@@ -72,18 +73,11 @@ bool SameOnFrame(const std::vector<uint32_t>& frame, Kept kept, Fresh fresh) {
     return withKept == Screen();
 }
 
-std::vector<uint32_t> Pixels(const ImageBuffer* image) {
-    std::vector<uint32_t> pixels;
-    for (int32_t y = 0; y < int32_t(image->height); ++y)
-        pixels.insert(pixels.end(), ImageRow32(image, y), ImageRow32(image, y) + image->width);
-    return pixels;
-}
-
 // The static scene and the settled cells on it, drawn afresh as the rule
 // reads (farther rows last), equal the kept layer; screen and DepthBuffer are
 // put back as they were.
 bool KeptLayerAsDrawnAfresh(const std::vector<uint32_t>& frame) {
-    const std::vector<uint32_t> depth = Pixels(DepthBuffer);
+    const std::vector<uint32_t> depth = PixelsOf(DepthBuffer);
     PutImage(DepthBuffer, 0, 0, DepthBackground, PutOpaque);
     PutImage(nullptr, 0, 0, BackgroundImage, PutOpaque);
     for (int32_t b = PlayfieldSide - 1; b >= 0; --b) {
@@ -95,8 +89,8 @@ bool KeptLayerAsDrawnAfresh(const std::vector<uint32_t>& frame) {
                        ProjectDepth(a, SettledHeight, b), SettledHeight);
         }
     }
-    const bool same = Screen() == Pixels(KeptSettledScreen()) &&
-                      Pixels(DepthBuffer) == Pixels(KeptSettledDepth());
+    const bool same = Screen() == PixelsOf(KeptSettledScreen()) &&
+                      PixelsOf(DepthBuffer) == PixelsOf(KeptSettledDepth());
     for (int32_t y = 0; y < ScreenHeight; ++y)
         std::memcpy(ImageRow32(DepthBuffer, y), depth.data() + size_t(y) * ScreenWidth,
                     size_t(ScreenWidth) * sizeof(uint32_t));

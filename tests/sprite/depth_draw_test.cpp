@@ -10,6 +10,7 @@
 #include "sprite/depth.h"
 #include "sprite/engine.h"
 #include "sprite_test_support.h"
+#include "support/image_pixels.h"
 
 namespace {
 
@@ -250,13 +251,6 @@ TEST_F(DrawTest, SecondEqualDrawIsSeenAndLeavesTheBufferAlone) {
     EXPECT_EQ(ScreenAt(55, 62), 0xFF000206u);
 }
 
-std::vector<uint32_t> ImagePixelsOf(const ImageBuffer* image) {
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < int(image->height); ++y)
-        pixels.insert(pixels.end(), ImageRow32(image, y), ImageRow32(image, y) + image->width);
-    return pixels;
-}
-
 OwnedImage ImageOf(const std::vector<uint32_t>& pixels) {
     OwnedImage image = MakeImage32(640, 480, 0);
     for (int y = 0; y < 480; ++y)
@@ -311,8 +305,8 @@ TEST_F(DrawTest, MatchesThePixelByPixelRules) {
             OwnedImage colours = ImageOf(screen), depths = ImageOf(buffer);
             DrawSpriteOnSurface({colours.get(), depths.get()}, x, y, image.get(), depth.get(), d,
                                 height, &within);
-            ASSERT_EQ(ImagePixelsOf(colours.get()), wantScreen) << "round " << round;
-            ASSERT_EQ(ImagePixelsOf(depths.get()), wantDepth) << "round " << round;
+            ASSERT_EQ(PixelsOf(colours.get()), wantScreen) << "round " << round;
+            ASSERT_EQ(PixelsOf(depths.get()), wantDepth) << "round " << round;
             ASSERT_EQ(ScreenCopy(), screen) << "round " << round;
             continue;
         }
@@ -389,8 +383,8 @@ TEST_F(DrawTest, OnASurfaceClippedToItsImages) {
                 screen.push_back(ScreenAt(column, row));
                 buffer.push_back(DepthAt(column, row));
             }
-        EXPECT_EQ(ImagePixelsOf(colours.get()), screen);
-        EXPECT_EQ(ImagePixelsOf(depths.get()), buffer);
+        EXPECT_EQ(PixelsOf(colours.get()), screen);
+        EXPECT_EQ(PixelsOf(depths.get()), buffer);
     }
 }
 
