@@ -158,18 +158,21 @@ bool UpdateSettledLayer() {
     // Of the changed cells' parts on the screen: empty at the screen's corner
     // until a cell widens it.
     PixelArea bounds = {ScreenWidth, ScreenHeight, 0, 0};
+    const auto addCell = [&](PixelArea cell) {  // the spans and tiles clip it
+        if (cell.left >= cell.right || cell.top >= cell.bottom) return true;
+        if (!AddToRowSpans(&ChangedCells, cell)) return false;
+        MarkTiles(&changed, cell);
+        bounds = {std::min(bounds.left, cell.left), std::min(bounds.top, cell.top),
+                  std::max(bounds.right, cell.right), std::max(bounds.bottom, cell.bottom)};
+        return true;
+    };
     for (int32_t i = 0; i < BoardSide * BoardSide; ++i) {
         if (Board[i] == Settled.board[i]) continue;
         const int32_t a = i / BoardSide - 1, b = i % BoardSide - 1;
         if (!InPlayfield(a, b)) return false;
-        for (const int32_t code : {int32_t(Settled.board[i]), int32_t(Board[i])}) {
-            const PixelArea cell = CellArea(a, b, code);  // the spans and tiles clip it
-            if (cell.left >= cell.right || cell.top >= cell.bottom) continue;
-            if (!AddToRowSpans(&ChangedCells, cell)) return false;
-            MarkTiles(&changed, cell);
-            bounds = {std::min(bounds.left, cell.left), std::min(bounds.top, cell.top),
-                      std::max(bounds.right, cell.right), std::max(bounds.bottom, cell.bottom)};
-        }
+        // A cell that only changed colour covers the pixels it covered before.
+        const PixelArea was = CellArea(a, b, Settled.board[i]), now = CellArea(a, b, Board[i]);
+        if (!addCell(was) || (now != was && !addCell(now))) return false;
     }
     std::copy(std::begin(Board), std::end(Board), Settled.board);
     CopySpans(ChangedCells, Settled.screen, BackgroundImage);
