@@ -477,6 +477,19 @@ void PutLayer(PanelLayer* layer, bool intact) {
     layer->onScreen = true;
 }
 
+// A panel on the screen: its kept layer, copied when it changed or something
+// covered it, or else drawn afresh by drawAfresh.
+template <typename DrawAfresh>
+void ShowPanel(PanelLayer* layer, bool changed, DrawAfresh drawAfresh) {
+    if (!layer->kept) {
+        drawAfresh();
+        layer->onScreen = false;
+        return;
+    }
+    const bool intact = OverlayIntact(LayerArea(*layer));
+    if (changed || !intact) PutLayer(layer, intact);
+}
+
 // The key of the next-block panel as the game state gives it now.
 NextPanelKey CurrentNextPanelKey() {
     NextPanelKey key;
@@ -522,24 +535,14 @@ void DrawDisplays() {
         NextLayerKey = key;
         KeepNextPanel();
     }
-    if (!NextLayer.kept) {
-        DrawNextPanelOn({nullptr, 0, 0});
-        NextLayer.onScreen = false;
-    } else if (const bool intact = OverlayIntact(LayerArea(NextLayer)); nextChanged || !intact) {
-        PutLayer(&NextLayer, intact);
-    }
+    ShowPanel(&NextLayer, nextChanged, [] { DrawNextPanelOn({nullptr, 0, 0}); });
 
     const ScoreView view = CurrentScoreView();
     const bool scoreChanged = ScorePanelChanged(view);
     if (scoreChanged) {
         KeepScorePanel(view);
     }
-    if (!Table.layer.kept) {
-        DrawScorePanelOn({nullptr, 0, 0}, view);
-        Table.layer.onScreen = false;
-    } else if (const bool intact = OverlayIntact(LayerArea(Table.layer)); scoreChanged || !intact) {
-        PutLayer(&Table.layer, intact);
-    }
+    ShowPanel(&Table.layer, scoreChanged, [&] { DrawScorePanelOn({nullptr, 0, 0}, view); });
     SpareTable.layer.onScreen = false;  // the table's place shows the other one
     DrawReadouts();
 }

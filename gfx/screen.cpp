@@ -5,7 +5,6 @@
 // backend that presents from the game's thread; see gfx/backend.h.
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <mutex>
 #include <thread>
 
@@ -110,18 +109,14 @@ void ReleaseScreenLockForPresenter() {
 ShownRows TakeChangedParts() {
     ShownRows rows = {ScreenHeight, -1};
     for (int row = 0; row < ScreenHeight; ++row) {
-        uint64_t bits = ChangedColumns[row];
-        if (bits == 0) continue;
+        if (ChangedColumns[row] == 0) continue;
         rows.first = std::min(rows.first, row);
         rows.last = row;
         const int64_t at = int64_t(row) * ScreenWidth;
-        while (bits != 0) {
-            const int first = std::countr_zero(bits);
-            const int end = first + std::countr_one(bits >> first);
+        ForEachColumnRun(ChangedColumns[row], [&](int32_t first, int32_t end) {
             std::copy(Page + at + first * TileWidth, Page + at + end * TileWidth,
                       Shown + at + first * TileWidth);
-            bits &= ~TileColumnBits(0, end);
-        }
+        });
         ChangedColumns[row] = 0;
     }
     return rows;

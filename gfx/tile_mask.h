@@ -48,6 +48,18 @@ bool AnyTileIn(const TileMask& mask, PixelArea area);
 // True when every tile area touches is marked (and area touches one).
 bool EveryTileIn(const TileMask& mask, PixelArea area);
 
+// Calls visit(first, end) for every run of set bits first..end-1 of a row of
+// tiles, left to right.
+template <typename Visit>
+void ForEachColumnRun(uint64_t bits, Visit visit) {
+    while (bits != 0) {
+        const int32_t first = std::countr_zero(bits);
+        const int32_t end = first + std::countr_one(bits >> first);
+        visit(first, end);
+        bits &= ~TileColumnBits(0, end);
+    }
+}
+
 // Calls visit(PixelArea) once for every run of marked tiles side by side in a
 // row of tiles, cut to within: rows top to bottom and runs left to right.
 template <typename Visit>
@@ -58,15 +70,12 @@ void ForEachTileRun(const TileMask& mask, PixelArea within, Visit visit) {
     const uint64_t columns =
         TileColumnBits(within.left / TileWidth, (within.right - 1) / TileWidth + 1);
     for (int32_t row = within.top / TileHeight; row <= (within.bottom - 1) / TileHeight; ++row) {
-        for (uint64_t bits = mask.rows[row] & columns; bits != 0;) {
-            const int32_t first = std::countr_zero(bits);
-            const int32_t end = first + std::countr_one(bits >> first);
+        ForEachColumnRun(mask.rows[row] & columns, [&](int32_t first, int32_t end) {
             visit(PixelArea{std::max(first * TileWidth, within.left),
                             std::max(row * TileHeight, within.top),
                             std::min(end * TileWidth, within.right),
                             std::min((row + 1) * TileHeight, within.bottom)});
-            bits &= ~TileColumnBits(0, end);
-        }
+        });
     }
 }
 template <typename Visit>
