@@ -32,18 +32,8 @@ target_include_directories(web_zlib SYSTEM PUBLIC ${zlib_root})
 target_compile_options(web_zlib PRIVATE -w -O2)
 add_library(ZLIB::ZLIB ALIAS web_zlib)
 
-# CLI11 is header only, and its headers hold no machine code: the wasm build
-# uses the system's. Their include root holds one link, to /usr/include/CLI,
-# so no other system header can shadow the wasm ones of libc++ and musl.
-set(CLI11_HEADERS /usr/include/CLI CACHE PATH "Folder of CLI11's headers (CLI.hpp)")
-if(NOT EXISTS ${CLI11_HEADERS}/CLI.hpp)
-  message(FATAL_ERROR "No ${CLI11_HEADERS}/CLI.hpp: install libcli11-dev (scripts/install-deps web)")
-endif()
-set(cli11_root ${CMAKE_BINARY_DIR}/include/cli11)
-file(MAKE_DIRECTORY ${cli11_root})
-file(CREATE_LINK ${CLI11_HEADERS} ${cli11_root}/CLI SYMBOLIC)
-add_library(CLI11::CLI11 INTERFACE IMPORTED)
-target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${cli11_root})
+include(cmake/cli11_headers.cmake)
+
 # CLI11 reports a bad command line by throwing, which wasm catches only when
 # both the compiling and the linking ask for it. Only the file that parses the
 # command line is compiled for it (game/CMakeLists.txt), so catching costs the
