@@ -37,7 +37,7 @@
 #include "game/program.h"
 #include "game/render.h"
 #include "gfx/image.h"
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 #include "replay/replay.h"
 #include "sprite/engine.h"
 

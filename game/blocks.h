@@ -1,7 +1,7 @@
 // game/blocks.h — making, moving, turning, dropping and landing blocks; the speed ramps.
 //
 // Depends on: game/board.h, game/score.h (CheckGameOver), sprite/engine.h
-// (FrameDelta), gfx/platform.h (KeyHeld), gfx/random.h.
+// (FrameDelta), gfx/platform/platform.h (KeyHeld), gfx/random.h.
 #pragma once
 
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/options.h"
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 #include "sprite/engine.h"
 
 int32_t KeySourceMode;

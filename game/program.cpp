@@ -16,7 +16,7 @@
 #include "game/session.h"
 #include "game/settings.h"
 #include "game/sounds.h"
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 #include "gfx/random.h"
 #include "sprite/engine.h"
 #include "sprite/registry.h"

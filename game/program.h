@@ -1,6 +1,6 @@
 // game/program.h — start-up, the main loop and the end of the program.
 //
-// Depends on: every other game module, sprite/engine.h, gfx/platform.h, gfx/random.h.
+// Depends on: every other game module, sprite/engine.h, gfx/platform/platform.h, gfx/random.h.
 #pragma once
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // player's entry; the table is drawn by DrawDisplays (game/displays.cpp). This
 // module lets the player's entry climb and ends the game.
 //
-// Depends on: game/board.h, game/assets.h (HudFont), gfx/text.h, gfx/platform.h.
+// Depends on: game/board.h, game/assets.h (HudFont), gfx/text.h, gfx/platform/platform.h.
 #pragma once
 
 #include <cstdint>

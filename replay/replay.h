@@ -16,7 +16,7 @@
 //
 // Recorded games. `isoblocks --record FILE` writes, and `isoblocks --replay
 // FILE` and `isoblocks-shot --replay FILE` play back, a text file of this form
-// (read and written by replay/recording.h; how the game keeps to it is in
+// (read and written by game/recording.h; how the game keeps to it is in
 // game/key_snapshot.h):
 //
 //   isoblocks-recording 1      the format and its version; a newer one is refused
@@ -38,8 +38,8 @@
 // *error. RunReplay ends the process with status 1 when the game ends during
 // start-up (its art cannot be loaded); nothing else in a replay fails.
 //
-// Depends on: game/ (program, board, blocks, score), gfx/headless.h,
-// gfx/platform.h, gfx/random.h.
+// Depends on: game/ (program, board, blocks, score), gfx/platform/headless/headless.h,
+// gfx/platform/platform.h, gfx/random.h.
 #pragma once
 
 #include <cstdint>

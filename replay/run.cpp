@@ -8,12 +8,12 @@
 #include "game/blocks.h"
 #include "game/key_snapshot.h"
 #include "game/program.h"
+#include "game/recording.h"
 #include "game/score.h"
-#include "gfx/headless.h"
-#include "gfx/platform.h"
+#include "gfx/platform/headless/headless.h"
+#include "gfx/platform/platform.h"
 #include "gfx/random.h"
 #include "png/png_write.h"
-#include "replay/recording.h"
 #include "replay/replay.h"
 
 namespace {
@@ -21,7 +21,7 @@ namespace {
 bool RunStarted;                        // start-up is over
 std::vector<uint32_t> GameOverPicture;  // the screen with the game-over message, or empty
 
-// The headless clock's reading when a process starts (gfx/headless.h). Every
+// The headless clock's reading when a process starts (gfx/platform/headless/headless.h). Every
 // replay starts from it: a frame's length is a difference of two readings, and
 // its last bits depend on the readings' size.
 constexpr double ClockAtStart = 100.0;

@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 #include "replay/replay.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "game/assets.h"
 #include "game/session.h"
 #include "game/sounds.h"
-#include "gfx/headless_audio.h"
+#include "gfx/platform/headless/headless_audio.h"
 #include "rules_fixture.h"
 
 namespace rulestest {

@@ -19,7 +19,7 @@
 #include "game/projection.h"
 #include "game/render.h"
 #include "game/settled_layer.h"
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 #include "replay/replay.h"
 #include "sprite/depth.h"
 #include "sprite/depth_summary.h"

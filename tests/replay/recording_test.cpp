@@ -14,13 +14,13 @@
 #include "game/key_snapshot.h"
 #include "game/options.h"
 #include "game/program.h"
+#include "game/recording.h"
 #include "game/score.h"
 #include "game/session.h"
-#include "gfx/headless.h"
 #include "gfx/image.h"
-#include "gfx/platform.h"
+#include "gfx/platform/headless/headless.h"
+#include "gfx/platform/platform.h"
 #include "png/png.h"
-#include "replay/recording.h"
 #include "replay/replay.h"
 
 namespace fs = std::filesystem;

@@ -1,24 +1,24 @@
-// gfx/platform.h — the window, the screen page, keys, clock, console and program end.
+// gfx/platform/platform.h — the window, the screen page, keys, clock, console and program end.
 //
 // Everything the game needs from the operating system is listed here. The
 // build links one platform per executable, made of shared files and one
-// backend (gfx/backend.h says what a backend provides):
-//   gfx/screen.cpp       the ScreenPage, its changed parts and the picture presented
+// backend (gfx/platform/backend.h says what a backend provides):
+//   gfx/platform/screen.cpp       the ScreenPage, its changed parts and the picture presented
 //                        from them, the written areas and the screen lock (with
-//                        gfx/tile_mask.cpp)
-//   gfx/key_latch.cpp    the key states, taps, the key-pressed flag and close requests
-//   gfx/program_end.cpp  the exit handlers and EndProgram
-//   gfx/console.cpp      PrintLine
-//   gfx/presenter.cpp    the Presenter thread, with OpenScreen and CloseScreen
+//                        gfx/platform/tile_mask.cpp)
+//   gfx/platform/key_latch.cpp    the key states, taps, the key-pressed flag and close requests
+//   gfx/platform/program_end.cpp  the exit handlers and EndProgram
+//   gfx/platform/console.cpp      PrintLine
+//   gfx/platform/presenter.cpp    the Presenter thread, with OpenScreen and CloseScreen
 //                        (threaded backends only)
-//   gfx/program_path.cpp ProgramDirectory and the caption from /proc/self/exe
+//   gfx/platform/posix/program_path.cpp ProgramDirectory and the caption from /proc/self/exe
 //                        (desktop backends)
-// Two backends exist: gfx/platform_sdl.cpp (with gfx/display_watch_x11.cpp,
+// Two backends exist: gfx/platform/sdl/window.cpp (with gfx/platform/sdl/display_watch_x11.cpp,
 // which ends the program when the X server goes, and
-// gfx/window_manager_x11.cpp, which tells whether a window manager runs) for
+// gfx/platform/sdl/window_manager_x11.cpp, which tells whether a window manager runs) for
 // the game, and
-// gfx/platform_headless.cpp for tests and tools (an in-memory window whose
-// keys and clock are set by the caller, see gfx/headless.h). Both are threaded
+// gfx/platform/headless/window.cpp for tests and tools (an in-memory window whose
+// keys and clock are set by the caller, see gfx/platform/headless/headless.h). Both are threaded
 // and link every file above.
 //
 // Threads: the game's thread makes every call below. With a threaded backend
@@ -95,7 +95,7 @@ void UnlockScreenUnchanged();
 // area with MarkOverlayArea instead: it stays until something is drawn or
 // restored over it, and OverlayIntact tells when it needs drawing again.
 // All of these run under the screen lock, taking it when the program does not
-// hold it. Areas are kept as tiles (gfx/tile_mask.h), so a mark may cover a
+// hold it. Areas are kept as tiles (gfx/platform/tile_mask.h), so a mark may cover a
 // few pixels more than the area.
 
 // Marks the pixels of area (clipped to the page) written: changed, to be
@@ -165,7 +165,7 @@ void AddExitHandler(void (*handler)());
 // Directory of the running executable, with a trailing '/' ("./" when it
 // cannot be found). The game looks for its data folder from there
 // (DataFolder, game/assets.h). The desktop backends read it from
-// /proc/self/exe (gfx/program_path.cpp), as they read the caption.
+// /proc/self/exe (gfx/platform/posix/program_path.cpp), as they read the caption.
 std::string ProgramDirectory();
 
 // ---------------------------------------------------------------------------

@@ -1,11 +1,11 @@
-// replay/recording.h — reading and writing recorded games.
+// game/recording.h — reading and writing recorded games.
 //
 // The file format, and how a recording reproduces a game frame for frame, are
 // described in replay/replay.h ("Recorded games"). This module only turns the
 // text into steps and steps into text; the game records and plays back with
 // it (game/key_snapshot.h), and the shot tool runs recordings headless
 // (RunRecording, replay/replay.h). It sits below the game: it needs no game
-// module, only the key names of gfx/platform.h.
+// module, only the key names of gfx/platform/platform.h.
 //
 // Failure rule: ParseRecording refuses a file that is not a recording, is of
 // a newer format, is corrupt or truncated, with a one-line message in *error

@@ -1,16 +1,16 @@
 // The ScreenPage, its changed parts, the picture presented from them and the
 // screen lock: the part of the platform layer every backend shares, threaded
 // or not. Opening the window
-// and presenting come from gfx/presenter.cpp (a Presenter thread) or from a
-// backend that presents from the game's thread; see gfx/backend.h.
+// and presenting come from gfx/platform/presenter.cpp (a Presenter thread) or from a
+// backend that presents from the game's thread; see gfx/platform/backend.h.
 #include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
 
-#include "gfx/backend.h"
-#include "gfx/platform.h"
-#include "gfx/tile_mask.h"
+#include "gfx/platform/backend.h"
+#include "gfx/platform/platform.h"
+#include "gfx/platform/tile_mask.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ TileMask OverlayTiles;  // under overlays drawn since, and not restored over
 // The picture as the window was last given it: the changed parts of the page
 // are copied here under the lock, and the window takes its rows from here
 // after the lock is given back, so the lock is held only for the copy. Only
-// the thread that presents touches it (gfx/backend.h).
+// the thread that presents touches it (gfx/platform/backend.h).
 alignas(64) uint32_t Shown[ScreenWidth * ScreenHeight];
 
 std::mutex ScreenLock;

@@ -1,11 +1,11 @@
 // Recorded games as text: the parser and the line formats.
-#include "replay/recording.h"
+#include "game/recording.h"
 
 #include <charconv>
 #include <fstream>
 #include <sstream>
 
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 
 const RecordedKey RecordedKeys[10] = {
     {"esc", KeyEscape},  {"alt", KeyAlt},   {"space", KeySpace}, {"up", KeyUp}, {"left", KeyLeft},
