@@ -6,6 +6,7 @@
 
 #include "game/board.h"
 #include "game/projection.h"
+#include "gfx/platform/files.h"
 #include "gfx/platform/platform.h"
 #include "gfx/text.h"
 #include "png/png.h"
@@ -93,7 +94,8 @@ std::string DataFolder() {
     const std::string program = ProgramDirectory();
     for (const char* candidate : DataFolderCandidates) {
         std::error_code error;
-        if (std::filesystem::is_directory(program + candidate, error)) return program + candidate;
+        if (std::filesystem::is_directory(FilePath(program + candidate), error))
+            return program + candidate;
     }
     return std::string();
 }

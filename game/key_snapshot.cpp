@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/options.h"
+#include "gfx/platform/files.h"
 #include "gfx/platform/platform.h"
 #include "sprite/engine.h"
 
@@ -165,7 +166,7 @@ bool StartKeySource() {
     if (Options.recordPath.empty()) return true;
     // The clock's whole seconds, as SeedRandom would take them, written down.
     if (Options.seed == NoSeed) Options.seed = int64_t(ClockSeconds()) & 0xFFFFFFFF;
-    RecordFile = std::fopen(Options.recordPath.c_str(), "w");
+    RecordFile = OpenFile(Options.recordPath, "wb");
     if (!RecordFile) {
         std::fprintf(stderr, "isoblocks: cannot write the recording %s: %s\n",
                      Options.recordPath.c_str(), std::strerror(errno));

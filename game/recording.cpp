@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "gfx/platform/files.h"
 #include "gfx/platform/platform.h"
 
 const RecordedKey RecordedKeys[10] = {
@@ -150,7 +151,7 @@ bool ParseRecording(const std::string& text, Recording* recording, std::string* 
 }
 
 bool ReadRecording(const std::string& path, Recording* recording, std::string* error) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(FilePath(path), std::ios::binary);
     if (!file) {
         *error = "cannot read recording " + path;
         return false;

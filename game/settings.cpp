@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include "game/key_snapshot.h"
 #include "game/options.h"
 #include "game/sounds.h"
+#include "gfx/platform/files.h"
 
 namespace fs = std::filesystem;
 
@@ -118,11 +118,8 @@ void WriteKept() {
 }  // namespace
 
 std::string SettingsPath() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/') return std::string(config) + "/isoblocks/settings.ini";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] != '\0') return std::string(home) + "/.config/isoblocks/settings.ini";
-    return std::string();
+    const std::string folder = SettingsFolder();
+    return folder.empty() ? std::string() : folder + "settings.ini";
 }
 
 bool ParseSettings(const std::string& text, GameSettings* settings, std::string* error) {
@@ -148,11 +145,11 @@ std::string FormatSettings(const GameSettings& settings) {
 bool LoadSettings(const std::string& path, GameSettings* settings, std::string* error) {
     *settings = DefaultSettings;
     std::error_code code;
-    if (!fs::exists(path, code) && !code) return true;
-    std::ifstream file(path, std::ios::binary);
+    if (!fs::exists(FilePath(path), code) && !code) return true;
+    std::ifstream file(FilePath(path), std::ios::binary);
     std::ostringstream text;
     if (file) text << file.rdbuf();
-    if (!file || fs::is_directory(path, code)) {
+    if (!file || fs::is_directory(FilePath(path), code)) {
         *error = "cannot read the settings " + path + "; using the defaults";
         return false;
     }
@@ -167,19 +164,19 @@ bool LoadSettings(const std::string& path, GameSettings* settings, std::string* 
 }
 
 bool SaveSettings(const std::string& path, const GameSettings& settings, std::string* error) {
-    const fs::path target(path);
+    const fs::path target = FilePath(path);
+    const std::string temporaryName = path + ".tmp-" + std::to_string(getpid());
+    const fs::path temporary = FilePath(temporaryName);
     std::error_code code;
     fs::create_directories(target.parent_path(), code);
-    const fs::path temporary =
-        target.parent_path() / (target.filename().string() + ".tmp-" + std::to_string(getpid()));
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
         file << FormatSettings(settings);
         file.close();
         if (!file) {
             fs::remove(temporary, code);
-            *error = "cannot keep the settings in " + path + " (cannot write " +
-                     temporary.string() + ")";
+            *error =
+                "cannot keep the settings in " + path + " (cannot write " + temporaryName + ")";
             return false;
         }
     }

@@ -1,9 +1,10 @@
 // game/settings.h — the settings kept between runs: mute, full screen and the
 // window's size.
 //
-// They live in $XDG_CONFIG_HOME/isoblocks/settings.ini (when that variable
-// names an absolute folder), else in ~/.config/isoblocks/settings.ini; with
-// neither HOME nor XDG_CONFIG_HOME nothing is kept. The file is read once at
+// They live in settings.ini in the platform's settings folder
+// (SettingsFolder, gfx/platform/platform.h): $XDG_CONFIG_HOME/isoblocks/
+// (when that variable names an absolute folder), else ~/.config/isoblocks/;
+// %APPDATA%\isoblocks\ on Windows. Without such a folder nothing is kept. The file is read once at
 // start-up and written whenever the player changes one of them (M, F11,
 // resizing the window), as a whole: a temporary file beside it is written and
 // renamed over it, so a reader never sees half a file. It is the only file
@@ -44,7 +45,7 @@ constexpr GameSettings DefaultSettings{0, DefaultWindowShape};
 constexpr int MinWindowSide = 100;    // the smallest width or height the file may give
 constexpr int MaxWindowSide = 16384;  // the largest
 
-// The settings file's path from the environment as described above, or empty.
+// The settings file's path as described above (UTF-8), or empty.
 std::string SettingsPath();
 
 // Parses the text of a settings file over *settings (keys it does not name

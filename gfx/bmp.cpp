@@ -1,5 +1,6 @@
 // gfx/bmp.cpp — loading 8-bit palette BMP files into index images.
 #include "gfx/bmp.h"
+#include "gfx/platform/files.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -73,7 +74,7 @@ int LoadBmpFromMemory(const uint8_t* bytes, size_t length, ImageBuffer* target) 
 }
 
 int LoadBmpInto(const std::string& path, ImageBuffer* target) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenFile(path, "rb");
     if (!file) return BmpNoFile;
     long size = -1;
     if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gfx/platform/files.h"
 #include "png/context.h"
 #include "png/png.h"
 
@@ -185,7 +186,7 @@ ImageBuffer* DecodePngMemory(const uint8_t* bytes, size_t length) {
 
 PngStatus LoadPngWithStatus(const std::string& path, ImageBuffer** result) {
     *result = nullptr;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenFile(path, "rb");
     if (!file) return PngUnreadable;
     long size = -1;
     if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);

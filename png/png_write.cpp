@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "gfx/platform/files.h"
 #include "gfx/platform/platform.h"
 #include "png/png_write.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 int WriteFileBytes(const std::string& path, const PngBytes& bytes) {
     if (bytes.empty()) return 1;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = OpenFile(path, "wb");
     if (!file) return 1;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const bool closed = std::fclose(file) == 0;

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "gfx/bmp.h"
+#include "gfx/platform/files.h"
 #include "png/png.h"
 #include "sprite/depth.h"
 #include "sprite/registry.h"
@@ -46,7 +47,7 @@ ImageBuffer* ReadIndexBitmap(const std::string& path) {
     if (width <= 0 || height <= 0 || bitsPerPixel == 0 || bitsPerPixel > 8) return nullptr;
 
     std::error_code error;
-    const uintmax_t fileSize = std::filesystem::file_size(path, error);
+    const uintmax_t fileSize = std::filesystem::file_size(FilePath(path), error);
     if (error) return nullptr;
     // Stored rows are whole bytes rounded up to 4; all factors fit in 64 bits.
     const uint64_t rowBytes = (uint64_t(width) * bitsPerPixel + 31) / 32 * 4;
@@ -120,7 +121,7 @@ bool IsNameInsideDirectory(std::string_view name) {
 }
 
 bool ReadBitmapHeader(const std::string& path, uint8_t* buffer) {
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+    if (std::FILE* file = OpenFile(path, "rb")) {
         // A short file fills only its own length; the rest keeps the caller's bytes.
         (void)std::fread(buffer, 1, BitmapHeaderBytes, file);
         std::fclose(file);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "gfx/platform/files.h"
 #include "gfx/platform/platform.h"
 #include "png/png.h"
 #include "sprite/bitmaps.h"
@@ -35,9 +36,9 @@ bool HasInfoExtension(const std::string& name) {
 std::vector<std::string> ListInfoFiles(const std::string& directory) {
     std::vector<std::string> names;
     std::error_code error;
-    std::filesystem::directory_iterator entry(directory.empty() ? "." : directory, error);
+    std::filesystem::directory_iterator entry(FilePath(directory.empty() ? "." : directory), error);
     for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-        const std::string name = entry->path().filename().string();
+        const std::string name = Utf8Path(entry->path().filename());
         if (name.empty() || name[0] == '.' || !HasInfoExtension(name)) continue;
         std::error_code kindError;
         if (!entry->is_regular_file(kindError) || kindError) continue;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <sstream>
 
+#include "gfx/platform/files.h"
 #include "gfx/platform/platform.h"
 #include "sprite/bitmaps.h"
 #include "sprite/registry.h"
@@ -153,7 +154,7 @@ void ReadSpriteInfo(int32_t index) {
     // so the upper-cased sprite name would not find it.
     const std::string file =
         sprite.infoFileName.empty() ? sprite.name + ".spr" : sprite.infoFileName;
-    std::ifstream in(SpriteDirectory + file, std::ios::binary);
+    std::ifstream in(FilePath(SpriteDirectory + file), std::ios::binary);
     if (!in) {
         PrintLine("Error opening sprite info file.");
         return;

@@ -5,8 +5,9 @@
 
 Writes FOLDER/data/sprites/*, FOLDER/data/fonts/chemrea_15.png,
 FOLDER/data/sounds/*.wav (the sound effects, see art/sounds.py),
-FOLDER/data/icons/hicolor/*/apps/isoblocks.{png,svg} (the application icon,
-installed for the desktop, not read by the game) and, unless
+FOLDER/data/icons/hicolor/*/apps/isoblocks.{png,svg} and FOLDER/data/icons/isoblocks.ico
+(the application icon, for the Linux desktop and the Windows .exe,
+not read by the game) and, unless
 --no-docs, FOLDER/docs/art.png (contact sheet) and FOLDER/docs/scene-preview.png
 (a composed frame drawn by a small model of the game's sprite engine, text
 drawing and screen layout). FOLDER defaults to the checkout holding this script.

@@ -15,6 +15,7 @@ set(CMAKE_CXX_COMPILER ${mingw}-g++-posix)
 set(CMAKE_RC_COMPILER ${mingw}-windres)
 set(CMAKE_AR ${mingw}-gcc-ar-posix CACHE FILEPATH "")
 set(CMAKE_RANLIB ${mingw}-gcc-ranlib-posix CACHE FILEPATH "")
+set(CMAKE_STRIP ${mingw}-strip CACHE FILEPATH "")  # cpack strips the .exe
 
 set(ISOBLOCKS_WINDOWS_DEPS "${CMAKE_CURRENT_LIST_DIR}/../build/deps/windows" CACHE PATH
     "Prefix of the libraries scripts/build-windows-deps builds")

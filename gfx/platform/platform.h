@@ -11,8 +11,14 @@
 //   gfx/platform/console.cpp      PrintLine
 //   gfx/platform/presenter.cpp    the Presenter thread, with OpenScreen and CloseScreen
 //                        (threaded backends only)
-//   gfx/platform/posix/program_path.cpp ProgramDirectory and the caption from /proc/self/exe
-//                        (desktop backends)
+// and the operating system's own pieces, one folder per system, which the
+// desktop backends share (the build picks the folder):
+//   gfx/platform/posix/    the program's path from /proc/self/exe, the settings
+//                          folder from XDG_CONFIG_HOME or HOME, files by fopen
+//   gfx/platform/windows/  the program's path from GetModuleFileNameW, the settings
+//                          folder in %APPDATA%, files by wide-string paths, and
+//                          standard output and error sent to the console the
+//                          game was started from or else to a log file
 // Two backends exist: gfx/platform/sdl/window.cpp (with gfx/platform/sdl/display_watch_x11.cpp,
 // which ends the program when the X server goes, and
 // gfx/platform/sdl/window_manager_x11.cpp, which tells whether a window manager runs) for
@@ -165,8 +171,19 @@ void AddExitHandler(void (*handler)());
 // Directory of the running executable, with a trailing '/' ("./" when it
 // cannot be found). The game looks for its data folder from there
 // (DataFolder, game/assets.h). The desktop backends read it from
-// /proc/self/exe (gfx/platform/posix/program_path.cpp), as they read the caption.
+// the system (gfx/platform/posix/program_path.cpp,
+// gfx/platform/windows/program_path.cpp), as they read the caption. UTF-8,
+// with '/' between folders on every system.
 std::string ProgramDirectory();
+
+// The folder the game keeps its settings in, UTF-8 with a trailing '/', or
+// empty when there is none:
+//   Linux and other POSIX systems: $XDG_CONFIG_HOME/isoblocks/ when that names
+//     an absolute folder, else $HOME/.config/isoblocks/, else none;
+//   Windows: %APPDATA%\isoblocks\ (the APPDATA variable when it names an
+//     absolute folder, else the user's roaming application data folder).
+// The page's backend keeps nothing and answers empty.
+std::string SettingsFolder();
 
 // ---------------------------------------------------------------------------
 // For drawing operations of gfx/ only (image copies, text): the screen lock

@@ -27,7 +27,7 @@ public:
         : root(fs::temp_directory_path() /
                ("isoblocks-assets-" + name + "-" + std::to_string(getpid()))) {
         fs::remove_all(root);
-        fs::copy(SourceData, root, fs::copy_options::recursive);
+        fs::copy(ISOBLOCKS_SOURCE_DIR "/data", root, fs::copy_options::recursive);
     }
     ~DataCopy() { fs::remove_all(root); }
     std::string Folder() const { return root.string() + "/"; }
@@ -90,7 +90,7 @@ TEST(Assets, ComposedBackgroundFromTheGameArt) {
     fs::create_directories(small / "sprites");
     const uint32_t red[4] = {0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000};
     const std::vector<uint8_t> png = EncodePngRgb(red, 2, 2, 2);
-    std::FILE* file = std::fopen((small / "sprites/background.png").c_str(), "wb");
+    std::FILE* file = std::fopen((small / "sprites/background.png").string().c_str(), "wb");
     ASSERT_NE(file, nullptr);
     std::fwrite(png.data(), 1, png.size(), file);
     std::fclose(file);
@@ -107,6 +107,8 @@ TEST(Assets, ComposedBackgroundFromTheGameArt) {
 }
 
 // Start-up with broken art ends with one line naming the fault and exit code 0.
+// (The expressions are the ones GoogleTest's own simple syntax, used on
+// Windows, shares with POSIX's: \s stands for a line end, CR LF there.)
 TEST(AssetsDeathTest, MissingArtEndsStartUpWithAClearLine) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct Case {
@@ -115,13 +117,13 @@ TEST(AssetsDeathTest, MissingArtEndsStartUpWithAClearLine) {
         const char* message;
     } cases[] = {
         {"no data folder", [](const fs::path& root) { fs::remove_all(root); },
-         "\nError loading sprites!\nNo usable sprites in .*/sprites/\n"},
+         "Error loading sprites!\\s+No usable sprites in .*/sprites/\\s"},
         {"empty sprite folder",
          [](const fs::path& root) {
              fs::remove_all(root / "sprites");
              fs::create_directory(root / "sprites");
          },
-         "\nError loading sprites!\nNo usable sprites in .*/sprites/\n"},
+         "Error loading sprites!\\s+No usable sprites in .*/sprites/\\s"},
         {"no glow sprite",
          [](const fs::path& root) {
              for (const auto& entry : fs::directory_iterator(root / "sprites"))

@@ -1,14 +1,15 @@
 // The kept settings: the reader's values and refusals, the writer's file read
-// back, the path from the environment, and the atomic write.
+// back, in a folder of any name, and the atomic write. (The settings folder
+// itself is the platform's: tests/gfx/system_*_test.cpp.)
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "game/settings.h"
+#include "gfx/platform/files.h"
 
 namespace fs = std::filesystem;
 
@@ -64,11 +65,10 @@ protected:
                  ("isoblocks-settings-" + std::to_string(::getpid()) + "-" +
                   testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
-        path = (folder / "isoblocks" / "settings.ini").string();
+        path = Utf8Path(folder / "isoblocks" / "settings.ini");
     }
     void TearDown() override {
         std::error_code ignored;
-        fs::permissions(folder / "isoblocks", fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(folder, ignored);
     }
     fs::path folder;
@@ -120,29 +120,30 @@ TEST_F(SettingsFile, MissingIsDefaultsSilentlyAndBadIsDefaultsWithAReason) {
 }
 
 TEST_F(SettingsFile, AnUnwritableFolderIsAReasonNotACrash) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-    fs::create_directories(folder / "isoblocks");
-    fs::permissions(folder / "isoblocks", fs::perms::owner_read | fs::perms::owner_exec);
+    // A file where the settings folder should be: no user can write there.
+    fs::create_directories(folder);
+    std::ofstream(folder / "isoblocks") << "not a folder";
     std::string error;
     EXPECT_FALSE(SaveSettings(path, DefaultSettings, &error));
     EXPECT_NE(error.find("cannot keep the settings"), std::string::npos) << error;
 }
 
-TEST(Settings, PathFollowsTheEnvironment) {
-    const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
-    const char* savedHome = std::getenv("HOME");
-    const std::string config = savedConfig ? savedConfig : "", home = savedHome ? savedHome : "";
-    setenv("HOME", "/home/player", 1);
-    setenv("XDG_CONFIG_HOME", "/tmp/config", 1);
-    EXPECT_EQ(SettingsPath(), "/tmp/config/isoblocks/settings.ini");
-    setenv("XDG_CONFIG_HOME", "relative/config", 1);  // not absolute: ignored
-    EXPECT_EQ(SettingsPath(), "/home/player/.config/isoblocks/settings.ini");
-    unsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(SettingsPath(), "/home/player/.config/isoblocks/settings.ini");
-    unsetenv("HOME");
-    EXPECT_EQ(SettingsPath(), "");
-    if (savedConfig) setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    if (savedHome) setenv("HOME", home.c_str(), 1);
+// A user whose folders are named in any script ("Spiele ünï 游戏"): the path
+// is UTF-8, and the folder the system makes has that name (not its bytes
+// read in a code page).
+TEST_F(SettingsFile, AFolderNamedInAnyScriptKeepsTheSettings) {
+    const std::string unusual =
+        Utf8Path(folder) + "/Spiele \u00fcn\u00ef \u6e38\u620f/settings.ini";
+    const GameSettings settings{-1, {800, 600, false}};
+    std::string error;
+    ASSERT_TRUE(SaveSettings(unusual, settings, &error)) << error;
+    EXPECT_TRUE(fs::is_regular_file(folder / fs::path(u8"Spiele \u00fcn\u00ef \u6e38\u620f") /
+                                    "settings.ini"));
+    GameSettings read{};
+    ASSERT_TRUE(LoadSettings(unusual, &read, &error)) << error;
+    EXPECT_EQ(read.mute, -1);
+    EXPECT_EQ(read.window.width, 800);
+    EXPECT_EQ(read.window.height, 600);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 // Runs in a child process (a death test) that ends itself after 10 seconds,
 // so a hang shows as a failed exit rather than a stuck test.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -17,13 +17,21 @@
 
 namespace {
 
+// Ends the process with status 124 after `seconds`, whatever it is doing.
+void EndAfter(int seconds) {
+    std::thread([seconds] {
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        std::_Exit(124);
+    }).detach();
+}
+
 void WaitForKeyAtExit() {
     WaitForKey();
     std::fprintf(stderr, "key wait ended\n");
 }
 
 void EndWhileHoldingTheLock() {
-    alarm(10);
+    EndAfter(10);
     EnsurePageOpen();
     AddExitHandler(WaitForKeyAtExit);
     // The key comes from another thread, as the window's events do; it needs
@@ -40,7 +48,7 @@ void EndWhileHoldingTheLock() {
 // default handler does when the display goes): closing the screen at exit
 // then runs on the Presenter itself, which must not wait for its own end.
 void ExitFromThePresenter() {
-    alarm(10);
+    EndAfter(10);
     EnsurePageOpen();
     RunOnHeadlessPresenter([] { std::exit(3); });
     for (;;) SleepMilliseconds(10);

@@ -1,8 +1,6 @@
 // Writing a replay's picture: a path that cannot be written fails with a
 // status and never removes what was at the path before.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -55,14 +53,17 @@ TEST(ReplayPicture, UnwritablePathLeavesWhatWasThereUntouched) {
     ExpectWriteStatus(folder / "taken.png", PictureNotWritten);
     EXPECT_TRUE(fs::is_directory(folder / "taken.png"));
 
-    // A read-only picture from an earlier run (the superuser may write it
-    // anyway, so the case tells something only for other users).
-    if (geteuid() != 0) {
-        std::ofstream(folder / "old.png") << "earlier picture";
-        chmod((folder / "old.png").c_str(), 0444);
+    // A read-only picture from an earlier run. The superuser of a POSIX
+    // system may write it anyway, so the case tells something only where the
+    // system really refuses the write (any user of Windows, other users here).
+    std::ofstream(folder / "old.png") << "earlier picture";
+    fs::permissions(folder / "old.png",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (!std::ofstream(folder / "old.png", std::ios::app)) {
         ExpectWriteStatus(folder / "old.png", PictureNotWritten);
         EXPECT_EQ(Contents(folder / "old.png"), "earlier picture");
     }
+    fs::permissions(folder / "old.png", fs::perms::owner_write, fs::perm_options::add);
 
     // A folder that does not exist: nothing is made.
     ExpectWriteStatus(folder / "missing" / "shot.png", PictureNotWritten);

@@ -99,7 +99,7 @@ TEST(RecordingReader, FileMessagesNameTheFile) {
     EXPECT_FALSE(ReadRecording("/nonexistent/game.txt", &recording, &error));
     EXPECT_EQ(error, "cannot read recording /nonexistent/game.txt");
     const fs::path path = fs::temp_directory_path() / "isoblocks-recording-test.txt";
-    std::FILE* file = std::fopen(path.c_str(), "w");
+    std::FILE* file = std::fopen(path.string().c_str(), "w");
     std::fputs("isoblocks-recording 1\nseed 1\nf 5\n", file);
     std::fclose(file);
     EXPECT_FALSE(ReadRecording(path.string(), &recording, &error));
@@ -164,7 +164,7 @@ void WritePictureAndScore(const fs::path& picture) {
 
 std::string Contents(const fs::path& path) {
     std::string text;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+    if (std::FILE* file = std::fopen(path.string().c_str(), "rb")) {
         char buffer[4096];
         for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
             text.append(buffer, n);

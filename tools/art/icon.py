@@ -10,6 +10,7 @@ picture as SVG squares, one rectangle per run of equal pixels in a row.
 """
 import math
 import os
+import struct
 
 from PIL import Image
 
@@ -18,6 +19,7 @@ from .shapes import MASK32
 
 BASE = 64  # side of the composed picture
 SIZES = (16, 32, 48, 64, 128, 256)
+ICO_SIZES = (16, 32, 48, 256)  # the sizes Windows shows: lists, title bars, large icons
 SINK = 24  # height of the sinking cell above the floor, in pixels
 
 # (a, b, colour number, lift): cells in the board's projection, drawn in this order,
@@ -96,9 +98,39 @@ def svg_text(pixels):
     return "\n".join(lines) + "\n"
 
 
+def ico_bytes(pictures):
+    """A Windows icon file holding each picture (rows of (r, g, b, a), square)
+    as an uncompressed 32-bit bitmap with its 1-bit mask, so the bytes are the
+    same whatever PNG encoder is installed."""
+    images = []
+    for pixels in pictures:
+        size = len(pixels)
+        mask_row = (size + 31) // 32 * 4
+        header = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0,
+                             size * size * 4 + mask_row * size, 0, 0, 0, 0)
+        colour = b"".join(bytes((b, g, r, a)) for row in reversed(pixels) for r, g, b, a in row)
+        mask = bytearray()
+        for row in reversed(pixels):
+            bits = bytearray(mask_row)
+            for x, (_, _, _, a) in enumerate(row):
+                if a == 0:
+                    bits[x // 8] |= 0x80 >> (x % 8)
+            mask += bits
+        images.append((size, header + colour + bytes(mask)))
+    directory = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    data = b""
+    for size, image in images:
+        directory += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(image), offset)
+        offset += len(image)
+        data += image
+    return directory + data
+
+
 def make_icons(out, sprites):
     """Writes data/icons/hicolor/NxN/apps/isoblocks.png for every size and
-    data/icons/hicolor/scalable/apps/isoblocks.svg, in the icon theme layout."""
+    data/icons/hicolor/scalable/apps/isoblocks.svg, in the icon theme layout,
+    and data/icons/isoblocks.ico, the Windows game's icon."""
     base = compose(sprites)
     root = os.path.join(out, "data", "icons", "hicolor")
     for size in SIZES:
@@ -109,3 +141,5 @@ def make_icons(out, sprites):
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "isoblocks.svg"), "w", newline="\n") as f:
         f.write(svg_text(base))
+    with open(os.path.join(out, "data", "icons", "isoblocks.ico"), "wb") as f:
+        f.write(ico_bytes([resize(base, size) for size in ICO_SIZES]))

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "gfx/platform/audio.h"
+#include "gfx/platform/files.h"
 #include "gfx/platform/headless/headless_audio.h"
 
 namespace {
@@ -16,7 +17,7 @@ std::vector<int> Played;              // sounds started since the last TakePlaye
 // Loaded when the file starts with the RIFF header of a WAVE file.
 SoundLoadStatus CheckWaveFile(const std::string& path) {
     char header[12] = {};
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(FilePath(path), std::ios::binary);
     if (!file) return SoundFileUnreadable;
     if (!file.read(header, sizeof header)) return SoundNotDecoded;
     const bool wave =

@@ -2,20 +2,16 @@
 // decoded once at load time into the device's format; the library mixes them
 // on SDL's audio thread. SDL types stay in this file.
 //
-// ALSA, which SDL tries on Linux, prints its own errors on standard error
-// (eight lines on a machine without a sound card). Its printer is replaced
-// here: the first message goes into the reason OpenAudio gives, the rest
-// nowhere, so the game's own "No sound" line is the only one.
+// The sound system beneath SDL may print messages of its own while the
+// device opens; gfx/platform/sdl/sound_messages.h keeps them out of the
+// terminal and adds the first to the reason OpenAudio gives.
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <alsa/asoundlib.h>
 
-#include <cstdarg>
-#include <cstdio>
-#include <mutex>
 #include <string>
 
 #include "gfx/platform/audio.h"
+#include "gfx/platform/sdl/sound_messages.h"
 
 namespace {
 
@@ -29,39 +25,6 @@ bool AudioOpen;
 Mix_Chunk* Sounds[MaxSounds + 1];  // index = sound number; 0 unused
 int SoundCount;
 
-std::mutex AlsaMessageLock;  // ALSA may report from SDL's audio thread too
-std::string AlsaMessage;     // ALSA's first message while OpenAudio runs
-bool KeepingAlsaMessage;     // OpenAudio is running
-
-// ALSA's error printer: keeps the first message while the device is being
-// opened and drops every message, so none reaches the terminal.
-void KeepAlsaMessage(const char* /*file*/, int /*line*/, const char* /*function*/, int error,
-                     const char* format, ...) {
-    std::lock_guard<std::mutex> guard(AlsaMessageLock);
-    if (!KeepingAlsaMessage || !AlsaMessage.empty()) return;
-    char text[200];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    AlsaMessage = text;
-    if (error != 0) AlsaMessage += std::string(": ") + snd_strerror(error);
-}
-
-void KeepAlsaMessages(bool keep) {
-    std::lock_guard<std::mutex> guard(AlsaMessageLock);
-    KeepingAlsaMessage = keep;
-    AlsaMessage.clear();
-}
-
-// The reason SDL or the mixer gave, with ALSA's first message when it had one.
-std::string FailureReason(const char* reason) {
-    std::lock_guard<std::mutex> guard(AlsaMessageLock);
-    std::string text = reason;
-    if (!AlsaMessage.empty()) text += "; ALSA: " + AlsaMessage;
-    return text;
-}
-
 }  // namespace
 
 bool OpenAudio(std::string* reason) {
@@ -72,19 +35,16 @@ bool OpenAudio(std::string* reason) {
     // that plays sound beside the headless window says it here, so Ctrl+C and
     // kill keep working.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // SDL loads the same libasound this backend links, so the printer set
-    // here is the one ALSA uses when SDL opens the device.
-    snd_lib_error_set_handler(KeepAlsaMessage);
-    KeepAlsaMessages(true);
+    KeepSoundSystemMessages(true);
     bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (!opened) {
-        *reason = FailureReason(SDL_GetError());
+        *reason = SDL_GetError() + SoundSystemMessage();
     } else if (Mix_OpenAudio(MixRate, AUDIO_S16SYS, MixChannels, MixBufferSamples) != 0) {
-        *reason = FailureReason(Mix_GetError());
+        *reason = Mix_GetError() + SoundSystemMessage();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         opened = false;
     }
-    KeepAlsaMessages(false);
+    KeepSoundSystemMessages(false);
     if (!opened) return false;
     Mix_AllocateChannels(Voices);
     AudioOpen = true;

@@ -74,9 +74,18 @@ bool ReportNoWindow(const std::string& caption, const std::string& cause, const 
     return false;
 }
 
+// True when this SDL was built with a video driver named `name`.
+bool HasVideoDriver(const char* name) {
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+        if (std::string(SDL_GetVideoDriver(i)) == name) return true;
+    return false;
+}
+
 // Starts SDL's video. Unless SDL_VIDEODRIVER names a driver, a window needs a
 // display to show on: without one, SDL would fall back to a driver that draws
-// nowhere, and the game would wait unseen for keys that cannot come.
+// nowhere, and the game would wait unseen for keys that cannot come. Only
+// X11 and Wayland are named by the environment; where SDL has neither
+// (Windows), the system's own driver always has the desktop to show on.
 bool StartVideo(const std::string& caption) {
     const auto variable = [](const char* name) -> std::string {
         const char* value = std::getenv(name);
@@ -85,6 +94,11 @@ bool StartVideo(const std::string& caption) {
     const std::string chosenDriver = variable("SDL_VIDEODRIVER");
     const std::string x11Display = variable("DISPLAY");
     const std::string waylandDisplay = variable("WAYLAND_DISPLAY");
+    const bool displayNamed = HasVideoDriver("x11") || HasVideoDriver("wayland");
+    if (!displayNamed) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        return ReportNoWindow(caption, SDL_GetError(), "check the display driver");
+    }
     if (chosenDriver.empty() && x11Display.empty() && waylandDisplay.empty())
         return ReportNoWindow(caption, "no display (DISPLAY is not set)",
                               "start it in a graphical session");

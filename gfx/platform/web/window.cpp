@@ -242,3 +242,8 @@ std::string ProgramDirectory() {
 std::string ProgramName() {
     return "isoblocks";
 }
+
+// A page keeps no settings (game/settings_unkept.cpp).
+std::string SettingsFolder() {
+    return std::string();
+}
