@@ -170,7 +170,9 @@ export SDL_VIDEODRIVER=x11
 
 # Starts a window manager for this test: full screen is a request to it, and
 # without one nothing answers. Stopped with the game when the test ends.
+# Does nothing when one runs already.
 start_window_manager() {
+  [ -z "$WM_PID" ] || return 0
   openbox --sm-disable >"$WORK/wm.log" 2>&1 &
   WM_PID=$!
   for _ in $(seq 100); do
@@ -179,6 +181,11 @@ start_window_manager() {
   done
   fail "the window manager did not start: $(cat "$WORK/wm.log")"
 }
+# A game that needs one in every test sets E2E_WINDOW_MANAGER=1: the Windows
+# build under Wine, which before it ends waits for the withdrawn window's
+# state, a second or two without a window manager to answer
+# (tests/windows/game_test.sh).
+[ -z "${E2E_WINDOW_MANAGER:-}" ] || start_window_manager
 
 # Starts the game (with the arguments given) from another working directory
 # and waits for its window. Its output goes to $WORK/game.log, standard error
