@@ -19,8 +19,10 @@
 // close with SetScreenOpen(false). Its own BackendPresentRows is then called
 // from the game's thread and the other hooks are its own business.
 //
-// A backend without /proc/self/exe also leaves gfx/platform/posix/program_path.cpp out and
-// supplies ProgramDirectory and ProgramName. No backend type appears here.
+// A backend without a file system of the operating system's (the page's) also
+// leaves gfx/platform/program_path.cpp and the system's folder (posix/,
+// windows/) out and supplies ProgramDirectory and ProgramName. No backend type
+// appears here.
 #pragma once
 
 #include <cstddef>
@@ -140,13 +142,19 @@ void ScreenFocusLostNow();
 void ConsoleReset();
 
 // ---------------------------------------------------------------------------
-// The program's path (gfx/platform/posix/program_path.cpp, or the backend).
+// The program's path (gfx/platform/program_path.cpp from the system's
+// ExecutablePath, or the backend).
 
 // The window's caption: the program's file name without directory and last
 // extension ("isoblocks" when the system cannot say).
 std::string ProgramName();
 
-// The target of the symbolic link at `link`, read into a buffer of
+// Full path of the running executable, UTF-8 with '/' between folders, or
+// empty when the system cannot say (gfx/platform/posix/program_path.cpp,
+// gfx/platform/windows/program_path.cpp).
+std::string ExecutablePath();
+
+// POSIX: the target of the symbolic link at `link`, read into a buffer of
 // bufferSize bytes; empty when it cannot be read or fills the whole buffer
 // (it may have been cut short).
 std::string ReadLinkTarget(const char* link, size_t bufferSize);

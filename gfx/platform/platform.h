@@ -11,6 +11,7 @@
 //   gfx/platform/console.cpp      PrintLine
 //   gfx/platform/presenter.cpp    the Presenter thread, with OpenScreen and CloseScreen
 //                        (threaded backends only)
+//   gfx/platform/program_path.cpp ProgramDirectory and the caption (desktop backends)
 // and the operating system's own pieces, one folder per system, which the
 // desktop backends share (the build picks the folder):
 //   gfx/platform/posix/    the program's path from /proc/self/exe, the settings
@@ -21,7 +22,8 @@
 //                          game was started from or else to a log file
 // Two backends exist: gfx/platform/sdl/window.cpp (with gfx/platform/sdl/display_watch_x11.cpp,
 // which ends the program when the X server goes, and
-// gfx/platform/sdl/window_manager_x11.cpp, which tells whether a window manager runs) for
+// gfx/platform/sdl/window_manager_x11.cpp, which tells whether a window manager runs;
+// on Windows gfx/platform/sdl/x11_none.cpp stands in for both) for
 // the game, and
 // gfx/platform/headless/window.cpp for tests and tools (an in-memory window whose
 // keys and clock are set by the caller, see gfx/platform/headless/headless.h). Both are threaded
@@ -170,10 +172,9 @@ void AddExitHandler(void (*handler)());
 
 // Directory of the running executable, with a trailing '/' ("./" when it
 // cannot be found). The game looks for its data folder from there
-// (DataFolder, game/assets.h). The desktop backends read it from
-// the system (gfx/platform/posix/program_path.cpp,
-// gfx/platform/windows/program_path.cpp), as they read the caption. UTF-8,
-// with '/' between folders on every system.
+// (DataFolder, game/assets.h). The desktop backends take it from the
+// executable's path as the system gives it (gfx/platform/program_path.cpp),
+// as they take the caption. UTF-8, with '/' between folders on every system.
 std::string ProgramDirectory();
 
 // The folder the game keeps its settings in, UTF-8 with a trailing '/', or

@@ -1,13 +1,11 @@
-// Where the running program lies, read from /proc/self/exe: the one source of
-// both the window's caption and the folder the game looks for its data in.
-// Linked by the desktop backends; a backend without such a file system
-// supplies ProgramDirectory and ProgramName itself.
+// Where the running program lies on Linux, read from /proc/self/exe: the one
+// source of both the window's caption and the folder the game looks for its
+// data in (gfx/platform/program_path.cpp).
 #include <unistd.h>
 
 #include <string>
 
 #include "gfx/platform/backend.h"
-#include "gfx/platform/platform.h"
 
 std::string ReadLinkTarget(const char* link, size_t bufferSize) {
     std::string buffer(bufferSize, '\0');
@@ -19,26 +17,7 @@ std::string ReadLinkTarget(const char* link, size_t bufferSize) {
     return buffer;
 }
 
-namespace {
-
 // Full path of the running executable, or empty when the system cannot say.
 std::string ExecutablePath() {
     return ReadLinkTarget("/proc/self/exe", 4096);
-}
-
-}  // namespace
-
-std::string ProgramDirectory() {
-    const std::string path = ExecutablePath();
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
-}
-
-std::string ProgramName() {
-    std::string name = ExecutablePath();
-    const size_t slash = name.rfind('/');
-    if (slash != std::string::npos) name.erase(0, slash + 1);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0) name.erase(dot);
-    return name.empty() ? std::string("isoblocks") : name;
 }
