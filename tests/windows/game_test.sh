@@ -14,7 +14,8 @@
 #     the close button ends the game with 0 (play_test.sh); P pauses with the
 #     picture standing still, Esc ends with 0 (pause_test.sh); mute and full
 #     screen are kept in its settings file between runs (settings_test.sh).
-# Then from the installer: a silent install puts the game, its data, the
+# The .exe imports only Windows' own DLLs and carries its manifest. Then from
+# the installer: a silent install puts the game, its data, the
 # uninstaller and a Start menu entry in the user's own folders (a 32-bit
 # installer under a 64-bit Wine would exit 0 and install nothing, so the
 # files are what is checked), the installed game plays (pause_test.sh), and
@@ -38,6 +39,19 @@ mkdir -p "$folder"
 python3 -m zipfile -e "$zip" "$folder"
 exe=$(echo "$folder"/isoblocks-*-win64/isoblocks.exe)
 [ -f "$exe" ] || fail "no isoblocks.exe in $zip"
+
+# One file: it needs no DLL but Windows' own (no compiler runtime, no SDL),
+# and carries its manifest (DPI awareness, UTF-8, Windows 10 and 11).
+system_dlls="ADVAPI32 GDI32 IMM32 KERNEL32 msvcrt ole32 OLEAUT32 SETUPAPI SHELL32 USER32 VERSION WINMM"
+for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: \(.*\)\.dll$/\1/ip'); do
+  case " $system_dlls " in
+    *" $dll "*) ;;
+    *) fail "isoblocks.exe needs $dll.dll, which is not Windows' own" ;;
+  esac
+done
+for setting in PerMonitorV2 '<activeCodePage' '8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a'; do
+  grep -aq -- "$setting" "$exe" || fail "no $setting in the manifest of isoblocks.exe"
+done
 
 # The game for the Linux tests: the .exe under Wine, keeping its settings
 # where each test points XDG_CONFIG_HOME. Wine names the settings folder
