@@ -15,13 +15,11 @@ int32_t BandsOf(int32_t width) {
     return (width + SummaryBandWidth - 1) / SummaryBandWidth;
 }
 
-// Cells [firstBand, lastBand] x [top, bottom) from the surface's pixels,
-// eight pixels at a time where the AVX2 sprite kernel is active.
+// Cells [firstBand, lastBand] x [top, bottom) from the surface's pixels, in
+// the build in use.
 void SummariseCells(DepthSummary* summary, const DepthSurface& surface, int32_t firstBand,
                     int32_t lastBand, int32_t top, int32_t bottom) {
-    const SummaryColumnKernel avx2 = Avx2SummaryColumn();
-    const SummaryColumnKernel summarise =
-        avx2 && ActiveSpriteKernel() == SpriteKernel::Avx2 ? avx2 : SummariseColumn;
+    const SummaryColumnKernel summarise = ActiveShadowScans().summariseColumn;
     for (int32_t band = firstBand; band <= lastBand; ++band) {
         const int32_t left = band * SummaryBandWidth;
         summarise({surface.depth + int64_t(top) * surface.depthStride + left, surface.depthStride,

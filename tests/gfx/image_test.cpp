@@ -8,6 +8,7 @@
 #include "gfx/image.h"
 #include "gfx/platform.h"
 #include "support/headless_page.h"
+#include "support/vector_builds.h"
 
 namespace {
 
@@ -122,7 +123,8 @@ TEST_F(ImageTest, PutModesPerPixel) {
 }
 
 // Every combination in one run, so most pixels take the four-at-a-time path
-// and the last few the one-at-a-time path; each channel blends on its own.
+// and the last few the one-at-a-time path, in every build; each channel
+// blends on its own.
 TEST_F(ImageTest, BlendedChannelsNeverLeaveTheirRange) {
     const uint32_t values[] = {0u, 1u, 127u, 128u, 254u, 255u};
     std::vector<uint32_t> sources, dests;
@@ -133,15 +135,20 @@ TEST_F(ImageTest, BlendedChannelsNeverLeaveTheirRange) {
                 sources.push_back((a << 24) | (s << 16) | ((255 - s) << 8) | d);
                 dests.push_back((d << 24) | (d << 16) | (s << 8) | (255 - d));
             }
-    std::vector<uint32_t> blended = dests;
-    BlendPixels(blended.data(), sources.data(), int(blended.size()));
-    for (size_t i = 0; i < sources.size(); ++i) {
-        const int a = int(sources[i] >> 24);
-        EXPECT_EQ(blended[i] >> 24, dests[i] >> 24) << i;  // the target keeps its alpha
-        for (int shift = 0; shift < 24; shift += 8) {
-            const int s = int(sources[i] >> shift & 0xFF), d = int(dests[i] >> shift & 0xFF);
-            EXPECT_EQ(int(blended[i] >> shift & 0xFF), d + ((s - d) * a >> 8))
-                << "pixel " << i << " shift " << shift;
+    EachVectorBuild each;
+    for (const VectorBuild build : each.Builds()) {
+        SelectVectorBuild(build);
+        std::vector<uint32_t> blended = dests;
+        BlendPixels(blended.data(), sources.data(), int(blended.size()));
+        for (size_t i = 0; i < sources.size(); ++i) {
+            const int a = int(sources[i] >> 24);
+            // The target keeps its alpha.
+            ASSERT_EQ(blended[i] >> 24, dests[i] >> 24) << VectorBuildName(build) << ", " << i;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int s = int(sources[i] >> shift & 0xFF), d = int(dests[i] >> shift & 0xFF);
+                ASSERT_EQ(int(blended[i] >> shift & 0xFF), d + ((s - d) * a >> 8))
+                    << VectorBuildName(build) << ", pixel " << i << " shift " << shift;
+            }
         }
     }
 }
