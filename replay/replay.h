@@ -112,7 +112,9 @@ using ReplayFrame = void (*)(const FrameHooks& hooks);
 void RunReplay(const Replay& replay, ReplayFrame runFrame = nullptr);
 
 // The picture a replay leaves: the screen as the game-over message stood, or
-// else the screen now; ScreenWidth x ScreenHeight pixels, row by row.
+// else the screen now; ScreenWidth x ScreenHeight pixels, row by row. Empty
+// when neither is there: no message kept and no screen open (after
+// CloseScreen).
 std::vector<uint32_t> ReplayPicture();
 
 // Runs a recorded game headless (opened as RunReplay opens, with the
@@ -127,6 +129,7 @@ enum PictureStatus : int {
     PictureWritten,     // the file holds the picture
     PictureNotEncoded,  // the PNG encoder made nothing; no file was written
     PictureNotWritten,  // the file could not be opened or written in full; no half is left
+    PictureNoScreen,    // no picture to write: no game-over message kept and no screen open
 };
 
 // Writes ReplayPicture() as a PNG file.

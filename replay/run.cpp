@@ -27,10 +27,12 @@ std::vector<uint32_t> GameOverPicture;  // the screen with the game-over message
 constexpr double ClockAtStart = 100.0;
 constexpr int ScancodeCount = 128;  // scancodes 0..127 a key script can name
 
+// The screen's pixels; none when no screen is open.
 std::vector<uint32_t> CopyScreen() {
-    std::vector<uint32_t> pixels(size_t(ScreenWidth) * ScreenHeight);
+    std::vector<uint32_t> pixels;
     LockScreen();
-    std::memcpy(pixels.data(), ScreenPixels(), pixels.size() * sizeof(uint32_t));
+    if (const uint32_t* page = ScreenPixels())
+        pixels.assign(page, page + size_t(ScreenWidth) * ScreenHeight);
     UnlockScreenUnchanged();
     return pixels;
 }
@@ -116,6 +118,7 @@ std::vector<uint32_t> ReplayPicture() {
 
 PictureStatus WriteReplayPicture(const std::string& path) {
     const std::vector<uint32_t> picture = ReplayPicture();
+    if (picture.empty()) return PictureNoScreen;
     const std::vector<uint8_t> png =
         EncodePngRgb(picture.data(), ScreenWidth, ScreenHeight, ScreenWidth);
     if (png.empty()) return PictureNotEncoded;
@@ -142,6 +145,8 @@ const char* PictureStatusText(PictureStatus status) {
             return "the PNG encoder made nothing";
         case PictureNotWritten:
             return "cannot open or write the file";
+        case PictureNoScreen:
+            return "no screen is open, so there is no picture";
     }
     return "unknown status";
 }
