@@ -93,8 +93,12 @@ TEST_F(ImageTest, PutImageClipsAtEveryEdge) {
 
 TEST_F(ImageTest, PutImageRefusesNullSourceAndDepthMismatch) {
     ImageBuffer* eight = CreateImage(4, 4, 7u, 8);
-    EXPECT_NE(PutImage(nullptr, 0, 0, nullptr, PutOpaque), 0);
-    EXPECT_NE(PutImage(nullptr, 0, 0, eight, PutOpaque), 0);
+    ImageBuffer* otherEight = CreateImage(4, 4, 7u, 8);
+    EXPECT_EQ(PutImage(nullptr, 0, 0, nullptr, PutOpaque), ImageNoSource);
+    EXPECT_EQ(PutImage(nullptr, 0, 0, eight, PutOpaque), ImageDepthMismatch);
+    EXPECT_EQ(PutImage(otherEight, 0, 0, eight, PutBlended), ImageNot32Bit);
+    EXPECT_EQ(ReadPixel(otherEight, 0, 0), 7u);
+    DestroyImage(otherEight);
     DestroyImage(eight);
 }
 
@@ -161,10 +165,11 @@ TEST_F(ImageTest, GrabImageFromScreenAndImages) {
     EXPECT_EQ(ReadPixel(whole, 7, 3), 0xFF000007u);
     // One pixel too wide: refused, destination untouched.
     ImageBuffer* small = CreateImage(2, 2, 0x42u, 32);
-    EXPECT_NE(GrabImage(nullptr, 0, 0, 640, 479, small), 0);
+    EXPECT_EQ(GrabImage(nullptr, 0, 0, 640, 479, small), ImageOutsideSource);
     EXPECT_EQ(small->width, 2u);
     EXPECT_EQ(ReadPixel(small, 1, 1), 0x42u);
-    EXPECT_NE(GrabImage(nullptr, -1, 0, 1, 1, small), 0);
+    EXPECT_EQ(GrabImage(nullptr, -1, 0, 1, 1, small), ImageOutsideSource);
+    EXPECT_EQ(GrabImage(nullptr, 0, 0, 1, 1, nullptr), ImageNoDestination);
 
     // Corners in either order give the same block.
     ImageBuffer* numbered = Numbered(12, 12);
