@@ -88,6 +88,10 @@ inline const uint32_t* ImageRow32(const ImageBuffer* image, int y) {
 inline uint16_t* ImageRow16(ImageBuffer* image, int y) {
     return reinterpret_cast<uint16_t*>(ImageRow(image, y));
 }
+// Pixels from one row of a 32-bit image to the next, as its pitch gives them.
+inline int32_t PixelStride(const ImageBuffer* image) {
+    return int32_t(image->pitch / 4);
+}
 
 // Allocates one zero-filled block for an image of the given size and pitch and
 // writes its header. Null when the size overflows or memory runs out. Shared by

@@ -66,8 +66,7 @@ void SummariseArea(DepthSummary* summary, const DepthSurface& surface, PixelArea
         SummariseWhole(summary, surface);
         return;
     }
-    const int32_t left = std::max(area.left, 0), right = std::min(area.right, surface.width);
-    const int32_t top = std::max(area.top, 0), bottom = std::min(area.bottom, surface.height);
+    const auto [left, top, right, bottom] = ClipArea(area, surface.width, surface.height);
     if (left >= right || top >= bottom) return;
     SummariseCells(summary, surface, left / SummaryBandWidth, (right - 1) / SummaryBandWidth, top,
                    bottom);
@@ -97,9 +96,8 @@ void CopySummaryArea(DepthSummary* target, const DepthSummary& source, PixelArea
         target->rows = source.rows;
         area = {0, 0, source.bands * SummaryBandWidth, source.rows};
     }
-    const int32_t left = std::max(area.left, 0),
-                  right = std::min(area.right, source.bands * SummaryBandWidth);
-    const int32_t top = std::max(area.top, 0), bottom = std::min(area.bottom, source.rows);
+    const auto [left, top, right, bottom] =
+        ClipArea(area, source.bands * SummaryBandWidth, source.rows);
     if (left >= right || top >= bottom) return;
     const size_t bytes = size_t(bottom - top) * sizeof(int16_t);
     for (int32_t band = left / SummaryBandWidth; band <= (right - 1) / SummaryBandWidth; ++band) {

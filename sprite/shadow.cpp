@@ -64,15 +64,12 @@ inline uint32_t Halve(uint32_t pixel) {
     return (pixel >> 1) & 0x007F7F7Fu;
 }
 
-// Where the casts have darkened so far: columns [left, right) of rows [top,
-// bottom), empty when they have darkened nothing.
+// Where the casts have darkened so far, empty when they have darkened
+// nothing. Every darkened pixel lies on the surface, so the box fits 32 bits.
 struct DarkenedBox {
-    int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+    PixelArea area = {0, 0, 0, 0};
     void Add(int64_t l, int64_t t, int64_t r, int64_t b) {
-        left = std::min(left, l);
-        top = std::min(top, t);
-        right = std::max(right, r);
-        bottom = std::max(bottom, b);
+        area = JoinAreas(area, {int32_t(l), int32_t(t), int32_t(r), int32_t(b)});
     }
     void AddPixel(int64_t column, int64_t row) { Add(column, row, column + 1, row + 1); }
     // Columns c0 + k for the bits k of columns, on rows [t, b); nothing when
@@ -349,10 +346,9 @@ void CastOne(const DepthSurface& surface, const DepthSummary* summary, const Sha
              DarkenedBox* darkened) {
     DarkenedBox own;
     CastWalks(surface, summary, scans, x, y, depth, height, shadowImage, &own);
-    if (own.left >= own.right) return;
-    // Every darkened pixel lies on the surface, so the box fits 32 bits.
-    MarkScreenArea({int32_t(own.left), int32_t(own.top), int32_t(own.right), int32_t(own.bottom)});
-    darkened->Add(own.left, own.top, own.right, own.bottom);
+    if (AreaEmpty(own.area)) return;
+    MarkScreenArea(own.area);
+    darkened->area = JoinAreas(darkened->area, own.area);
 }
 
 }  // namespace
@@ -375,16 +371,5 @@ void CastShadows(const ShadowCaster* casters, int32_t count, const DepthSummary*
         CastOne(surface, summary, scans, caster.x, caster.y, caster.depth, caster.height,
                 caster.shadowImage, &box);
     }
-    if (!darkened || box.left >= box.right) return;
-    // Every darkened pixel lies on the surface, so the box fits 32 bits.
-    const PixelArea area = {int32_t(box.left), int32_t(box.top), int32_t(box.right),
-                            int32_t(box.bottom)};
-    if (darkened->left >= darkened->right || darkened->top >= darkened->bottom) {
-        *darkened = area;  // an empty area covers nothing, wherever it lies
-        return;
-    }
-    darkened->left = std::min(darkened->left, area.left);
-    darkened->top = std::min(darkened->top, area.top);
-    darkened->right = std::max(darkened->right, area.right);
-    darkened->bottom = std::max(darkened->bottom, area.bottom);
+    if (darkened) *darkened = JoinAreas(*darkened, box.area);
 }

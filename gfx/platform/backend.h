@@ -96,6 +96,16 @@ ScreenStatus PrepareScreenPage(int width, int height, int bits, int pages);
 // Makes ScreenIsOpen and ScreenPixels answer as open (true) or closed.
 void SetScreenOpen(bool open);
 
+// The shape SetStartWindowShape keeps: a size that is not positive is the
+// page's own (DefaultWindowShape's).
+constexpr WindowShape StartWindowShapeOf(WindowShape shape) {
+    if (shape.width <= 0 || shape.height <= 0) {
+        shape.width = DefaultWindowShape.width;
+        shape.height = DefaultWindowShape.height;
+    }
+    return shape;
+}
+
 // Rows first to last of the picture the window is given; none when first > last.
 struct ShownRows {
     int first, last;

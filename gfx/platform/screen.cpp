@@ -29,8 +29,7 @@ alignas(64) uint32_t Shown[ScreenWidth * ScreenHeight];
 std::atomic<bool> PageOpen;
 
 PixelArea OnPage(PixelArea area) {
-    return {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, ScreenWidth),
-            std::min(area.bottom, ScreenHeight)};
+    return ClipArea(area, ScreenWidth, ScreenHeight);
 }
 
 // The area, already clipped to the page, to present.
