@@ -1,7 +1,7 @@
 // Round trips: random images of every colour type and bit depth, filtered with
 // every filter type and stored plain and interlaced, decode to the pixels the
 // conversion table gives, computed here sample by sample, through every build
-// of the row loops (plain, SSE2, AVX2) this program has and this processor
+// of the row loops (scalar, SSE2, AVX2) this program has and this processor
 // runs. Also holds each vector build's filter loops and walks of two rows
 // together to the plain byte loops.
 #include <gtest/gtest.h>
@@ -13,7 +13,6 @@
 
 #include "png/context.h"
 #include "png/filters.h"
-#include "png/kernels.h"
 #include "png/png.h"
 #include "png/png_write.h"
 #include "support/vector_builds.h"
