@@ -47,8 +47,8 @@ static_assert(2 * (ScoreEntryCount + 1) <= MaxDrawnAreas, "a name and a score pe
 struct PanelLayer {
     ImageBuffer* image = nullptr;  // the panel's size, 32-bit
     int32_t left = 0, top = 0;     // screen place of the image
-    bool kept = false;             // image holds the drawing of the key below
-    bool tried = false;            // the key below was tried, kept or not
+    bool kept = false;             // image holds the drawing of the caller's key (what it shows)
+    bool tried = false;            // the caller's key was tried, kept or not
     // The panel whose masked copy onto MaskColour the image holds outside the
     // drawn areas; null when the image holds no panel yet.
     const ImageBuffer* base = nullptr;
