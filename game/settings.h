@@ -39,14 +39,14 @@
 // Parsed with inih.
 //
 // Depends on: inih, game/options.h, game/sounds.h (SoundMuted), game/key_snapshot.h,
-// game/excerpt.h, gfx/platform.h (WindowShape, the clock).
+// game/excerpt.h, gfx/platform/platform.h (WindowShape, the clock).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 
 // Each field starts at its default.
 struct GameSettings {

@@ -13,7 +13,7 @@
 #include "game/excerpt.h"
 #include "game/settings.h"
 #include "game/sounds.h"
-#include "gfx/headless.h"
+#include "gfx/platform/headless/headless.h"
 
 namespace fs = std::filesystem;
 
