@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "game/assets.h"
+#include "game/options.h"
 #include "game/recording.h"
 #include "gfx/platform/platform.h"
 #include "replay/replay.h"
@@ -69,6 +70,12 @@ const CLI::Validator AboveZero(
     },
     "ABOVE 0");
 
+// A whole number in low..high written in plain decimal (CheckDecimal).
+CLI::Validator Decimal(int64_t low, int64_t high) {
+    return CLI::Validator([low, high](std::string& text) { return CheckDecimal(&text, low, high); },
+                          "");
+}
+
 // An existing file; says nothing in the help beyond the option's FILE.
 const CLI::Validator ReadableFile = CLI::Validator(CLI::ExistingFile).description("");
 
@@ -81,12 +88,14 @@ int main(int argc, char** argv) {
     std::string board, data, recordingPath, output = "isoblocks-shot.png";
 
     CLI::App app{"Runs isoblocks on the headless backend and writes the screen as a PNG."};
-    app.add_option("--seed", replay.seed, "seed of the random generator")->capture_default_str();
+    app.add_option("--seed", replay.seed, "seed of the random generator")
+        ->transform(Decimal(0, 4294967295))
+        ->capture_default_str();
     app.add_option("--frame-ms", frameMs, "milliseconds the clock advances before every frame")
         ->check(AboveZero)
         ->capture_default_str();
     app.add_option("--frames", replay.frames, "frames to run")
-        ->check(AboveZero)
+        ->transform(Decimal(1, 1'000'000'000))
         ->capture_default_str();
     app.add_option("--keys", keyScripts, "key script: lines of \"FRAME KEY down|up\"")
         ->check(ReadableFile)
