@@ -81,8 +81,10 @@ bool FrameUsable(const SpriteFrame& frame, bool needsShadow) {
 
 // Loads a 32-bit PNG the game cannot do without.
 ImageBuffer* LoadRequiredImage(const std::string& path) {
-    ImageBuffer* image = LoadPngImage(path);
-    if (!image) Abandon("Missing or unreadable image: " + path);
+    ImageBuffer* image = nullptr;
+    const PngStatus status = LoadPngWithStatus(path, &image);
+    if (!image)
+        Abandon("Missing or unreadable image: " + path + " (" + PngStatusName(status) + ")");
     return image;
 }
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "game/excerpt.h"
+#include "gfx/excerpt.h"
 
 // ISOBLOCKS_VERSION: the project's version, passed by the build (game/CMakeLists.txt).
 

@@ -14,7 +14,7 @@
 #include <system_error>
 #include <utility>
 
-#include "game/excerpt.h"
+#include "gfx/excerpt.h"
 #include "game/key_snapshot.h"
 #include "game/options.h"
 #include "game/sounds.h"

@@ -39,7 +39,7 @@
 // Parsed with inih.
 //
 // Depends on: inih, game/options.h, game/sounds.h (SoundMuted), game/key_snapshot.h,
-// game/excerpt.h, gfx/platform/platform.h (WindowShape, the clock).
+// gfx/excerpt.h, gfx/platform/platform.h (WindowShape, the clock).
 #pragma once
 
 #include <cstdint>

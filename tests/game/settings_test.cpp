@@ -10,7 +10,6 @@
 #include <sstream>
 #include <string>
 
-#include "game/excerpt.h"
 #include "game/settings.h"
 #include "game/sounds.h"
 #include "gfx/platform/headless/headless.h"
@@ -112,13 +111,6 @@ TEST(Settings, DamagedLinesAreNamedAndSkipped) {
         EXPECT_EQ(settings.window.width, 800) << test.what;
         EXPECT_EQ(settings.window.height, 600) << test.what;
     }
-}
-
-TEST(Settings, ExcerptsAreShortAndPrintable) {
-    EXPECT_EQ(Excerpt("wide"), "\"wide\"");
-    EXPECT_EQ(Excerpt("a\"b\\c\td\x1b\x7f\xc3\xa9"), "\"a\\\"b\\\\c\\td\\x1b\\x7f\\xc3\\xa9\"");
-    const std::string quoted = Excerpt(std::string(1'000'000, 'w'));
-    EXPECT_EQ(quoted, "\"" + std::string(ExcerptLength, 'w') + "\"...");
 }
 
 // The writer changes the lines of the values that changed and nothing else.

@@ -1,4 +1,4 @@
-// game/excerpt.h — a short, printable quotation of text read from a file.
+// gfx/excerpt.h — a short, printable quotation of text read from a file.
 //
 // Messages about a settings file or a recording quote what they could not
 // take. The file may hold anything: a line of megabytes, control bytes, a

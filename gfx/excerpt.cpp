@@ -1,5 +1,5 @@
 // Quoting text read from files in messages.
-#include "game/excerpt.h"
+#include "gfx/excerpt.h"
 
 std::string Excerpt(std::string_view text) {
     static const char Digits[] = "0123456789abcdef";
