@@ -98,6 +98,17 @@ bool StartVideo(const std::string& caption) {
     if (driver == "x11") WatchX11Display(caption);
     const bool invisible = driver == "offscreen" || driver == "dummy";
     if (started && (!chosenDriver.empty() || !invisible)) return true;
+    // SDL_VIDEODRIVER naming no driver of this SDL is that name's fault,
+    // whatever display there is.
+    std::string drivers;
+    bool known = false;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        drivers += std::string(i == 0 ? "" : ", ") + SDL_GetVideoDriver(i);
+        known = known || chosenDriver == SDL_GetVideoDriver(i);
+    }
+    if (!started && !chosenDriver.empty() && !known)
+        return ReportNoWindow(caption, "SDL_VIDEODRIVER=" + chosenDriver + " names no video driver",
+                              ("unset it or name one of " + drivers).c_str());
     std::string reason = started ? "only the " + driver + " driver, which shows nothing, started"
                                  : std::string(SDL_GetError());
     if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
