@@ -4,6 +4,7 @@
 #include <ini.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,10 +15,10 @@
 #include <system_error>
 #include <utility>
 
-#include "gfx/excerpt.h"
 #include "game/key_snapshot.h"
 #include "game/options.h"
 #include "game/sounds.h"
+#include "gfx/excerpt.h"
 
 namespace fs = std::filesystem;
 
@@ -169,6 +170,9 @@ GameSettings CurrentState() {
     GameSettings state = Kept;
     state.mute = SoundMuted != 0 ? -1 : 0;
     state.window = CurrentWindowShape();
+    // Within what the reader takes, whatever size the window system gave.
+    state.window.width = std::clamp(state.window.width, MinWindowSide, MaxWindowSide);
+    state.window.height = std::clamp(state.window.height, MinWindowSide, MaxWindowSide);
     return state;
 }
 

@@ -55,8 +55,7 @@ struct GameSettings {
 };
 
 constexpr GameSettings DefaultSettings{};
-constexpr int MinWindowSide = 100;    // the smallest width or height the file may give
-constexpr int MaxWindowSide = 16384;  // the largest
+// A window side in the file is MinWindowSide..MaxWindowSide (gfx/platform/platform.h).
 
 // One value of the settings file: its key, how a good value looks (for
 // messages), and its reader and writer. Adding a setting is adding a field

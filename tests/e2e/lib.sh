@@ -151,10 +151,11 @@ trap stop_everything EXIT
 
 # Starts an X server of this test's own on a free display (-noreset: it keeps
 # its state when the last client, such as an xdotool call, disconnects) and
-# points DISPLAY at it. Stopped when the test ends.
+# points DISPLAY at it. Stopped when the test ends. Its screen is 1920 x 1080
+# unless the test set X_SCREEN (WIDTHxHEIGHT) before sourcing this file.
 start_x_server() {
   rm -f "$WORK/display"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset \
+  Xvfb -displayfd 3 -screen 0 "${X_SCREEN:-1920x1080}x24" -nolisten tcp -noreset \
     3>"$WORK/display" 2>"$WORK/xvfb.log" &
   XVFB_PID=$!
   for _ in $(seq 200); do
