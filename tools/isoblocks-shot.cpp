@@ -27,8 +27,10 @@
 // message waited for Esc, and releases the wait itself by holding Esc.
 //
 // --replay runs a game recorded with `isoblocks --record FILE` (format in
-// replay/replay.h) to its end and writes its last frame; the recording
-// brings its own seed, frame lengths and keys.
+// game/recording.h) to its end and writes its last frame; the recording
+// brings its own seed, frame lengths and keys. It runs as fast as it can:
+// recorded pauses and waits take no time. A recording cut short runs to its
+// last whole line, with one line saying so.
 //
 // Exit status 0 when the picture was written (or --help asked for), 1 otherwise.
 #include <CLI/CLI.hpp>
@@ -139,6 +141,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "isoblocks-shot: %s\n", error.c_str());
         return 1;
     }
+    const std::string cut = CutShortLine(recordingPath, recording);
+    if (!cut.empty()) std::fprintf(stderr, "isoblocks-shot: %s\n", cut.c_str());
     for (const std::string& script : keyScripts) {
         if (!ReadKeyScript(script, &replay, &error)) {
             std::fprintf(stderr, "isoblocks-shot: %s\n", error.c_str());

@@ -140,6 +140,12 @@ int KeyHeld(int scancode);
 // Called by the main loop after every frame.
 int TakeCloseRequest();
 
+// Makes SIGTERM, SIGINT and SIGHUP a close request (TakeCloseRequest, and the
+// end of a WaitForKey), so the game ends as on Esc, its recording and settings
+// written; a second such signal ends the program at once, as without this.
+// Called by the game's entry, on the desktop (gfx/platform/posix/end_signals.cpp).
+void CatchEndSignals();
+
 // -1 once the window has lost the keyboard focus or been minimised since the
 // loss was last consumed, and consumes it; 0 otherwise. Called by the main
 // loop after every frame, which pauses the game on it.
