@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -146,16 +147,21 @@ std::string ValueLine(const SettingValue& entry, const GameSettings& settings) {
     return std::string(entry.name) + " = " + entry.write(settings);
 }
 
-// The whole file at path into *text; false when it is not there or cannot be
-// read, with *error set only in the second case.
+// The whole file at path into *text; false when it is not there (nor its
+// folder) or cannot be read, with *error the reason only in the second case.
 bool ReadText(const std::string& path, std::string* text, std::string* error) {
     std::error_code code;
-    if (!fs::exists(path, code) && !code) return false;
+    const bool there = fs::exists(path, code);
+    if (!there && (!code || code == std::errc::not_a_directory)) return false;
+    if (fs::is_directory(path, code)) {
+        *error = std::make_error_code(std::errc::is_a_directory).message();
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     std::ostringstream whole;
     if (file) whole << file.rdbuf();
-    if (!file || fs::is_directory(path, code)) {
-        *error = "cannot read the settings " + path;
+    if (!file) {
+        *error = std::strerror(errno);
         return false;
     }
     *text = whole.str();
@@ -283,7 +289,9 @@ bool LoadSettings(const std::string& path, GameSettings* settings,
     *settings = DefaultSettings;
     std::string text, error;
     if (!ReadText(path, &text, &error)) {
-        if (!error.empty()) problems->push_back(error + "; using the defaults");
+        if (!error.empty())
+            problems->push_back("cannot read the settings " + path + " (" + error +
+                                "); using the defaults");
         return error.empty();
     }
     for (const std::string& problem : ParseSettings(text, settings))
@@ -299,7 +307,7 @@ bool SaveSettings(const std::string& path, const GameSettings& from, const GameS
     } else if (error->empty()) {
         text = FormatSettings(to);
     } else {
-        *error = "cannot keep the settings in " + path + " (it cannot be read)";
+        *error = "cannot keep the settings in " + path + " (" + *error + ")";
         return false;
     }
     const fs::path target(path);

@@ -2,7 +2,7 @@
 // changing only what changed over the file as it is, the path from the
 // environment, the atomic write, and the game's looks that coalesce a drag.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -147,7 +147,6 @@ protected:
     }
     void TearDown() override {
         std::error_code ignored;
-        fs::permissions(folder / "isoblocks", fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(folder, ignored);
     }
     std::string Text() const {
@@ -230,14 +229,42 @@ TEST_F(SettingsFile, MissingIsDefaultsSilentlyAndProblemsNameTheFile) {
     EXPECT_NE(error.find("cannot keep the settings"), std::string::npos) << error;
 }
 
-TEST_F(SettingsFile, AnUnwritableFolderIsAReasonNotACrash) {
-    fs::create_directories(folder);
-    std::ofstream(folder / "isoblocks") << "a file where the folder should be\n";
-    std::string error;
-    GameSettings muted = DefaultSettings;
-    muted.mute = -1;
-    EXPECT_FALSE(SaveSettings(path, DefaultSettings, muted, &error));
-    EXPECT_NE(error.find("cannot keep the settings"), std::string::npos) << error;
+// Faults that root meets too: a regular file where the settings folder should
+// be (no folder can be made, no temporary written), and a folder where the
+// file should be (the temporary is written, the rename refused). Each gives
+// its reason, and leaves no temporary behind.
+TEST_F(SettingsFile, AnUnwritablePlaceIsAReasonNotACrash) {
+    struct Case {
+        const char* name;
+        void (*prepare)(const fs::path& folder);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a file where the folder should be",
+         [](const fs::path& folder) {
+             fs::create_directories(folder);
+             std::ofstream(folder / "isoblocks") << "not a folder\n";
+         },
+         "(cannot write "},
+        {"a folder where the file should be",
+         [](const fs::path& folder) {
+             fs::create_directories(folder / "isoblocks" / "settings.ini" / "inside");
+         },
+         "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        c.prepare(folder);
+        std::string error;
+        EXPECT_FALSE(SaveSettings(path, DefaultSettings, DefaultSettings, &error));
+        EXPECT_NE(error.find("cannot keep the settings in " + path), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        int left = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            left += entry.path().filename().string().find(".tmp-") != std::string::npos;
+        EXPECT_EQ(left, 0) << "a temporary was left";
+    }
 }
 
 // The game's looks: M is written at the next look; a window being resized is
