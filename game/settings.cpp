@@ -95,7 +95,7 @@ char* NextLine(char* buffer, int size, void* stream) {
     const size_t close = line.find(']');
     if (!line.empty() && line[0] == '[' && close != std::string_view::npos)
         NoteSectionLine(scan, line.substr(1, close - 1));
-    std::memcpy(buffer, line.data(), line.size());
+    if (!line.empty()) std::memcpy(buffer, line.data(), line.size());
     buffer[line.size()] = '\n';
     buffer[line.size() + 1] = '\0';
     return buffer;
