@@ -143,6 +143,26 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
+// Whether a line added after line `line` (1-based) would take in a line
+// below it: inih reads a line that starts with a blank as going on with the
+// last value it read, through lines it cannot read, up to the next section
+// or value.
+bool WouldContinue(const std::vector<std::string>& lines, const Scan& scan, size_t line) {
+    for (size_t i = line; i < lines.size(); ++i) {
+        if (i < scan.dropped.size() && scan.dropped[i]) continue;
+        const std::string& next = lines[i];
+        const size_t first = next.find_first_not_of(" \t\r");
+        if (first == std::string::npos || next[first] == ';' || next[first] == '#') continue;
+        if (first != 0) return true;
+        // A section (its "]" before an inline comment) or a value (its "="
+        // or ":") takes what follows; a line inih cannot read does not.
+        const size_t comment = std::min(next.find(" ;"), next.find("\t;"));
+        const size_t end = next[0] == '[' ? next.find(']') : next.find_first_of("=:");
+        if (end != std::string::npos && end < comment) return false;
+    }
+    return false;
+}
+
 std::string ValueLine(const SettingValue& entry, const GameSettings& settings) {
     return std::string(entry.name) + " = " + entry.write(settings);
 }
@@ -264,7 +284,9 @@ std::string UpdateSettings(const std::string& text, const GameSettings& from,
         }
         bool placed = false;
         for (const auto& [name, end] : scan.sectionEnds) {
-            if (name != entry.section) continue;
+            // Not before an indented line, which inih would take as more of
+            // the added value (the section is then added again at the end).
+            if (name != entry.section || WouldContinue(lines, scan, size_t(end))) continue;
             added[size_t(end)] += line;
             placed = true;
         }

@@ -130,8 +130,14 @@ TEST(Settings, AnUpdateChangesOnlyTheValuesThatChanged) {
     EXPECT_EQ(UpdateSettings(text, from, from), text);
     EXPECT_EQ(UpdateSettings(std::string("[sound]\nm\0te\nmute = true", 24), from, from),
               "[sound]\nmute = true\n");
-    // Sections that are not there are added at the end, each once.
     to.mute = 0;
+    // Not above an indented line, which inih would read as more of the added
+    // value (through lines it cannot read): the section goes again at the end.
+    EXPECT_EQ(UpdateSettings("[window]\njunk\n  more\n", from, to),
+              "[window]\njunk\n  more\n[window]\nfullscreen = true\nwidth = 1000\n");
+    EXPECT_EQ(UpdateSettings("[window]\n[unclosed\n\tmore\n", from, to),
+              "[window]\n[unclosed\n\tmore\n[window]\nfullscreen = true\nwidth = 1000\n");
+    // Sections that are not there are added at the end, each once.
     EXPECT_EQ(UpdateSettings("[sound]\n", from, to),
               "[sound]\n[window]\nfullscreen = true\nwidth = 1000\n");
 }
