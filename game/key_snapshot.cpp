@@ -218,7 +218,7 @@ void UseLiveKeys() {
 }
 
 void PauseBetweenLooks(int milliseconds) {
-    if (!(KeySourceMode == KeysPlayback && !PlayingInWindow)) SleepMilliseconds(milliseconds);
+    if (KeySourceMode != KeysPlayback || PlayingInWindow) SleepMilliseconds(milliseconds);
 }
 
 bool PlaybackInWindow() {

@@ -10,9 +10,8 @@
 double NextFrameSlot;
 
 void WaitForFrameSlot() {
-    // A replay in the window keeps the pace it was played at.
-    // A recorded game keeps a pace too, so that its file stays small: a line
-    // a frame, RecordingFramesPerSecond of them at most.
+    // A recorded game keeps a pace, so that its file stays small (a line a
+    // frame); a replay in the window keeps the pace it was played at.
     const int limit = Options.fpsLimit > 0             ? Options.fpsLimit
                       : KeySourceMode == KeysRecording ? RecordingFramesPerSecond
                                                        : 0;

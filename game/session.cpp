@@ -18,10 +18,6 @@ namespace {
 bool HeldByPlayer;     // the player's P holds the replay in the window
 int32_t HoldKeyLatch;  // -1 while that P is down after it acted
 
-}  // namespace
-
-namespace {
-
 constexpr const char* PauseLine = "PAUSED - press P";
 constexpr int PausedPollMs = 10;  // between two looks at the keys while paused
 

@@ -65,6 +65,18 @@ void NoteSectionLine(Scan& scan, std::string_view section) {
     scan.sectionEnds.emplace_back(section, scan.line);
 }
 
+// Where a value's delimiter ("=" or ":"), or in a section's header ("[" at
+// the start) its "]", stands in a line as inih reads it: before any inline
+// comment; npos when there is none. (An indented "[" line is not taken: to
+// inih it may be more of the value above.)
+size_t DelimiterAt(std::string_view line, bool section) {
+    constexpr size_t None = std::string_view::npos;
+    if (section && (line.empty() || line[0] != '[')) return None;
+    const size_t comment = std::min(line.find(" ;"), line.find("\t;"));
+    const size_t at = section ? line.find(']') : line.find_first_of("=:");
+    return at < comment ? at : None;
+}
+
 // What makes a line one inih must not see, or null.
 const char* LineDamage(std::string_view line, size_t room) {
     for (const char c : line) {
@@ -90,11 +102,8 @@ char* NextLine(char* buffer, int size, void* stream) {
         NoteDamage(scan, scan.line, damage);
         line = {};
     }
-    // A section's header: "[", the name, "]". (An indented one may be a
-    // value's continuation line to inih, so only those are taken.)
-    const size_t close = line.find(']');
-    if (!line.empty() && line[0] == '[' && close != std::string_view::npos)
-        NoteSectionLine(scan, line.substr(1, close - 1));
+    const size_t close = DelimiterAt(line, true);
+    if (close != std::string_view::npos) NoteSectionLine(scan, line.substr(1, close - 1));
     if (!line.empty()) std::memcpy(buffer, line.data(), line.size());
     buffer[line.size()] = '\n';
     buffer[line.size() + 1] = '\0';
@@ -154,11 +163,8 @@ bool WouldContinue(const std::vector<std::string>& lines, const Scan& scan, size
         const size_t first = next.find_first_not_of(" \t\r");
         if (first == std::string::npos || next[first] == ';' || next[first] == '#') continue;
         if (first != 0) return true;
-        // A section (its "]" before an inline comment) or a value (its "="
-        // or ":") takes what follows; a line inih cannot read does not.
-        const size_t comment = std::min(next.find(" ;"), next.find("\t;"));
-        const size_t end = next[0] == '[' ? next.find(']') : next.find_first_of("=:");
-        if (end != std::string::npos && end < comment) return false;
+        // A section or a value takes what follows; a line inih cannot read does not.
+        if (DelimiterAt(next, next[0] == '[') != std::string::npos) return false;
     }
     return false;
 }
