@@ -207,19 +207,20 @@ bool Feed(LineSplitter& splitter, Parser& parser, std::string_view bytes, std::s
 // of the whole.
 bool Finish(LineSplitter& splitter, Parser& parser, std::string* error) {
     // A last line without its line break was cut in two, unless it is the
-    // "end" line or a header line, which are taken to say what they are.
+    // "end" line. A header line so cut is read only to refuse what is not a
+    // recording: even a seed that reads may have lost its last digits.
+    const int32_t whole = parser.number;
     std::string last = splitter.line;
     if (!last.empty() && last.back() == '\r') last.pop_back();
-    if (!splitter.line.empty() && (parser.number < 2 || last == "end") &&
-        !TakeLine(parser, splitter.line, error))
+    if (!last.empty() && (whole < 2 || last == "end") && !TakeLine(parser, last, error))
         return false;
-    if (parser.number < 2) {
-        *error = At(parser.number + 1, parser.number == 0
-                                           ? "empty file, not an isoblocks recording"
-                                           : "the recording ends before its \"seed\" line");
+    if (whole < 2) {
+        *error = whole == 0 && last.empty()
+                     ? At(1, "empty file, not an isoblocks recording")
+                     : At(2, "the recording ends before its \"seed\" line is whole");
         return false;
     }
-    if (!parser.ended) parser.recording->cutShortAfter = parser.number;
+    if (!parser.ended) parser.recording->cutShortAfter = whole;
     return true;
 }
 
