@@ -266,6 +266,15 @@ expect_size() {
   fail "the window is not $1 x $2: $info"
 }
 
+# Ends the game with Esc and expects it to exit with 0 within 5 s ($1 names
+# the case in the failure).
+quit_game() {
+  xdotool keydown Escape
+  wait_for_exit 5 || fail "Esc did not end the game ($1)"
+  xdotool keyup Escape 2>/dev/null || true
+  [ "$GAME_STATUS" -eq 0 ] || fail "exit code $GAME_STATUS ($1): $(cat "$WORK/game.log")"
+}
+
 # Waits up to $1 seconds for the game to end; sets GAME_STATUS.
 wait_for_exit() {
   local deadline=$((SECONDS + $1))

@@ -8,12 +8,6 @@ source "$(dirname "$0")/lib.sh"
 SETTINGS="$XDG_CONFIG_HOME/isoblocks/settings.ini"
 start_window_manager
 
-quit_game() {
-  xdotool keydown Escape
-  wait_for_exit 5 || fail "Esc did not end the game ($1)"
-  xdotool keyup Escape 2>/dev/null || true
-  [ "$GAME_STATUS" -eq 0 ] || fail "exit code $GAME_STATUS ($1): $(cat "$WORK/game.log")"
-}
 # The window's frame, as the window manager gives it: left right top bottom.
 frame_extents() {
   xprop -id "$WINDOW" _NET_FRAME_EXTENTS | sed -n 's/.*= \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)$/\1 \2 \3 \4/p'
