@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "gfx/excerpt.h"
-#include "gfx/platform/platform.h"
 #include "gfx/platform/files.h"
+#include "gfx/platform/platform.h"
 
 const RecordedKey RecordedKeys[RecordedKeyCount] = {
     {"esc", KeyEscape},  {"alt", KeyAlt},   {"space", KeySpace}, {"up", KeyUp}, {"left", KeyLeft},

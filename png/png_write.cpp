@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
+#include "gfx/platform/files.h"
 #include "gfx/platform/platform.h"
 #include "png/png_write.h"
-#include "gfx/platform/files.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "gfx/bmp.h"
+#include "gfx/platform/files.h"
 #include "gfx/platform/platform.h"
 #include "png/png.h"
 #include "sprite/depth.h"
 #include "sprite/registry.h"
-#include "gfx/platform/files.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <sstream>
 
 #include "gfx/excerpt.h"
+#include "gfx/platform/files.h"
 #include "gfx/platform/platform.h"
 #include "sprite/bitmaps.h"
 #include "sprite/registry.h"
-#include "gfx/platform/files.h"
 
 namespace {
 
