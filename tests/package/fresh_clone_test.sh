@@ -1,7 +1,8 @@
 # The README's packaging commands on a fresh clone of this checkout (its
 # committed state), with nothing built: scripts/package alone makes the Debian
-# package with the game, its manual page and its changelog, and the source
-# tarball. Then, with the game and the compressed documents deleted from the
+# package with the game, its manual page and its changelog, the source
+# tarball, and the Windows game's zip and installer (with its libraries built
+# from Debian's source packages). Then, with the game and the compressed documents deleted from the
 # build folder, cmake --install builds them again before installing them.
 # Argument: the source folder to clone.
 set -euo pipefail
@@ -27,6 +28,12 @@ debs=("$clone"/build/package/isoblocks_*_amd64.deb)
   fail "no single .deb in build/package: $(ls "$clone/build/package")"
 tarballs=("$clone"/build/package/isoblocks-*.tar.gz)
 [ -f "${tarballs[0]}" ] || fail "no source tarball in build/package: $(ls "$clone/build/package")"
+for windows in zip exe; do
+  found=("$clone"/build/package/isoblocks-*-win64.$windows)
+  [ -f "${found[0]}" ] || fail "no Windows .$windows in build/package: $(ls "$clone/build/package")"
+done
+python3 -m zipfile -l "$clone"/build/package/isoblocks-*-win64.zip | grep -q '/isoblocks.exe ' ||
+  fail "the Windows zip holds no isoblocks.exe"
 contents=$(dpkg-deb -c "${debs[0]}")
 for file in usr/games/isoblocks usr/share/man/man6/isoblocks.6.gz usr/share/doc/isoblocks/changelog.gz \
   usr/share/isoblocks/data/sprites/block.spr; do
