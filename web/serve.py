@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Serves the page's folder (build/web/site) on 127.0.0.1 as a host should:
 
-    serve.py FOLDER PORT [--plain]
+    serve.py FOLDER PORT [--plain] [--quiet]
 
 - the content types the page needs (application/wasm lets the browser compile
   the program while it arrives; application/manifest+json for the manifest);
@@ -11,7 +11,8 @@
   kept for a year and never asked for again; everything else (the page, the
   service worker, the manifest, the icons) is checked with the server on every
   use, so a new build is seen at once.
-Prints "serving FOLDER at http://127.0.0.1:PORT/" once it listens.
+Prints "serving FOLDER at http://127.0.0.1:PORT/" once it listens (port 0:
+any free one), then a line per request on stderr unless --quiet.
 """
 import argparse
 import email.utils
@@ -49,6 +50,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"  # connections kept open, as a real host does
     folder = "."
     plain = False
+    quiet = False
 
     def do_GET(self):
         self.answer(send_body=True)
@@ -105,15 +107,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with open(sent, "rb") as body:
                 self.wfile.write(body.read())
 
+    def log_message(self, format, *args):  # noqa: A002 (the base class's name)
+        if not self.quiet:
+            super().log_message(format, *args)
+
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("folder")
     parser.add_argument("port", type=int)
     parser.add_argument("--plain", action="store_true", help="never send the compressed copies")
+    parser.add_argument("--quiet", action="store_true", help="log no requests")
     arguments = parser.parse_args()
     Handler.folder = os.path.abspath(arguments.folder)
     Handler.plain = arguments.plain
+    Handler.quiet = arguments.quiet
     server = http.server.ThreadingHTTPServer(("127.0.0.1", arguments.port), Handler)
     print(f"serving {arguments.folder} at http://127.0.0.1:{server.server_address[1]}/", flush=True)
     try:
