@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Serves the page's folder (build/web/site) on 127.0.0.1 as a host should:
+"""Serves the page's folder (build/web/site) as a host should:
 
-    serve.py FOLDER PORT [--plain] [--quiet]
+    serve.py FOLDER PORT [--first-free] [--bind ADDRESS] [--plain] [--quiet]
 
 - the content types the page needs (application/wasm lets the browser compile
   the program while it arrives; application/manifest+json for the manifest);
@@ -11,8 +11,10 @@
   kept for a year and never asked for again; everything else (the page, the
   service worker, the manifest, the icons) is checked with the server on every
   use, so a new build is seen at once.
-Prints "serving FOLDER at http://127.0.0.1:PORT/" once it listens (port 0:
-any free one), then a line per request on stderr unless --quiet.
+Listens on 127.0.0.1 (or ADDRESS) and PORT (0: any free one; with
+--first-free the first free one from PORT on), prints "serving FOLDER at
+http://ADDRESS:PORT/" once it listens, then a line per request on stderr
+unless --quiet.
 """
 import argparse
 import email.utils
@@ -105,7 +107,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         if send_body:
             with open(sent, "rb") as body:
-                self.wfile.write(body.read())
+                try:
+                    self.wfile.write(body.read())
+                except (BrokenPipeError, ConnectionResetError):
+                    self.close_connection = True  # the browser stopped listening
 
     def log_message(self, format, *args):  # noqa: A002 (the base class's name)
         if not self.quiet:
@@ -116,14 +121,26 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("folder")
     parser.add_argument("port", type=int)
+    parser.add_argument("--first-free", action="store_true",
+                        help="take the first free port from PORT on")
+    parser.add_argument("--bind", default="127.0.0.1", help="address to listen on")
     parser.add_argument("--plain", action="store_true", help="never send the compressed copies")
     parser.add_argument("--quiet", action="store_true", help="log no requests")
     arguments = parser.parse_args()
     Handler.folder = os.path.abspath(arguments.folder)
     Handler.plain = arguments.plain
     Handler.quiet = arguments.quiet
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", arguments.port), Handler)
-    print(f"serving {arguments.folder} at http://127.0.0.1:{server.server_address[1]}/", flush=True)
+    port = arguments.port
+    while True:
+        try:
+            server = http.server.ThreadingHTTPServer((arguments.bind, port), Handler)
+            break
+        except OSError:
+            if not arguments.first_free or port >= 65535:
+                raise
+            port += 1
+    print(f"serving {arguments.folder} at http://{arguments.bind}:{server.server_address[1]}/",
+          flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:
