@@ -17,9 +17,6 @@ cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${SITE_DIR})
 file(MAKE_DIRECTORY ${SITE_DIR}/icons)
 
-# name;hash lines of every file of the site, for the cache's name.
-set(inventory "")
-
 # The program's loader carries a random id of the packed data, new at every
 # link; the data's own hash stands in for it, so that the same sources give
 # the same loader and the loader's name changes exactly when its data does.
@@ -30,46 +27,47 @@ string(REGEX REPLACE "\"package_uuid\":\"[0-9a-f-]+\"" "\"package_uuid\":\"${dat
 file(WRITE ${SITE_DIR}/isoblocks.js "${loader}")
 file(COPY_FILE ${BUILD_DIR}/isoblocks.wasm ${SITE_DIR}/isoblocks.wasm)
 file(COPY_FILE ${BUILD_DIR}/isoblocks.data ${SITE_DIR}/isoblocks.data)
-
+set(versioned "")
 foreach(extension data wasm js)
   file(SHA256 ${SITE_DIR}/isoblocks.${extension} hash)
   string(SUBSTRING ${hash} 0 12 hash)
   set(name isoblocks.${hash}.${extension})
   file(RENAME ${SITE_DIR}/isoblocks.${extension} ${SITE_DIR}/${name})
   string(TOUPPER ${extension} key)
-  set(SITE_${key} ${name})
-  list(APPEND versioned "\"${name}\"")
-  string(APPEND inventory "${name}\n")
+  set(SITE_${key} ${name})  # @SITE_JS@, @SITE_WASM@, @SITE_DATA@ in index.html
+  list(APPEND versioned ${name})
 endforeach()
 
+# The files with fixed names.
 set(icons ${SOURCE_DIR}/data/icons/web)
 file(COPY_FILE ${icons}/apple-touch-icon.png ${SITE_DIR}/apple-touch-icon.png)
 file(COPY_FILE ${SOURCE_DIR}/data/icons/hicolor/32x32/apps/isoblocks.png ${SITE_DIR}/favicon.png)
-file(GLOB manifest_icons RELATIVE ${icons} ${icons}/isoblocks-*.png)
-set(fixed "\"index.html\"" "\"manifest.webmanifest\"" "\"favicon.png\""
-    "\"apple-touch-icon.png\"")
-foreach(icon ${manifest_icons})
-  file(COPY_FILE ${icons}/${icon} ${SITE_DIR}/icons/${icon})
-  list(APPEND fixed "\"icons/${icon}\"")
-endforeach()
 file(COPY_FILE ${SOURCE_DIR}/web/manifest.webmanifest ${SITE_DIR}/manifest.webmanifest)
 configure_file(${SOURCE_DIR}/web/index.html ${SITE_DIR}/index.html @ONLY)
+set(fixed index.html manifest.webmanifest favicon.png apple-touch-icon.png)
+file(GLOB manifest_icons RELATIVE ${icons} ${icons}/isoblocks-*.png)
+foreach(icon ${manifest_icons})
+  file(COPY_FILE ${icons}/${icon} ${SITE_DIR}/icons/${icon})
+  list(APPEND fixed icons/${icon})
+endforeach()
 
-foreach(name index.html manifest.webmanifest favicon.png apple-touch-icon.png)
+# The cache's name: the version and a hash over the fixed files (the page
+# among them names the others) and the service worker's own code.
+set(inventory "")
+foreach(name ${fixed})
   file(SHA256 ${SITE_DIR}/${name} hash)
   string(APPEND inventory "${name} ${hash}\n")
 endforeach()
-foreach(icon ${manifest_icons})
-  file(SHA256 ${SITE_DIR}/icons/${icon} hash)
-  string(APPEND inventory "icons/${icon} ${hash}\n")
-endforeach()
 file(SHA256 ${SOURCE_DIR}/web/sw.js hash)
-string(APPEND inventory "sw.js ${hash}\n")
-string(SHA256 set_hash "${inventory}")
+string(SHA256 set_hash "${inventory}sw.js ${hash}\n")
 string(SUBSTRING ${set_hash} 0 12 set_hash)
 set(SITE_CACHE isoblocks-${VERSION}-${set_hash})
-list(JOIN versioned ", " SITE_VERSIONED)
-list(JOIN fixed ", " SITE_FIXED)
+foreach(list versioned fixed)
+  list(TRANSFORM ${list} PREPEND "\"" OUTPUT_VARIABLE quoted)
+  list(TRANSFORM quoted APPEND "\"")
+  string(TOUPPER ${list} key)
+  list(JOIN quoted ", " SITE_${key})  # @SITE_VERSIONED@, @SITE_FIXED@ in sw.js
+endforeach()
 configure_file(${SOURCE_DIR}/web/sw.js ${SITE_DIR}/sw.js @ONLY)
 
 # Compressed copies of the files that are not compressed already (not the

@@ -13,11 +13,19 @@ const PAGE = new URL("index.html", self.location).href;
 // How long a visit waits for the network before playing the kept page.
 const NETWORK_WAIT_MS = 3000;
 
+// A page fetched here that names other files than this build's came from a
+// newer build put on the server meanwhile: then nothing is kept, and the
+// browser installs the newer worker in its turn.
 self.addEventListener("install", (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
     await cache.addAll([...VERSIONED.map((file) => new Request(file)),
                         ...FIXED.map((file) => new Request(file, { cache: "no-cache" }))]);
+    const page = await (await cache.match(PAGE)).text();
+    if (!VERSIONED.every((file) => page.includes(`"${file}"`))) {
+      await caches.delete(CACHE);
+      throw new Error("the server's page belongs to another build");
+    }
     await self.skipWaiting();
   })());
 });
