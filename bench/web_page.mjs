@@ -16,11 +16,11 @@
 //     and throttled 4x (page.emulateCPUThrottling(4)): the browser's frame
 //     rate (one game frame per browser frame), the game's own figure and the
 //     busy share of the page's main thread, over 5 s of play.
-import { spawn } from "node:child_process";
 import fs from "node:fs";
 import { createRequire } from "node:module";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { chromiumOptions, startHost } from "../tests/web/host.mjs";
 
 const root = path.dirname(path.dirname(fileURLToPath(import.meta.url)));
 const require = createRequire(path.join(root, "tests/web/package.json"));
@@ -67,26 +67,9 @@ for (const file of files.sort()) {
 }
 console.log(`${"all".padEnd(36)} ${totals.map(kb).join(" ")}`);
 
-// The two servers.
-async function host(extra) {
-  const child = spawn("python3", [path.join(root, "web/serve.py"), site, "0", "--quiet", ...extra],
-                      { stdio: ["ignore", "pipe", "inherit"] });
-  const address = await new Promise((resolve, reject) => {
-    child.stdout.once("data", (text) => resolve(/http:\/\/\S+/.exec(String(text))[0]));
-    child.once("exit", (code) => reject(new Error(`web/serve.py ended with ${code}`)));
-  });
-  return { address, stop: () => child.kill() };
-}
-const compressed = await host([]);
-const plain = await host(["--plain"]);
-
-const browser = await puppeteer.launch({
-  executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-  headless: true,
-  args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-         "--disable-background-networking", "--disable-component-update", "--disable-sync",
-         "--autoplay-policy=no-user-gesture-required", "--window-size=800,600"],
-});
+const compressed = await startHost(site);
+const plain = await startHost(site, 0, ["--plain"]);
+const browser = await puppeteer.launch(chromiumOptions);
 const firstFrame = (page) => page.waitForFunction(
   () => window.Module && Module.firstFrameMs !== undefined, { timeout: 120000 });
 
@@ -178,6 +161,5 @@ try {
   }
 } finally {
   await browser.close();
-  compressed.stop();
-  plain.stop();
+  await Promise.all([compressed.stop(), plain.stop()]);
 }

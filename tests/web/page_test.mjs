@@ -21,15 +21,14 @@
 // Also prints the time from navigation to the first frame, the frame rate
 // and the share of the page's main thread that was busy while playing.
 // Exits 0 when every check passed.
-import { spawn } from "node:child_process";
 import crypto from "node:crypto";
 import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 import zlib from "node:zlib";
 import puppeteer from "puppeteer-core";
+import { chromiumOptions, startHost } from "./host.mjs";
 
 const [webDir, goldenPath] = process.argv.slice(2);
 if (!webDir || !goldenPath) {
@@ -216,25 +215,6 @@ async function checkManifest(page) {
   await cdp.detach();
 }
 
-// web/serve.py on a folder, as scripts/web runs it (port 0: any free one).
-const serveScript = fileURLToPath(new URL("../../web/serve.py", import.meta.url));
-async function startHost(folder, port = 0) {
-  const child = spawn("python3", [serveScript, folder, String(port), "--quiet"],
-                      { stdio: ["ignore", "pipe", "inherit"] });
-  const address = await new Promise((resolve, reject) => {
-    child.stdout.once("data", (text) => resolve(/http:\/\/\S+/.exec(String(text))[0]));
-    child.once("exit", (code) => reject(new Error(`web/serve.py ended with ${code}`)));
-  });
-  const stop = () => new Promise((resolve) => {
-    if (child.exitCode !== null) resolve();
-    else {
-      child.once("exit", resolve);
-      child.kill();
-    }
-  });
-  return { address, stop };
-}
-
 // Without a network and with a new build: in a profile of its own, the page
 // from web/serve.py is loaded once; with the server stopped, a reload plays
 // (served by the service worker); then the server comes back on the same
@@ -310,13 +290,7 @@ async function checkOffline(browser, kept) {
   }
 }
 
-const browser = await puppeteer.launch({
-  executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-  headless: true,
-  args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-         "--disable-background-networking", "--disable-component-update", "--disable-sync",
-         "--autoplay-policy=no-user-gesture-required", "--window-size=800,600"],
-});
+const browser = await puppeteer.launch(chromiumOptions);
 let exitCode = 1;
 try {
   const page = await browser.newPage();
