@@ -10,14 +10,15 @@
 - Cache-Control: the files named by their content (isoblocks.<hash>.*) are
   kept for a year and never asked for again; everything else (the page, the
   service worker, the manifest, the icons) is checked with the server on every
-  use, so a new build is seen at once.
+  use, so a new build is seen at once (the ETag, a hash of the content,
+  lets an unchanged file be answered with 304 Not Modified).
 Listens on 127.0.0.1 (or ADDRESS) and PORT (0: any free one; with
 --first-free the first free one from PORT on), prints "serving FOLDER at
 http://ADDRESS:PORT/" once it listens, then a line per request on stderr
 unless --quiet.
 """
 import argparse
-import email.utils
+import hashlib
 import http.server
 import os
 import re
@@ -87,17 +88,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 if candidate in allowed and os.path.isfile(file + suffix):
                     sent, encoding = file + suffix, candidate
                     break
-        stat = os.stat(sent)
-        modified = email.utils.formatdate(os.stat(file).st_mtime, usegmt=True)
-        if self.headers.get("If-Modified-Since") == modified:
+        with open(sent, "rb") as body:
+            content = body.read()
+        # The validator is the content's own hash: a file rewritten within
+        # the same second (which Last-Modified cannot tell apart) still differs.
+        tag = '"%s"' % hashlib.sha256(content).hexdigest()[:20]
+        if tag in self.headers.get("If-None-Match", ""):
             self.send_response(304)
+            self.send_header("ETag", tag)
+            self.send_header("Content-Length", "0")
             self.end_headers()
             return
         self.send_response(200)
         self.send_header("Content-Type", TYPES.get(os.path.splitext(name)[1],
                                                    "application/octet-stream"))
-        self.send_header("Content-Length", str(stat.st_size))
-        self.send_header("Last-Modified", modified)
+        self.send_header("Content-Length", str(len(content)))
+        self.send_header("ETag", tag)
         self.send_header("Cache-Control", "public, max-age=31536000, immutable"
                          if VERSIONED.match(name) else "no-cache")
         if encoding:
@@ -106,11 +112,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Vary", "Accept-Encoding")
         self.end_headers()
         if send_body:
-            with open(sent, "rb") as body:
-                try:
-                    self.wfile.write(body.read())
-                except (BrokenPipeError, ConnectionResetError):
-                    self.close_connection = True  # the browser stopped listening
+            try:
+                self.wfile.write(content)
+            except (BrokenPipeError, ConnectionResetError):
+                self.close_connection = True  # the browser stopped listening
 
     def log_message(self, format, *args):  # noqa: A002 (the base class's name)
         if not self.quiet:

@@ -215,6 +215,27 @@ async function checkManifest(page) {
   await cdp.detach();
 }
 
+// In a page: the outcome of the service worker's update to the one on the
+// server, whose cache is named `cache`, as [its last state ("activated" or
+// "redundant"), the cache names then]. An update the browser started itself
+// (on a navigation) is followed to its end; otherwise one is started.
+async function updateWorker(cache) {
+  const registration = await navigator.serviceWorker.getRegistration();
+  const settled = (worker) => new Promise((resolve) => {
+    const done = () => ["activated", "redundant"].includes(worker.state) && (resolve(worker.state), true);
+    if (!done()) worker.addEventListener("statechange", done);
+  });
+  const busy = (registration.active && registration.active.state === "activating" && registration.active);
+  let worker = registration.installing || registration.waiting || busy;
+  if (!worker && !(await caches.keys()).includes(cache)) {
+    const found = new Promise((resolve) => registration.addEventListener(
+      "updatefound", () => resolve(registration.installing), { once: true }));
+    await registration.update();
+    worker = registration.installing || await found;
+  }
+  return [worker ? await settled(worker) : "activated", await caches.keys()];
+}
+
 // Without a network and with a new build: in a profile of its own, the page
 // from web/serve.py is loaded once; with the server stopped, a reload plays
 // (served by the service worker); then the server comes back on the same
@@ -231,7 +252,20 @@ async function checkOffline(browser, kept) {
   const firstFrame = () => page.waitForFunction(
     () => window.Module && Module.firstFrameMs !== undefined, { timeout: 60000 });
   const cacheNames = () => page.evaluate(() => caches.keys());
-  const next = fs.mkdtempSync(path.join(os.tmpdir(), "isoblocks-next-build-"));
+  // Another build: a copy of the folder in `scratch`/NAME with each file of
+  // `changes` changed by its function (its compressed copies removed).
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "isoblocks-builds-"));
+  const otherBuild = (name, changes) => {
+    const folder = path.join(scratch, name);
+    fs.cpSync(webDir, folder, { recursive: true });
+    for (const [file, change] of Object.entries(changes)) {
+      const where = path.join(folder, file);
+      fs.writeFileSync(where, change(fs.readFileSync(where, "utf8"), folder));
+      for (const copy of [".br", ".gz"]) fs.rmSync(where + copy, { force: true });
+    }
+    return folder;
+  };
+  const port = () => new URL(host.address).port;
   let host = await startHost(webDir);
   try {
     await page.goto(host.address);
@@ -264,29 +298,41 @@ async function checkOffline(browser, kept) {
                       `centre ${before && before.cx} -> ${after && after.cx}`);
     }
 
-    fs.cpSync(webDir, next, { recursive: true });
-    for (const file of ["index.html", "sw.js"])
-      for (const copy of [".br", ".gz"]) fs.rmSync(path.join(next, file + copy), { force: true });
-    const edit = (file, change) =>
-      fs.writeFileSync(path.join(next, file), change(fs.readFileSync(path.join(next, file), "utf8")));
-    edit("index.html", (text) => text.replace("<head>", '<head>\n<meta name="build" content="next">'));
-    edit("sw.js", (text) => text.replace(/^const CACHE = "([^"]*)";$/m, 'const CACHE = "$1-next";'));
-    host = await startHost(next, new URL(host.address).port);
+    // A worker whose page on the server names other files than its own
+    // (a build put there while it installs) keeps nothing.
+    const wasm = kept.find((file) => file.endsWith(".wasm"));
+    const renamed = wasm.replace(/\.[0-9a-f]{12}\./, ".000000000000.");
+    const mixed = otherBuild("mixed", {
+      "sw.js": (text, folder) => {
+        fs.copyFileSync(path.join(folder, wasm), path.join(folder, renamed));
+        return text.replace(/^const CACHE = "([^"]*)";$/m, 'const CACHE = "$1-mixed";')
+          .replace(`"${wasm}"`, `"${renamed}"`);
+      },
+    });
+    host = await startHost(mixed, port());
+    const outcome = await page.evaluate(updateWorker, name + "-mixed");
+    check("a worker whose page names another build's files keeps nothing and leaves the old cache",
+          outcome[0] === "redundant" && outcome[1].join() === name, JSON.stringify(outcome));
+    await host.stop();
+
+    const next = otherBuild("next", {
+      "index.html": (text) => text.replace("<head>", '<head>\n<meta name="build" content="next">'),
+      "sw.js": (text) => text.replace(/^const CACHE = "([^"]*)";$/m, 'const CACHE = "$1-next";'),
+    });
+    host = await startHost(next, port());
     await page.reload();
     await firstFrame();
     await checkPage(page, "online again, a new build's page is shown at once",
                     await page.$('meta[name="build"]') !== null);
-    const replaced = await page.waitForFunction(
-      async (old) => (await caches.keys()).join() === old + "-next",
-      { timeout: 30000, polling: 200 }, name).then(() => true, () => false);
-    check("the new build's service worker replaces the old cache by its own", replaced,
-          JSON.stringify(await cacheNames()));
+    const replaced = await page.evaluate(updateWorker, name + "-next");
+    check("the new build's service worker replaces the old cache by its own",
+          replaced[0] === "activated" && replaced[1].join() === name + "-next", JSON.stringify(replaced));
     check("the page logged no error, with or without a network", errors.length === 0,
           errors.join(" | "));
   } finally {
     await host.stop();
     await context.close();
-    fs.rmSync(next, { recursive: true, force: true });
+    fs.rmSync(scratch, { recursive: true, force: true });
   }
 }
 
