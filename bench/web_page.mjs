@@ -55,7 +55,10 @@ const walk = (relative) => {
   }
 };
 walk("");
-const size = (file) => (fs.existsSync(path.join(site, file)) ? fs.statSync(path.join(site, file)).size : null);
+const size = (file) => {
+  const where = path.join(site, file);
+  return fs.existsSync(where) ? fs.statSync(where).size : null;
+};
 console.log("page weight, KiB (a file without a compressed copy is sent raw)");
 console.log(`${"file".padEnd(36)} ${"raw".padStart(8)} ${"brotli".padStart(8)} ${"gzip".padStart(8)}`);
 const totals = [0, 0, 0];

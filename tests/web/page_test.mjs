@@ -133,7 +133,8 @@ function checkSiteFolder(folder) {
   check("the program, its code and its data are named by their content, and the page names them",
         ["js", "wasm", "data"].every((kind) => versioned.some((file) => file.endsWith("." + kind))) &&
         misnamed.length === 0, `${versioned.join(" ")}; wrong: ${misnamed.join(" ")}`);
-  const uncompressed = versioned.filter((file) => [".br", ".gz"].some((copy) => !files.includes(file + copy)));
+  const uncompressed = versioned.filter(
+    (file) => [".br", ".gz"].some((copy) => !files.includes(file + copy)));
   const stale = files.filter((file) => /\.(br|gz)$/.test(file)).filter((copy) => {
     const unpack = copy.endsWith(".br") ? zlib.brotliDecompressSync : zlib.gunzipSync;
     return !unpack(read(copy)).equals(read(copy.slice(0, -3)));
@@ -216,32 +217,40 @@ async function checkManifest(page) {
 }
 
 // In a page: the outcome of the service worker's update to the one on the
-// server, whose cache is named `cache`, as [its last state ("activated" or
-// "redundant"), the cache names then]. An update the browser started itself
-// (on a navigation) is followed to its end; otherwise one is started.
+// server, whose cache is named `cache`, as [its last state ("activated",
+// "redundant", or "no end in 30 s"), the cache names then]. An update the
+// browser started itself (on a navigation) is followed to its end; otherwise
+// one is started.
 async function updateWorker(cache) {
   const registration = await navigator.serviceWorker.getRegistration();
-  const settled = (worker) => new Promise((resolve) => {
-    const done = () => ["activated", "redundant"].includes(worker.state) && (resolve(worker.state), true);
-    if (!done()) worker.addEventListener("statechange", done);
-  });
-  const busy = (registration.active && registration.active.state === "activating" && registration.active);
-  let worker = registration.installing || registration.waiting || busy;
+  const active = registration.active;
+  let worker = registration.installing || registration.waiting ||
+    (active && active.state === "activating" ? active : null);
   if (!worker && !(await caches.keys()).includes(cache)) {
     const found = new Promise((resolve) => registration.addEventListener(
       "updatefound", () => resolve(registration.installing), { once: true }));
     await registration.update();
     worker = registration.installing || await found;
   }
-  return [worker ? await settled(worker) : "activated", await caches.keys()];
+  let state = "activated";
+  if (worker) {
+    state = await new Promise((resolve) => {
+      const ended = () => ["activated", "redundant"].includes(worker.state);
+      if (ended()) resolve(worker.state);
+      worker.addEventListener("statechange", () => { if (ended()) resolve(worker.state); });
+      setTimeout(() => resolve("no end in 30 s"), 30000);
+    });
+  }
+  return [state, await caches.keys()];
 }
 
 // Without a network and with a new build: in a profile of its own, the page
 // from web/serve.py is loaded once; with the server stopped, a reload plays
-// (served by the service worker); then the server comes back on the same
-// address with a next build (another cache name, a marked page), and a
-// reload shows the marked page at once while the new service worker
-// replaces the first build's cache with its own.
+// (served by the service worker). Then the server comes back on the same
+// address, first with a worker whose list of files the page on the server
+// does not match (it must keep nothing), then with a next build (another
+// cache name, a marked page): a reload shows the marked page at once, and
+// the new worker replaces the first build's cache with its own.
 async function checkOffline(browser, kept) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
