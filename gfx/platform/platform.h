@@ -56,12 +56,20 @@ constexpr int KeyLeft = 0x4B;
 constexpr int KeyRight = 0x4D;
 constexpr int KeyDown = 0x50;
 
+// Why OpenScreen opened nothing; 0 is success, as callers test it.
+enum ScreenStatus : int {
+    ScreenOpened = 0,
+    ScreenBadSize,      // a size not positive, or larger than the page (640 x 480)
+    ScreenBadDepth,     // bits other than 32
+    ScreenNoPages,      // fewer than one page
+    ScreenAlreadyOpen,  // a second call before CloseScreen
+    ScreenNoWindow,     // the backend could make no window, and has said why on standard error
+};
+
 // Opens the window (client area width x height, caption = program file name
 // without directory and extension), fills the ScreenPage with 0xFF000000 and
-// starts the Presenter. Called once by InitDepthEngine. Non-zero status for a
-// non-positive size, a depth other than 32, a second call, or no window; when
-// no window can be made the backend has already said why on standard error.
-int OpenScreen(int width, int height, int bits, int pages, bool windowed);
+// starts the Presenter. Called once by InitDepthEngine.
+ScreenStatus OpenScreen(int width, int height, int bits, int pages, bool windowed);
 
 // Stops the Presenter and closes the window; ScreenPixels is null from then
 // on, so nothing reads or draws on a page no window shows. Called by

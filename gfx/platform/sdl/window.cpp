@@ -389,14 +389,10 @@ void BackendReadKeys(uint8_t states[128]) {
 }
 
 void SetStartWindowShape(WindowShape shape) {
-    if (shape.width <= 0 || shape.height <= 0) {
-        shape.width = DefaultWindowShape.width;
-        shape.height = DefaultWindowShape.height;
-    }
-    StartShape = shape;
-    WindowedWidth = shape.width;
-    WindowedHeight = shape.height;
-    ShownFullScreen = shape.fullScreen;
+    StartShape = StartWindowShapeOf(shape);
+    WindowedWidth = StartShape.width;
+    WindowedHeight = StartShape.height;
+    ShownFullScreen = StartShape.fullScreen;
 }
 
 WindowShape CurrentWindowShape() {
