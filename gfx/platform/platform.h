@@ -148,6 +148,12 @@ int KeyHeld(int scancode);
 // Called by the main loop after every frame.
 int TakeCloseRequest();
 
+// Makes SIGTERM, SIGINT and SIGHUP a close request (TakeCloseRequest, and the
+// end of a WaitForKey), so the game ends as on Esc, its recording and settings
+// written; a second such signal ends the program at once, as without this.
+// Called by the game's entry, on the desktop (gfx/platform/posix/end_signals.cpp).
+void CatchEndSignals();
+
 // -1 once the window has lost the keyboard focus or been minimised since the
 // loss was last consumed, and consumes it; 0 otherwise. Called by the main
 // loop after every frame, which pauses the game on it.
@@ -222,9 +228,17 @@ struct WindowShape {
 
 // The page's own size, windowed: what the window opens with unless told otherwise.
 constexpr WindowShape DefaultWindowShape{ScreenWidth, ScreenHeight, false};
+// The window's client area is never narrower or lower than MinWindowSide (the
+// player cannot drag it smaller), and a shape is given and kept with sides in
+// MinWindowSide..MaxWindowSide.
+constexpr int MinWindowSide = 100;
+constexpr int MaxWindowSide = 16384;
 
 // The shape the window opens with; called by the game before OpenScreen. A
-// size that is not positive means the page's own.
+// size that is not positive means the page's own. A window larger than the
+// usable area of the display it opens on (kept from a larger screen) opens
+// fitted into that area, frame and all; CurrentWindowShape still gives the
+// shape asked for until the player resizes the window.
 void SetStartWindowShape(WindowShape shape);
 
 // The window's shape now: its windowed size and whether it is full screen.

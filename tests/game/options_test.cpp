@@ -67,6 +67,37 @@ TEST(Options, EachOptionSetsItsField) {
     EXPECT_EQ(replay.options.replayPath, ISOBLOCKS_SOURCE_DIR "/CMakeLists.txt");
 }
 
+// Every number is plain decimal: leading zeros are not octal, a base prefix
+// or a sign is refused, and the message says which of the two went wrong.
+TEST(Options, NumbersArePlainDecimal) {
+    EXPECT_EQ(Parse({"--seed", "010"}).options.seed, 10);
+    EXPECT_EQ(Parse({"--seed", "08"}).options.seed, 8);
+    EXPECT_EQ(Parse({"--seed", "0004294967295"}).options.seed, 4294967295);
+    EXPECT_EQ(Parse({"--fps-limit", "0100"}).options.fpsLimit, 100);
+    const struct {
+        const char* value;
+        int64_t low, high;
+        const char* message;
+    } refused[] = {
+        {"0x10", 0, 4294967295, "\"0x10\" is not a number"},
+        {"abc", 0, 4294967295, "\"abc\" is not a number"},
+        {"+5", 0, 4294967295, "\"+5\" is not a number"},
+        {"1e3", 0, 4294967295, "\"1e3\" is not a number"},
+        {" 5", 0, 4294967295, "\" 5\" is not a number"},
+        {"", 0, 4294967295, "\"\" is not a number"},
+        {"4294967296", 0, 4294967295, "\"4294967296\" is out of range 0..4294967295"},
+        {"99999999999999999999999", 0, 4294967295,
+         "\"99999999999999999999999\" is out of range 0..4294967295"},
+        {"-1", 0, 4294967295, "\"-1\" is out of range 0..4294967295"},
+        {"0", 1, 1000, "\"0\" is out of range 1..1000"},
+    };
+    for (const auto& test : refused) {
+        std::string text = test.value;
+        EXPECT_EQ(CheckDecimal(&text, test.low, test.high), test.message);
+        EXPECT_EQ(text, test.value) << "a refused value is left as it was";
+    }
+}
+
 TEST(Options, HelpAndVersionEndWithZero) {
     for (const char* word : {"--help", "-h", "--version"}) {
         testing::internal::CaptureStdout();
@@ -89,6 +120,7 @@ TEST(Options, FaultsEndWithTwoAndTheUsageOnStandardError) {
         {"--seed", "-1"},
         {"--seed", "4294967296"},
         {"--seed", "12x"},
+        {"--seed", "0x10"},
         {"--fps-limit", "0"},
         {"--fps-limit", "1001"},
         {"--fps-limit", "fast"},
