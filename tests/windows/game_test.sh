@@ -14,9 +14,9 @@
 #     the close button ends the game with 0 (play_test.sh); P pauses with the
 #     picture standing still, Esc ends with 0 (pause_test.sh); mute and full
 #     screen are kept in its settings file between runs (settings_test.sh).
-# The .exe imports only Windows' own DLLs and carries its manifest. Then from
-# the installer: a silent install puts the game, its data, the
-# uninstaller and a Start menu entry in the user's own folders (a 32-bit
+# The .exe imports only Windows' own DLLs and carries its manifest and its
+# version. Then from the installer: a silent install puts the game, its data,
+# the uninstaller and a Start menu entry in the user's own folders (a 32-bit
 # installer under a 64-bit Wine would exit 0 and install nothing, so the
 # files are what is checked), the installed game plays (pause_test.sh), and
 # a silent uninstall removes all of it.
@@ -106,6 +106,9 @@ echo "$OUT" | grep -q -- '--fps-limit' || fail "--help does not list --fps-limit
 run --version
 [ "$STATUS" -eq 0 ] || fail "--version: exit $STATUS"
 echo "$OUT" | grep -Eqx 'isoblocks [0-9]+\.[0-9]+(\.[0-9]+)?' || fail "--version printed: $OUT"
+# The version Windows shows in the file's properties is that version too.
+resource=$(strings -el -n 3 "$exe" | grep -A1 -x ProductVersion | tail -n1)
+[ "isoblocks $resource" = "$OUT" ] || fail "the version resource says $resource, --version $OUT"
 for args in "--bogus" "--fps-limit 0"; do
   # shellcheck disable=SC2086
   run $args
