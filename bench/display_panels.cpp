@@ -17,7 +17,7 @@
 #include "game/displays.h"
 #include "game/program.h"
 #include "game/score.h"
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 #include "sprite/engine.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "gfx/image.h"
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 #include "sprite/depth.h"
 #include "sprite/depth_summary.h"
 #include "sprite/engine.h"

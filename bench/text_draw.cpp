@@ -11,7 +11,7 @@
 #include <string>
 
 #include "gfx/image.h"
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 #include "gfx/text.h"
 #include "png/png.h"
 #include "sprite/engine.h"

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <limits>
 
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 #include "input_parts.h"
 #include "sprite/depth.h"
 #include "sprite/registry.h"

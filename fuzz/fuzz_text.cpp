@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 #include "gfx/text.h"
 #include "input_parts.h"
 

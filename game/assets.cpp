@@ -6,7 +6,7 @@
 
 #include "game/board.h"
 #include "game/projection.h"
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 #include "gfx/text.h"
 #include "png/png.h"
 #include "sprite/depth.h"

@@ -35,7 +35,7 @@
 #include "game/projection.h"
 #include "game/score.h"
 #include "gfx/image.h"
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 #include "gfx/text.h"
 #include "sprite/engine.h"
 

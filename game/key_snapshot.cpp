@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/options.h"
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 #include "sprite/engine.h"
 
 int32_t KeySourceMode;
@@ -187,6 +187,11 @@ void StartPlayback(const Recording& recording) {
     PlaybackOver = false;
     std::fill(std::begin(SnapshotDown), std::end(SnapshotDown), false);
     KeySourceMode = KeysPlayback;
+}
+
+void UseLiveKeys() {
+    if (KeySourceMode == KeysPlayback) KeySourceMode = KeysLive;
+    Played = {};
 }
 
 double PlaybackFrameSeconds() {

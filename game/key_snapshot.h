@@ -1,7 +1,7 @@
 // game/key_snapshot.h — the keys and frame lengths the rules see: live,
 // recorded (--record) or played back (--replay).
 //
-// In an ordinary game the rules ask KeyHeld (gfx/platform.h) directly and
+// In an ordinary game the rules ask KeyHeld (gfx/platform/platform.h) directly and
 // FrameDelta is the clock's, exactly as without this module. A recorded game
 // is reproduced frame for frame when the rules get the same key answers and
 // the same FrameDelta at the same points, so while recording or playing back:
@@ -30,13 +30,13 @@
 // longer follows its recording (another build's rules) stops with one line
 // naming the recording's line.
 //
-// Depends on: replay/recording.h, game/options.h, gfx/platform.h, sprite/engine.h.
+// Depends on: game/recording.h, game/options.h, gfx/platform/platform.h, sprite/engine.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "replay/recording.h"
+#include "game/recording.h"
 
 enum KeySource : int32_t { KeysLive, KeysRecording, KeysPlayback };
 extern int32_t KeySourceMode;  // KeysLive unless --record or --replay started one
@@ -60,6 +60,10 @@ bool StartKeySource();
 
 // Plays back a recording already read (the shot tool; StartKeySource for the game).
 void StartPlayback(const Recording& recording);
+
+// Back to the keyboard, the recording played back (if any) forgotten: the
+// start of a scripted replay after a recorded one in the same process.
+void UseLiveKeys();
 
 // Playing back: the recorded length of the frame just run, in seconds, or 0
 // when live or recording. The window's replay sleeps by it (game/pacing.h).

@@ -2,7 +2,7 @@
 #include "game/options.h"
 #include "game/program.h"
 #include "game/settings.h"
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 
 int main(int argc, char** argv) {
     int exitCode = 0;

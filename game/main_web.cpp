@@ -12,8 +12,8 @@
 #include "game/program.h"
 #include "game/session.h"
 #include "game/settings.h"
-#include "gfx/platform.h"
-#include "gfx/web.h"
+#include "gfx/platform/platform.h"
+#include "gfx/platform/web/web.h"
 #include "sprite/engine.h"
 
 namespace {

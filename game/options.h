@@ -11,7 +11,7 @@
 // usage on standard error and the program ends with status 2 before any
 // window opens; --help and --version print to standard output and end with 0.
 //
-// Depends on: CLI11 (header only), gfx/platform.h.
+// Depends on: CLI11 (header only), gfx/platform/platform.h.
 #pragma once
 
 #include <cstdint>

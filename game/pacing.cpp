@@ -5,7 +5,7 @@
 
 #include "game/key_snapshot.h"
 #include "game/options.h"
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 
 double NextFrameSlot;
 

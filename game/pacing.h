@@ -7,7 +7,7 @@
 // in one frame is made up in the next, and a frame late by more than a whole
 // slot starts the count again instead of hurrying to catch up.
 //
-// Depends on: game/options.h (Options.fpsLimit), gfx/platform.h (clock, sleep).
+// Depends on: game/options.h (Options.fpsLimit), gfx/platform/platform.h (clock, sleep).
 #pragma once
 
 extern double NextFrameSlot;  // ClockSeconds at which the next frame may start; 0 before the first

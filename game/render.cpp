@@ -12,7 +12,7 @@
 #include "game/particles.h"
 #include "game/projection.h"
 #include "game/settled_layer.h"
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 #include "sprite/depth.h"
 #include "sprite/engine.h"
 

@@ -8,7 +8,7 @@
 // shows the rows the frame changed: every drawing marks what it wrote.
 //
 // Depends on: game/assets.h, game/board.h, game/particles.h, game/displays.h,
-// game/settled_layer.h, sprite/depth.h, sprite/engine.h, gfx/platform.h.
+// game/settled_layer.h, sprite/depth.h, sprite/engine.h, gfx/platform/platform.h.
 #pragma once
 
 #include <cstdint>

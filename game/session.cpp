@@ -5,7 +5,7 @@
 #include "game/key_snapshot.h"
 #include "game/program.h"
 #include "game/sounds.h"
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 #include "gfx/text.h"
 #include "sprite/engine.h"
 

@@ -9,7 +9,7 @@
 // effects, playing or paused. Each key acts once per press.
 //
 // Depends on: game/program.h (QuitRequested), game/sounds.h, game/assets.h
-// (HudFont), gfx/platform.h, gfx/text.h, sprite/engine.h.
+// (HudFont), gfx/platform/platform.h, gfx/text.h, sprite/engine.h.
 #pragma once
 
 #include <cstdint>

@@ -27,13 +27,13 @@
 // None of it stops the game. Parsed with inih.
 //
 // Depends on: inih, game/options.h, game/sounds.h (SoundMuted), game/key_snapshot.h,
-// gfx/platform.h (WindowShape, the clock).
+// gfx/platform/platform.h (WindowShape, the clock).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 
 struct GameSettings {
     int32_t mute;        // -1: the sound effects start muted

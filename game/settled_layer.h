@@ -8,7 +8,7 @@
 // brought up to the Board where it differs:
 // the same draws on the same start give the same pixels. Each frame then puts
 // back from the layer only what the frame before drew over it: the screen's
-// written areas (RestoreWrittenAreas, gfx/platform.h) and the parts of the
+// written areas (RestoreWrittenAreas, gfx/platform/platform.h) and the parts of the
 // DepthBuffer the blocks and the outline were drawn on (NoteDepthDrawn).
 // Kept only when the background and the DepthBuffer cover the whole screen;
 // otherwise every frame restores and draws the settled cells afresh.
@@ -19,7 +19,7 @@
 // frame's summary follows the DepthBuffer: restored from the layer's where the
 // DepthBuffer is, and summarised again where the frame drew on it.
 //
-// Depends on: game/assets.h, game/board.h, game/projection.h, gfx/tile_mask.h,
+// Depends on: game/assets.h, game/board.h, game/projection.h, gfx/platform/tile_mask.h,
 // sprite/depth.h, sprite/depth_summary.h, sprite/engine.h.
 #pragma once
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "game/assets.h"
-#include "gfx/audio.h"
-#include "gfx/platform.h"
+#include "gfx/platform/audio.h"
+#include "gfx/platform/platform.h"
 
 int32_t EffectSounds[SoundEffectCount];
 int32_t SoundMuted;

@@ -8,7 +8,8 @@
 // one line and plays silently; an effect whose file cannot be loaded is silent
 // and named in one line.
 //
-// Depends on: gfx/audio.h, gfx/platform.h (PrintLine), game/assets.h (DataFolder).
+// Depends on: gfx/platform/audio.h, gfx/platform/platform.h (PrintLine), game/assets.h
+// (DataFolder).
 #pragma once
 
 #include <cstdint>

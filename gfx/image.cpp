@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "gfx/image_target.h"
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 
 namespace {
 

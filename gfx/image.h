@@ -9,14 +9,14 @@
 // decoder to 32.
 //
 // A DrawTarget is an ImageBuffer pointer where null means the screen
-// (the ScreenPage of gfx/platform.h, 640 x 480, pitch 2560).
+// (the ScreenPage of gfx/platform/platform.h, 640 x 480, pitch 2560).
 //
 // Failure rule: creation returns null; operations return a status, 0 for
 // success and non-zero for failure. Operations that touch the screen hold the
 // screen lock for their duration, taking it themselves when the program does
 // not hold it.
 //
-// Depends on: gfx/platform.h (screen page, lock, changed rows).
+// Depends on: gfx/platform/platform.h (screen page, lock, changed rows).
 #pragma once
 
 #include <cstdint>

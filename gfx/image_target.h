@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "gfx/image.h"
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 
 struct ScopedTarget {
     uint8_t* pixels = nullptr;

@@ -7,7 +7,7 @@
 
 #include "gfx/blend_kernels.h"
 #include "gfx/image_target.h"
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 // onto the target by its own alpha; the font alone decides the look.
 //
 // Depends on: gfx/blend_kernels.h (the blend of BlendPixels, one call per
-// glyph), gfx/platform.h (screen lock).
+// glyph), gfx/platform/platform.h (screen lock).
 #pragma once
 
 #include <cstdint>

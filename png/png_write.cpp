@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 #include "png/png_write.h"
 
 namespace {

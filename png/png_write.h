@@ -20,7 +20,7 @@
 // a null or non-32-bit image, a failed compression or a file that cannot be
 // written.
 //
-// Depends on: zlib (compress2, crc32), gfx/image.h, gfx/platform.h.
+// Depends on: zlib (compress2, crc32), gfx/image.h, gfx/platform/platform.h.
 #pragma once
 
 #include <cstddef>

@@ -9,17 +9,17 @@
 // transparent.
 //
 // Every operation that writes the screen marks the part it may have written
-// (MarkScreenArea, gfx/platform.h), so a frame over a kept scene restores
+// (MarkScreenArea, gfx/platform/platform.h), so a frame over a kept scene restores
 // just that. Callers hold the screen lock while drawing on the screen. No operation
 // allocates or reports errors.
 //
-// Depends on: sprite/engine.h (DepthBuffer, engine size), gfx/platform.h, gfx/image.h.
+// Depends on: sprite/engine.h (DepthBuffer, engine size), gfx/platform/platform.h, gfx/image.h.
 #pragma once
 
 #include <cstdint>
 
 #include "gfx/image.h"
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 
 constexpr int32_t HeightBias = 15000;     // added to the height half in the DepthBuffer
 constexpr int32_t DepthLimit = 30000;     // a sprite draw deeper than this draws nothing

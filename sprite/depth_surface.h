@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "gfx/image.h"
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 #include "sprite/depth.h"
 #include "sprite/engine.h"
 

@@ -1,7 +1,7 @@
 // Engine screen set-up and frame timing.
 #include "sprite/engine.h"
 
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 
 int32_t EngineWidth;
 int32_t EngineHeight;

@@ -5,7 +5,7 @@
 // seconds between two rendered frames by which every rate of the game is
 // multiplied, and counts frames per second. Game thread only.
 //
-// Depends on: gfx/platform.h, gfx/image.h.
+// Depends on: gfx/platform/platform.h, gfx/image.h.
 #pragma once
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 #include "png/png.h"
 #include "sprite/bitmaps.h"
 

@@ -19,7 +19,7 @@
 // ".." component) is refused with "Error: " + the line, and the sprite loads
 // without that file, as with an empty name.
 //
-// Depends on: sprite/depth.h, sprite/bitmaps.h, png/png.h, gfx/image.h, gfx/platform.h.
+// Depends on: sprite/depth.h, sprite/bitmaps.h, png/png.h, gfx/image.h, gfx/platform/platform.h.
 #pragma once
 
 #include <cstdint>

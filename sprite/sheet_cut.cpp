@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 #include "png/png.h"
 #include "sprite/bitmaps.h"
 #include "sprite/depth.h"

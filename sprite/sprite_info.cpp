@@ -7,7 +7,7 @@
 #include <limits>
 #include <sstream>
 
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 #include "sprite/bitmaps.h"
 #include "sprite/registry.h"
 

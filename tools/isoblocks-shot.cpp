@@ -40,8 +40,8 @@
 #include <vector>
 
 #include "game/assets.h"
-#include "gfx/platform.h"
-#include "replay/recording.h"
+#include "game/recording.h"
+#include "gfx/platform/platform.h"
 #include "replay/replay.h"
 
 namespace {

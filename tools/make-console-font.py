@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Makes gfx/console_font.inc: the 8 x 8 console font of PrintLine.
+"""Makes gfx/platform/console_font.inc: the 8 x 8 console font of PrintLine.
 
 Each printable ASCII character (32..126) is drawn with DejaVu Sans Mono Bold
 into an 8 x 8 cell and thresholded to one bit per pixel; a glyph is eight
@@ -36,4 +36,4 @@ def main(out_path):
         f.write("\n".join(lines) + "\n")
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "gfx/console_font.inc")
+    main(sys.argv[1] if len(sys.argv) > 1 else "gfx/platform/console_font.inc")

@@ -18,7 +18,7 @@
 #include "game/clearing.h"
 #include "game/score.h"
 #include "game/sounds.h"
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 
 namespace {
 

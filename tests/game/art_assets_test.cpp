@@ -12,7 +12,7 @@
 
 #include "game/board.h"
 #include "gfx/image.h"
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 #include "gfx/text.h"
 #include "png/png.h"
 #include "sprite/depth.h"

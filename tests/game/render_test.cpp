@@ -10,7 +10,7 @@
 
 #include "game/projection.h"
 #include "game/settled_layer.h"
-#include "gfx/headless.h"
+#include "gfx/platform/headless/headless.h"
 #include "screen_fixture.h"
 #include "support/image_pixels.h"
 

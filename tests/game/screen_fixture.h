@@ -19,7 +19,7 @@
 #include "game/render.h"
 #include "game/score.h"
 #include "gfx/image.h"
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 #include "sprite/depth.h"
 #include "sprite/engine.h"
 #include "support/headless_screen.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "game/session_fixture.h"
-#include "gfx/backend.h"
-#include "gfx/gamepad_sdl.h"
+#include "gfx/platform/backend.h"
+#include "gfx/platform/sdl/gamepad.h"
 
 namespace rulestest {
 namespace {

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "gfx/headless.h"
-#include "gfx/platform.h"
+#include "gfx/platform/headless/headless.h"
+#include "gfx/platform/platform.h"
 #include "support/headless_page.h"
 
 namespace {

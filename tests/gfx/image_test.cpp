@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "gfx/image.h"
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 #include "support/headless_page.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "gfx/backend.h"
-#include "gfx/platform.h"
+#include "gfx/platform/backend.h"
+#include "gfx/platform/platform.h"
 
 namespace {
 

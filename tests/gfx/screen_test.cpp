@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "gfx/backend.h"
-#include "gfx/headless.h"
-#include "gfx/platform.h"
+#include "gfx/platform/backend.h"
+#include "gfx/platform/headless/headless.h"
+#include "gfx/platform/platform.h"
 #include "support/headless_page.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "gfx/backend.h"
-#include "gfx/headless.h"
 #include "gfx/image.h"
-#include "gfx/platform.h"
+#include "gfx/platform/backend.h"
+#include "gfx/platform/headless/headless.h"
+#include "gfx/platform/platform.h"
 #include "gfx/text.h"
 #include "support/headless_page.h"
 

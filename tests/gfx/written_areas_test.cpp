@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "gfx/backend.h"
-#include "gfx/headless.h"
 #include "gfx/image.h"
-#include "gfx/platform.h"
-#include "gfx/tile_mask.h"
+#include "gfx/platform/backend.h"
+#include "gfx/platform/headless/headless.h"
+#include "gfx/platform/platform.h"
+#include "gfx/platform/tile_mask.h"
 #include "support/headless_page.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "game/projection.h"
 #include "game/render.h"
 #include "game/settled_layer.h"
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 #include "replay/replay.h"
 #include "sprite/depth.h"
 #include "sprite/depth_summary.h"
@@ -100,8 +100,8 @@ bool KeptLayerAsDrawnAfresh(const std::vector<uint32_t>& frame) {
 
 // A whole frame, then the comparisons on the picture it left; the picture
 // and every kept result stay as the frame left them.
-void CheckedFrame() {
-    RunFrame();
+void CheckedFrame(const FrameHooks& hooks) {
+    RunFrame(hooks);
     ++Counts.frames;
     LockScreen();
     const std::vector<uint32_t> frame = Screen();

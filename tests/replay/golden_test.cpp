@@ -15,7 +15,7 @@
 
 #include "game/assets.h"
 #include "gfx/image.h"
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 #include "png/png.h"
 #include "png/png_write.h"
 #include "replay/replay.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 #include "replay/replay.h"
 
 namespace fs = std::filesystem;

@@ -1,8 +1,8 @@
 // Engine set-up and frame timing on the headless clock.
 #include <gtest/gtest.h>
 
-#include "gfx/headless.h"
 #include "gfx/image.h"
+#include "gfx/platform/headless/headless.h"
 #include "sprite/engine.h"
 #include "support/headless_screen.h"
 

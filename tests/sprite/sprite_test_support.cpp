@@ -5,7 +5,7 @@
 #include <fstream>
 #include <random>
 
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 #include "png/png_write.h"
 #include "sprite/engine.h"
 #include "sprite/registry.h"

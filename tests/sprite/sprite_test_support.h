@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "gfx/image.h"
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 #include "sprite/depth.h"
 
 struct ImageDeleter {

@@ -4,7 +4,7 @@
 // layers above use support/headless_screen.h, which also makes the DepthBuffer.
 #pragma once
 
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 
 inline void EnsurePageOpen() {
     static const bool opened = [] {

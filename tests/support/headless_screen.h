@@ -4,7 +4,7 @@
 // gfx tests, which cannot use the engine, use support/headless_page.h.)
 #pragma once
 
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 #include "sprite/engine.h"
 
 inline void EnsureScreenOpen() {

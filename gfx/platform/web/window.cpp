@@ -2,7 +2,7 @@
 // keys come from the page's key events, and there is no Presenter thread.
 // The browser runs the program on one thread and calls the entry's frame
 // function once per display refresh; the entry presents at the end of each
-// frame (EndWebFrame, gfx/web.h), and a wait of the program presents too and
+// frame (EndWebFrame, gfx/platform/web/web.h), and a wait of the program presents too and
 // then yields to the browser (SleepMilliseconds, under Asyncify), so the key
 // events that arrive meanwhile are handled. Browser types stay in this file.
 #include <emscripten.h>
@@ -13,9 +13,9 @@
 #include <cstring>
 #include <string>
 
-#include "gfx/backend.h"
-#include "gfx/platform.h"
-#include "gfx/web.h"
+#include "gfx/platform/backend.h"
+#include "gfx/platform/platform.h"
+#include "gfx/platform/web/web.h"
 
 namespace {
 
@@ -146,6 +146,8 @@ EM_JS(double, WebClockMilliseconds, (), { return performance.timeOrigin + perfor
 
 int OpenScreen(int width, int height, int bits, int pages, bool /*windowed*/) {
     if (!PrepareScreenPage(width, height, bits, pages)) return 1;
+    ResetKeyLatch();
+    ConsoleReset();
     if (!WebCanvasOpen(width, height)) return 1;
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, nullptr, true, OnKeyDown);

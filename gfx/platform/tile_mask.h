@@ -1,14 +1,14 @@
-// gfx/tile_mask.h — areas of the screen kept as a mask of tiles.
+// gfx/platform/tile_mask.h — areas of the screen kept as a mask of tiles.
 //
 // A TileMask records which tiles of TileWidth x TileHeight pixels of the
 // 640 x 480 screen some drawing touched: a bounded record, one bit a tile,
 // whatever the number of drawings, and cheap to mark and to walk. The screen
 // keeps one of the areas written since they were last restored
-// (RestoreWrittenAreas, gfx/platform.h); the game keeps one of the parts of
+// (RestoreWrittenAreas, gfx/platform/platform.h); the game keeps one of the parts of
 // the DepthBuffer its frame drew on. A mark is conservative: the whole tile
 // counts as touched when any of its pixels is.
 //
-// Depends on: gfx/pixel_area.h, gfx/platform.h (screen size).
+// Depends on: gfx/pixel_area.h, gfx/platform/platform.h (screen size).
 #pragma once
 
 #include <algorithm>
@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "gfx/pixel_area.h"
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 
 constexpr int32_t TileWidth = 16;                         // pixels; one row copy is 64 bytes
 constexpr int32_t TileHeight = 8;                         // rows

@@ -15,7 +15,7 @@
 #include <mutex>
 #include <string>
 
-#include "gfx/audio.h"
+#include "gfx/platform/audio.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ bool OpenAudio(std::string* reason) {
     if (AudioOpen) return true;
     // Starting SDL's sound also starts its event subsystem, which unless told
     // otherwise turns SIGINT and SIGTERM into quit events that nothing reads.
-    // The game's window has already said no (gfx/platform_sdl.cpp); a program
+    // The game's window has already said no (gfx/platform/sdl/window.cpp); a program
     // that plays sound beside the headless window says it here, so Ctrl+C and
     // kill keep working.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

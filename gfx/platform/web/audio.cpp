@@ -15,8 +15,8 @@
 #include <iterator>
 #include <vector>
 
-#include "gfx/audio.h"
-#include "gfx/web.h"
+#include "gfx/platform/audio.h"
+#include "gfx/platform/web/web.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "gfx/backend.h"
+#include "gfx/platform/backend.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 
 namespace {
 
-#include "gfx/console_font.inc"
+#include "gfx/platform/console_font.inc"
 
 constexpr int CellSize = 8;
 constexpr int Columns = ScreenWidth / CellSize;  // 80

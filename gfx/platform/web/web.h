@@ -1,12 +1,12 @@
-// gfx/web.h — what the web backend offers the browser's entry point.
+// gfx/platform/web/web.h — what the web backend offers the browser's entry point.
 //
 // In a page there is one thread, and the browser drives it: the entry point
 // (game/main_web.cpp) runs one frame per display refresh from the browser's
-// main loop, and the web backend (gfx/platform_web.cpp) has no Presenter.
+// main loop, and the web backend (gfx/platform/web/window.cpp) has no Presenter.
 // Instead the entry ends each frame with EndWebFrame, and every wait of the
 // program (SleepMilliseconds) presents and refreshes the keys too, so a
 // message drawn before a wait shows and the keys pressed in it count.
-// Only executables linked with gfx/platform_web.cpp may call these.
+// Only executables linked with gfx/platform/web/window.cpp may call these.
 #pragma once
 
 // Copies the changed rows of the ScreenPage to the canvas and refreshes the
@@ -29,5 +29,5 @@ void ReportFrameRate(double framesPerSecond);
 
 // Lets the page's sound start: browsers keep an audio context suspended
 // until the user has pressed a key. Called by the key handler of
-// gfx/platform_web.cpp on every key press; defined in gfx/audio_web.cpp.
+// gfx/platform/web/window.cpp on every key press; defined in gfx/platform/web/audio.cpp.
 void ResumeWebAudio();

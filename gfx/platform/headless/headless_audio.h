@@ -1,9 +1,9 @@
-// gfx/headless_audio.h — controls of the headless sound backend, for tests.
+// gfx/platform/headless/headless_audio.h — controls of the headless sound backend, for tests.
 //
 // The headless backend plays nothing: it checks that each loaded file is a
 // WAV file and records every sound PlaySound starts, so a test can see which
 // effects a frame started. Only executables linked with
-// gfx/audio_headless.cpp may call these.
+// gfx/platform/headless/audio.cpp may call these.
 #pragma once
 
 #include <string>

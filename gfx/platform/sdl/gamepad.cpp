@@ -1,11 +1,11 @@
 // Gamepads through SDL's game controller interface, mapped onto the game's
-// keys (gfx/gamepad_sdl.h has the table as the player sees it).
-#include "gfx/gamepad_sdl.h"
+// keys (gfx/platform/sdl/gamepad.h has the table as the player sees it).
+#include "gfx/platform/sdl/gamepad.h"
 
 #include <algorithm>
 
-#include "gfx/backend.h"
-#include "gfx/platform.h"
+#include "gfx/platform/backend.h"
+#include "gfx/platform/platform.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 // scales that texture into the window with its logical size, keeping the
 // aspect with black bars. The window is resizable, and F11 switches it to
 // desktop full screen and back, with or without a window manager. Gamepads
-// count as keys (gfx/gamepad_sdl.cpp).
+// count as keys (gfx/platform/sdl/gamepad.cpp).
 //
 // On X11 the connection to the display is watched too
-// (gfx/display_watch_x11.cpp): the end of the X server ends the program with
+// (gfx/platform/sdl/display_watch_x11.cpp): the end of the X server ends the program with
 // one line, whatever it was doing.
 #include <SDL.h>
 
@@ -21,9 +21,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "gfx/backend.h"
-#include "gfx/gamepad_sdl.h"
-#include "gfx/platform.h"
+#include "gfx/platform/backend.h"
+#include "gfx/platform/platform.h"
+#include "gfx/platform/sdl/gamepad.h"
 
 namespace {
 

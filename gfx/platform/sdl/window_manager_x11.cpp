@@ -1,10 +1,10 @@
 // Whether a window manager runs on the X server, for the SDL backend's full
-// screen (gfx/platform_sdl.cpp). Xlib types stay in this file (its names
+// screen (gfx/platform/sdl/window.cpp). Xlib types stay in this file (its names
 // would clash with the backend's).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include "gfx/backend.h"
+#include "gfx/platform/backend.h"
 
 namespace {
 

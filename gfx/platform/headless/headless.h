@@ -1,9 +1,9 @@
-// gfx/headless.h — controls of the headless backend, for tests and tools.
+// gfx/platform/headless/headless.h — controls of the headless backend, for tests and tools.
 //
 // The headless backend keeps its window in memory. Its clock stands still
 // until set or advanced here, and its keyboard holds exactly the keys set here,
 // so a run with a given seed, frame length and key script reproduces every
-// frame. Only executables linked with gfx/platform_headless.cpp may call these.
+// frame. Only executables linked with gfx/platform/headless/window.cpp may call these.
 #pragma once
 
 #include <cstdint>

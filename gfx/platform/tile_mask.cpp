@@ -1,5 +1,5 @@
 // Marking, testing and copying the tiles of a TileMask.
-#include "gfx/tile_mask.h"
+#include "gfx/platform/tile_mask.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-// gfx/gamepad_sdl.h — gamepads in the SDL backend: the controls of SDL's game
+// gfx/platform/sdl/gamepad.h — gamepads in the SDL backend: the controls of SDL's game
 // controller interface counted as the game's keys, so the game reads a pad
 // through KeyHeld and its hold rules like the keyboard beside it.
 //
@@ -9,7 +9,7 @@
 //   Start                  P (pause)
 //   Back                   Esc (quit)
 //
-// For the SDL backend (gfx/platform_sdl.cpp) and its test only: SDL types
+// For the SDL backend (gfx/platform/sdl/window.cpp) and its test only: SDL types
 // appear here. Every call runs on the Presenter thread, which owns the window
 // and SDL's event queue; those taking events or reading keys run with the
 // screen lock held.

@@ -1,25 +1,25 @@
-// gfx/backend.h — what a window backend provides, and what the shared files
+// gfx/platform/backend.h — what a window backend provides, and what the shared files
 // of the platform layer offer it.
 //
-// The shared files (gfx/platform.h lists them) own the ScreenPage, the lock,
+// The shared files (gfx/platform/platform.h lists them) own the ScreenPage, the lock,
 // the key latch, the console and the program end. A backend links them and
 // implements the hooks below plus ClockSeconds and SleepMilliseconds.
 //
-// A threaded backend (gfx/platform_sdl.cpp, gfx/platform_headless.cpp) also
-// links gfx/presenter.cpp: the Presenter thread opens the window, then calls
+// A threaded backend (gfx/platform/sdl/window.cpp, gfx/platform/headless/window.cpp) also
+// links gfx/platform/presenter.cpp: the Presenter thread opens the window, then calls
 // the hooks in its loop; all but BackendOpenWindow, BackendCloseWindow,
 // BackendPresentRows and BackendShowFrame run with the screen lock held.
 // BackendPresentRows is handed the Presenter's own copy of the changed part
 // of the page, after the lock is given back.
 //
 // A backend whose window lives on the game's thread (no Presenter) leaves
-// gfx/presenter.cpp out and supplies OpenScreen and CloseScreen itself: open
+// gfx/platform/presenter.cpp out and supplies OpenScreen and CloseScreen itself: open
 // with PrepareScreenPage, then SetScreenOpen(true); present from the game's
 // thread with ScreenPresentNow and refresh the keys with ScreenRefreshKeysNow;
 // close with SetScreenOpen(false). Its own BackendPresentRows is then called
 // from the game's thread and the other hooks are its own business.
 //
-// A backend without /proc/self/exe also leaves gfx/program_path.cpp out and
+// A backend without /proc/self/exe also leaves gfx/platform/posix/program_path.cpp out and
 // supplies ProgramDirectory and ProgramName. No backend type appears here.
 #pragma once
 
@@ -59,31 +59,39 @@ bool BackendWindowActive();
 // Fills states[scancode] with 1 for every set-1 scancode whose key is down.
 void BackendReadKeys(uint8_t states[128]);
 
-// The SDL backend's watch on its X11 connection (gfx/display_watch_x11.cpp):
+// The SDL backend's watch on its X11 connection (gfx/platform/sdl/display_watch_x11.cpp):
 // once the window library has connected, a lost X server ends the program
 // with one line on standard error naming the cause, and exit status 1.
 void WatchX11Display(const std::string& caption);
 
-// The SDL backend's look at the X server (gfx/window_manager_x11.cpp): true
+// The SDL backend's look at the X server (gfx/platform/sdl/window_manager_x11.cpp): true
 // when a window manager runs there to answer a full-screen request, or when
 // the server cannot be asked.
 bool X11WindowManagerRuns();
 
 // ---------------------------------------------------------------------------
-// The page and lock (gfx/screen.cpp).
-
-// Checks OpenScreen's arguments (positive size within the page, 32 bits, at
-// least one page, not open yet), fills the page black, marks every row
-// changed, and resets the key latch and the console cursor. False when the
-// arguments are refused or the screen is open.
-bool PrepareScreenPage(int width, int height, int bits, int pages);
-
-// Makes ScreenIsOpen and ScreenPixels answer as open (true) or closed.
-void SetScreenOpen(bool open);
+// The screen lock (gfx/platform/screen_lock.cpp), beneath the page, the key
+// latch and the console.
 
 // The Presenter's side of the lock: taken ahead of the program's next try.
 void TakeScreenLockForPresenter();
 void ReleaseScreenLockForPresenter();
+
+// Releases the lock the program's thread holds, taken by LockScreen or by
+// BeginScreenOperation, and forgets that the program holds it.
+void ReleaseProgramScreenLock();
+
+// ---------------------------------------------------------------------------
+// The page (gfx/platform/screen.cpp).
+
+// Checks OpenScreen's arguments (positive size within the page, 32 bits, at
+// least one page, not open yet), fills the page black and marks every row
+// changed. False when the arguments are refused or the screen is open.
+// OpenScreen then resets the key latch and the console cursor itself.
+bool PrepareScreenPage(int width, int height, int bits, int pages);
+
+// Makes ScreenIsOpen and ScreenPixels answer as open (true) or closed.
+void SetScreenOpen(bool open);
 
 // Rows first to last of the picture the window is given; none when first > last.
 struct ShownRows {
@@ -106,7 +114,7 @@ void PresentShownRows(ShownRows rows);
 void ScreenPresentNow();
 
 // ---------------------------------------------------------------------------
-// The key latch (gfx/key_latch.cpp).
+// The key latch (gfx/platform/key_latch.cpp).
 
 // Clears every key state, tap, key press and close request. Lock held, or
 // before the screen opens.
@@ -134,13 +142,13 @@ void ScreenCloseRequestedNow();
 void ScreenFocusLostNow();
 
 // ---------------------------------------------------------------------------
-// The console (gfx/console.cpp).
+// The console (gfx/platform/console.cpp).
 
-// Puts PrintLine's text cursor back at the top-left; called by PrepareScreenPage.
+// Puts PrintLine's text cursor back at the top-left; called by OpenScreen.
 void ConsoleReset();
 
 // ---------------------------------------------------------------------------
-// The program's path (gfx/program_path.cpp, or the backend).
+// The program's path (gfx/platform/posix/program_path.cpp, or the backend).
 
 // The window's caption: the program's file name without directory and last
 // extension ("isoblocks" when the system cannot say).

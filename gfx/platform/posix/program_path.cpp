@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "gfx/backend.h"
-#include "gfx/platform.h"
+#include "gfx/platform/backend.h"
+#include "gfx/platform/platform.h"
 
 std::string ReadLinkTarget(const char* link, size_t bufferSize) {
     std::string buffer(bufferSize, '\0');

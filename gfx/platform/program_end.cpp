@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "gfx/platform.h"
+#include "gfx/platform/platform.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // to it about every 10 ms, refreshes the key states and services the window,
 // until the screen is closed. OpenScreen and CloseScreen start and stop it. Backends
 // whose window lives on the game's thread leave this file out and supply
-// OpenScreen and CloseScreen themselves (gfx/backend.h).
+// OpenScreen and CloseScreen themselves (gfx/platform/backend.h).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -11,8 +11,8 @@
 #include <mutex>
 #include <thread>
 
-#include "gfx/backend.h"
-#include "gfx/platform.h"
+#include "gfx/platform/backend.h"
+#include "gfx/platform/platform.h"
 
 namespace {
 
@@ -44,6 +44,8 @@ void PresenterLoop() {
 
 int OpenScreen(int width, int height, int bits, int pages, bool /*windowed*/) {
     if (!PrepareScreenPage(width, height, bits, pages)) return 1;
+    ResetKeyLatch();
+    ConsoleReset();
 
     // The window is made on the Presenter thread, which owns it from then on.
     std::mutex startMutex;

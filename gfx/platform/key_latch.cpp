@@ -1,11 +1,11 @@
 // The key latch: the key states the game reads, the taps between two
 // refreshes of them, the key-pressed flag of WaitForKey, the close request
 // and the loss of the window's focus. The window's events come in through the Screen* calls of
-// gfx/backend.h; everything here is guarded by the screen lock.
+// gfx/platform/backend.h; everything here is guarded by the screen lock.
 #include <algorithm>
 
-#include "gfx/backend.h"
-#include "gfx/platform.h"
+#include "gfx/platform/backend.h"
+#include "gfx/platform/platform.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "gfx/audio.h"
-#include "gfx/headless_audio.h"
+#include "gfx/platform/audio.h"
+#include "gfx/platform/headless/headless_audio.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "gfx/backend.h"
-#include "gfx/headless.h"
-#include "gfx/platform.h"
+#include "gfx/platform/backend.h"
+#include "gfx/platform/headless/headless.h"
+#include "gfx/platform/platform.h"
 
 namespace {
 
