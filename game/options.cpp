@@ -37,10 +37,20 @@ void DescribeOptions(CLI::App& app, ProgramOptions* options) {
     fullScreen->excludes(window);
     app.add_flag_callback(
         "--mute", [options] { options->mute = -1; }, "start with the sound effects off");
-    app.add_option("--fps-limit", options->fpsLimit,
-                   "frames per second at most; the loop sleeps between frames")
-        ->check(CLI::Range(1, MaxFramesPerSecond))
-        ->type_name("N");
+    CLI::Option* fpsLimit =
+        app.add_option("--fps-limit", options->fpsLimit,
+                       "frames per second at most, the loop sleeping between frames; 0: as "
+                       "fast as it can (the default); kept for the next runs")
+            ->check(CLI::Range(0, MaxFramesPerSecond))
+            ->type_name("N");
+    app.add_flag_callback(
+           "--vsync",
+           [options] {
+               options->vsync = -1;
+               options->fpsLimit = 0;
+           },
+           "frames at the display's refresh rate; kept for the next runs")
+        ->excludes(fpsLimit);
     CLI::Option* record =
         app.add_option("--record", options->recordPath, "record the game into FILE")
             ->type_name("FILE");

@@ -41,13 +41,17 @@ bool ParseBoolean(const char* value, bool* result) {
     return false;
 }
 
-bool ParseSide(const char* value, int* result) {
+bool ParseWhole(const char* value, int low, int high, int* result) {
     char* end = nullptr;
     if (*value < '0' || *value > '9') return false;  // no sign, no blank
     const long number = std::strtol(value, &end, 10);
-    if (*end != '\0' || number < MinWindowSide || number > MaxWindowSide) return false;
+    if (*end != '\0' || number < low || number > high) return false;
     *result = int(number);
     return true;
+}
+
+bool ParseSide(const char* value, int* result) {
+    return ParseWhole(value, MinWindowSide, MaxWindowSide, result);
 }
 
 struct ParseState {
@@ -72,6 +76,11 @@ int TakeValue(void* user, const char* section, const char* name, const char* val
         good = ParseSide(value, &settings.window.width);
     } else if (where == "window.height") {
         good = ParseSide(value, &settings.window.height);
+    } else if (where == "video.fps_limit") {
+        good = ParseWhole(value, 0, MaxFramesPerSecond, &settings.fpsLimit);
+    } else if (where == "video.vsync") {
+        good = ParseBoolean(value, &flag);
+        if (good) settings.vsync = flag ? -1 : 0;
     }
     if (!good && state.problem.empty())
         state.problem = "bad value for " + where + ": \"" + value + "\"";
@@ -83,7 +92,8 @@ void Report(const std::string& line) {
 }
 
 GameSettings CurrentState() {
-    return GameSettings{SoundMuted != 0 ? -1 : 0, CurrentWindowShape()};
+    // The pacing changes only at start-up (StartSettings).
+    return GameSettings{SoundMuted != 0 ? -1 : 0, CurrentWindowShape(), Kept.fpsLimit, Kept.vsync};
 }
 
 // Takes into Kept what the player changed since LastSeen; true when anything did.
@@ -141,7 +151,9 @@ std::string FormatSettings(const GameSettings& settings) {
          << "[sound]\nmute = " << (settings.mute != 0 ? "true" : "false") << "\n"
          << "[window]\nfullscreen = " << (settings.window.fullScreen ? "true" : "false") << "\n"
          << "width = " << settings.window.width << "\n"
-         << "height = " << settings.window.height << "\n";
+         << "height = " << settings.window.height << "\n"
+         << "[video]\nfps_limit = " << settings.fpsLimit << "\n"
+         << "vsync = " << (settings.vsync != 0 ? "true" : "false") << "\n";
     return text.str();
 }
 
@@ -198,7 +210,14 @@ void StartSettings() {
     std::string error;
     if (!KeptPath.empty() && !LoadSettings(KeptPath, &Kept, &error)) Report(error);
     if (KeptPath.empty()) Kept = DefaultSettings;
+    const bool pacingGiven = Options.fpsLimit != PacingFromSettings;
     StartWithSettings(Kept);
+    // The pacing the command line gave is kept for the next runs.
+    if (pacingGiven && (Options.fpsLimit != Kept.fpsLimit || Options.vsync != Kept.vsync)) {
+        Kept.fpsLimit = Options.fpsLimit;
+        Kept.vsync = Options.vsync;
+        if (!KeptPath.empty()) WriteKept();
+    }
     LastSeen = CurrentState();
     LastLookTime = ClockSeconds();
     if (!KeptPath.empty()) AddExitHandler(SaveSettingsAtExit);

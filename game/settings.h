@@ -1,5 +1,5 @@
-// game/settings.h — the settings kept between runs: mute, full screen and the
-// window's size.
+// game/settings.h — the settings kept between runs: mute, full screen, the
+// window's size and the loop's pacing.
 //
 // They live in $XDG_CONFIG_HOME/isoblocks/settings.ini (when that variable
 // names an absolute folder), else in ~/.config/isoblocks/settings.ini; with
@@ -15,11 +15,16 @@
 //   fullscreen = false
 //   width = 640          the windowed client size in screen pixels, 100..16384
 //   height = 480
+//   [video]
+//   fps_limit = 0        frames per second at most, 0..1000; 0: unpaced
+//   vsync = false        frames at the display's refresh rate (fps_limit is 0 then)
 //
 // Booleans are true/false (also yes/no, on/off, 1/0); unknown keys and
 // sections are left alone, for files of later versions. The command line
 // (game/options.h) wins over the file for this run only: a setting the
-// player did not change is written back as the file had it.
+// player did not change is written back as the file had it. The pacing is
+// the exception: the game has no key for it, so --fps-limit and --vsync are
+// the player's way to change it and are kept.
 //
 // Failure rule: a missing file means the defaults, silently; a file that
 // cannot be read or holds anything else means the defaults and one line on
@@ -38,9 +43,11 @@
 struct GameSettings {
     int32_t mute;        // -1: the sound effects start muted
     WindowShape window;  // windowed size and full screen
+    int32_t fpsLimit;    // frames per second the loop keeps to; 0: unpaced
+    int32_t vsync;       // -1: paced by the display's refresh rate
 };
 
-constexpr GameSettings DefaultSettings{0, DefaultWindowShape};
+constexpr GameSettings DefaultSettings{0, DefaultWindowShape, 0, 0};
 constexpr int MinWindowSide = 100;    // the smallest width or height the file may give
 constexpr int MaxWindowSide = 16384;  // the largest
 
@@ -69,7 +76,8 @@ bool SaveSettings(const std::string& path, const GameSettings& settings, std::st
 void StartSettings();
 
 // Starts the window and the sound with `kept` as the command line amends it
-// (its --fullscreen/--window and --mute win for this run). Used by both
+// (its --fullscreen/--window and --mute win for this run), and sets the
+// pacing in Options from `kept` unless the command line gave one. Used by both
 // StartSettings, the one that keeps a file and the page's that keeps none.
 void StartWithSettings(const GameSettings& kept);
 

@@ -38,6 +38,16 @@ bool BackendOpenWindow(int width, int height, const std::string& caption);
 // Presenter thread, after its loop: destroys the window.
 void BackendCloseWindow();
 
+// Presenter thread, lock released, while PresentingEachFrame: waits until a
+// window event is pending or BackendFrameReady was called since the last
+// wait, at most `milliseconds`.
+void BackendWaitForEvents(int milliseconds);
+
+// Any thread, while PresentingEachFrame, after the page changed and the lock
+// was given back (the game's UnlockScreen, a drawing outside the program's
+// lock): ends the Presenter's BackendWaitForEvents at once.
+void BackendFrameReady();
+
 // Copies rows firstRow..lastRow (inclusive) of page, a copy of the ScreenPage
 // as it was presented, into the window's picture. Showing it may wait for
 // BackendShowFrame.
@@ -69,6 +79,12 @@ void WatchX11Display(const std::string& caption);
 // the server cannot be asked.
 bool X11WindowManagerRuns();
 
+// The SDL backend's other look at the X server
+// (gfx/platform/sdl/direct_rendering_x11.cpp): true when the server offers GL
+// a way to a graphics processor (DRI3, DRI2 or the proprietary driver's), or
+// cannot be asked.
+bool X11OffersDirectRendering();
+
 // ---------------------------------------------------------------------------
 // The screen lock (gfx/platform/screen_lock.cpp), beneath the page, the key
 // latch and the console.
@@ -92,6 +108,10 @@ bool PrepareScreenPage(int width, int height, int bits, int pages);
 
 // Makes ScreenIsOpen and ScreenPixels answer as open (true) or closed.
 void SetScreenOpen(bool open);
+
+// What PresentEachFrame set: the Presenter shows each frame when it is
+// drawn instead of about every 10 ms.
+bool PresentingEachFrame();
 
 // Rows first to last of the picture the window is given; none when first > last.
 struct ShownRows {

@@ -45,7 +45,8 @@ TEST(Options, NoArgumentsPlayWithTheDefaults) {
     EXPECT_EQ(parsed.options.seed, NoSeed);
     EXPECT_EQ(parsed.options.window, WindowFromSettings);
     EXPECT_EQ(parsed.options.mute, 0);
-    EXPECT_EQ(parsed.options.fpsLimit, 0);
+    EXPECT_EQ(parsed.options.fpsLimit, PacingFromSettings);
+    EXPECT_EQ(parsed.options.vsync, 0);
     EXPECT_TRUE(parsed.options.recordPath.empty());
     EXPECT_TRUE(parsed.options.replayPath.empty());
 }
@@ -60,6 +61,10 @@ TEST(Options, EachOptionSetsItsField) {
     EXPECT_EQ(parsed.options.fpsLimit, 120);
     EXPECT_EQ(parsed.options.recordPath, "game.txt");
     EXPECT_EQ(Parse({"--window"}).options.window, WindowWindowed);
+    EXPECT_EQ(Parse({"--fps-limit", "0"}).options.fpsLimit, 0);  // back to unpaced
+    const Parsed vsync = Parse({"--vsync"});
+    EXPECT_EQ(vsync.options.vsync, -1);
+    EXPECT_EQ(vsync.options.fpsLimit, 0);
     EXPECT_EQ(Parse({"--seed", "0"}).options.seed, 0);
     // --replay needs a file that is there.
     const Parsed replay = Parse({"--replay", ISOBLOCKS_SOURCE_DIR "/CMakeLists.txt"});
@@ -89,8 +94,9 @@ TEST(Options, FaultsEndWithTwoAndTheUsageOnStandardError) {
         {"--seed", "-1"},
         {"--seed", "4294967296"},
         {"--seed", "12x"},
-        {"--fps-limit", "0"},
+        {"--fps-limit", "-1"},
         {"--fps-limit", "1001"},
+        {"--vsync", "--fps-limit", "60"},
         {"--fps-limit", "fast"},
         {"--fullscreen", "--window"},
         {"--record", "a.txt", "--replay", ISOBLOCKS_SOURCE_DIR "/CMakeLists.txt"},

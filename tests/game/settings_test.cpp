@@ -20,13 +20,15 @@ TEST(Settings, ReadsEveryKeyAndKeepsTheRest) {
     ASSERT_TRUE(
         ParseSettings("; comment\n[sound]\nmute = yes\n[window]\nwidth = 1000\n"
                       "height=700 ; inline comment\nfullscreen = on\n[later]\nkey = 5\n"
-                      "[window]\nshader = crt\n",
+                      "[window]\nshader = crt\n[video]\nfps_limit = 144\nvsync = true\n",
                       &settings, &error))
         << error;
     EXPECT_EQ(settings.mute, -1);
     EXPECT_TRUE(settings.window.fullScreen);
     EXPECT_EQ(settings.window.width, 1000);
     EXPECT_EQ(settings.window.height, 700);
+    EXPECT_EQ(settings.fpsLimit, 144);
+    EXPECT_EQ(settings.vsync, -1);
 
     GameSettings partial = DefaultSettings;
     ASSERT_TRUE(ParseSettings("[sound]\nmute = false\n", &partial, &error));
@@ -48,6 +50,9 @@ TEST(Settings, RefusesWithTheLine) {
         {"[window]\nheight = 480px\n", "line 2: bad value for window.height"},
         {"[window]\nwidth = 99999999999999999999\n", "line 2: bad value for window.width"},
         {"[window]\nfullscreen =\n", "line 2: bad value for window.fullscreen"},
+        {"[video]\nfps_limit = 1001\n", "line 2: bad value for video.fps_limit"},
+        {"[video]\nfps_limit = -1\n", "line 2: bad value for video.fps_limit"},
+        {"[video]\nvsync = 60\n", "line 2: bad value for video.vsync"},
     };
     for (const auto& test : cases) {
         GameSettings settings = DefaultSettings;
@@ -76,7 +81,7 @@ protected:
 };
 
 TEST_F(SettingsFile, WrittenSettingsReadBackAndNoTemporaryIsLeft) {
-    GameSettings settings{-1, {1280, 960, true}};
+    GameSettings settings{-1, {1280, 960, true}, 75, -1};
     std::string error;
     ASSERT_TRUE(SaveSettings(path, settings, &error)) << error;  // makes the folder
     GameSettings read{};
@@ -85,6 +90,8 @@ TEST_F(SettingsFile, WrittenSettingsReadBackAndNoTemporaryIsLeft) {
     EXPECT_EQ(read.window.width, 1280);
     EXPECT_EQ(read.window.height, 960);
     EXPECT_TRUE(read.window.fullScreen);
+    EXPECT_EQ(read.fpsLimit, 75);
+    EXPECT_EQ(read.vsync, -1);
     settings.mute = 0;
     ASSERT_TRUE(SaveSettings(path, settings, &error)) << error;  // over the old one
     ASSERT_TRUE(LoadSettings(path, &read, &error));
@@ -98,7 +105,7 @@ TEST_F(SettingsFile, WrittenSettingsReadBackAndNoTemporaryIsLeft) {
 }
 
 TEST_F(SettingsFile, MissingIsDefaultsSilentlyAndBadIsDefaultsWithAReason) {
-    GameSettings read{-1, {1, 1, true}};
+    GameSettings read{-1, {1, 1, true}, 1, -1};
     std::string error;
     EXPECT_TRUE(LoadSettings(path, &read, &error));
     EXPECT_EQ(read.mute, 0);
