@@ -55,9 +55,9 @@ void PlayAgain();
 void RunFrame(const FrameHooks& hooks = {});
 // Runs frames until QuitRequested is non-zero, then sets LoopFinished. A close
 // request of the window sets QuitRequested after the frame it arrived in.
-// Paced (--fps-limit, --vsync, a replay), each frame waits for its slot after
-// its drawing (game/pacing.h); between
-// frames a change of mute, full screen or window size is kept (game/settings.h).
+// Paced (--fps-limit, --vsync, a replay), each frame waits for its slot
+// between its drawing and its keys (game/pacing.h); between frames a change
+// of mute, full screen or window size is kept (game/settings.h).
 void RunMainLoop(const FrameHooks& hooks = {});
 // Waits for a key unless the main loop ended normally; also the first exit handler.
 void FinishProgram();

@@ -43,9 +43,9 @@ void BackendCloseWindow();
 // wait, at most `milliseconds`.
 void BackendWaitForEvents(int milliseconds);
 
-// Any thread, while PresentingEachFrame, after the page changed and the lock
-// was given back (the game's UnlockScreen, a drawing outside the program's
-// lock): ends the Presenter's BackendWaitForEvents at once.
+// Any thread, while PresentingEachFrame, after the program let go of the
+// screen lock (the end of a frame's drawing) or a drawing outside the
+// program's lock was made: ends the Presenter's BackendWaitForEvents at once.
 void BackendFrameReady();
 
 // Copies rows firstRow..lastRow (inclusive) of page, a copy of the ScreenPage
@@ -94,8 +94,13 @@ void TakeScreenLockForPresenter();
 void ReleaseScreenLockForPresenter();
 
 // Releases the lock the program's thread holds, taken by LockScreen or by
-// BeginScreenOperation, and forgets that the program holds it.
+// BeginScreenOperation, and forgets that the program holds it; while
+// PresentingEachFrame, then wakes the Presenter (BackendFrameReady).
 void ReleaseProgramScreenLock();
+
+// What PresentEachFrame set: the Presenter shows each frame when it is
+// drawn instead of about every 10 ms.
+bool PresentingEachFrame();
 
 // ---------------------------------------------------------------------------
 // The page (gfx/platform/screen.cpp).
@@ -108,10 +113,6 @@ bool PrepareScreenPage(int width, int height, int bits, int pages);
 
 // Makes ScreenIsOpen and ScreenPixels answer as open (true) or closed.
 void SetScreenOpen(bool open);
-
-// What PresentEachFrame set: the Presenter shows each frame when it is
-// drawn instead of about every 10 ms.
-bool PresentingEachFrame();
 
 // Rows first to last of the picture the window is given; none when first > last.
 struct ShownRows {

@@ -188,10 +188,7 @@ bool BackendOpenWindow(int width, int height, const std::string& caption) {
                               StartShape.width, StartShape.height,
                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     std::string reason = Window ? "" : SDL_GetError();
-    if (Window && !OpenPicture(Window, width, height, &reason)) {
-        BackendCloseWindow();
-        Window = nullptr;
-    }
+    if (Window && !OpenPicture(Window, width, height, &reason)) BackendCloseWindow();
     if (!Window)
         return ReportNoWindow(caption, "the window system refused it (" + reason + ")",
                               "check the graphics setup of this session");
