@@ -13,9 +13,10 @@
 // its threads is counted and its presents are timed from the damage the
 // server reports; the resident memory is read at the end.
 //
-// The floor, measured in the same run: bench_latency_echo, a window that
-// presents a new picture at each P straight from its event wait, timed the
-// same way for each way of presenting.
+// The floor, measured in the same run: the game's own frame time (every
+// stored scene replayed headless in this process, each RunFrame timed), and
+// bench_latency_echo, a window that presents a new picture at each P straight
+// from its event wait, timed the same way for each way of presenting.
 //
 //   bench_latency [--presses N] [--runs N] [--only PATH] [--game FILE]
 //
@@ -42,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/latency/frame_time.h"
 #include "bench/latency/x_probe.h"
 
 namespace {
@@ -268,12 +270,24 @@ void MeasurePlay(pid_t pid, unsigned long window, Row* row) {
         shares.emplace_back(percent, time.name);
     }
     std::sort(shares.rbegin(), shares.rend());
+    // Each thread that used a noticeable share; the rest (a GL driver's many
+    // idle workers) summed up.
     char text[64];
-    for (size_t i = 0; i < shares.size() && i < 3 && shares[i].first >= 0.5; ++i) {
-        std::snprintf(text, sizeof text, "%s%s %.0f", i ? ", " : "", shares[i].second.c_str(),
+    double rest = 0;
+    int others = 0;
+    for (size_t i = 0; i < shares.size(); ++i) {
+        if (i >= 6 || shares[i].first < 0.5) {
+            rest += shares[i].first;
+            ++others;
+            continue;
+        }
+        std::snprintf(text, sizeof text, "%s%s %.1f", i ? ", " : "", shares[i].second.c_str(),
                       shares[i].first);
         row->threads += text;
     }
+    std::snprintf(text, sizeof text, "%s%d others %.1f", row->threads.empty() ? "" : ", ", others,
+                  rest);
+    if (others > 0) row->threads += text;
     row->cpuPercent = total;
     if (presents.size() >= 2) {
         row->presentsPerSecond = double(presents.size() - 1) / (presents.back() - presents.front());
@@ -390,11 +404,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
+    double frameMedian = 0, frameP99 = 0;
+    if (!MeasureFrameTime(&frameMedian, &frameP99)) return 1;
     if (!StartXServer()) return 1;
     std::mt19937 random(31);
     for (int run = 1; run <= runs; ++run) {
         std::printf("run %d of %d: %s, key P to first changed frame, %d presses a mode\n", run,
                     runs, game.c_str(), presses);
+        std::printf("floor: the game's frame (RunFrame, headless) median %.1f us, p99 %.1f us\n",
+                    frameMedian, frameP99);
         std::printf("%-9s %-16s %7s %6s %6s %6s %6s %8s %7s %7s  %s\n", "path", "mode", "seen",
                     "min", "median", "p95", "cpu%", "present/s", "sd ms", "rss MiB",
                     "busiest threads (cpu%)");
