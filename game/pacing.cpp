@@ -8,17 +8,19 @@
 double NextFrameSlot;
 
 double FrameSlotSeconds() {
-    // A replay in the window keeps the pace it was played at.
+    // A replay in the window keeps the pace it was played at; a recorded game
+    // keeps a pace, so that its file stays small (a line a frame).
     if (KeySourceMode == KeysPlayback) return PlaybackFrameSeconds();
     if (Options.vsync != 0) {
         const int rate = DisplayRefreshRate();
         return 1.0 / (rate > 0 ? rate : FallbackRefreshRate);
     }
-    return Options.fpsLimit > 0 ? 1.0 / Options.fpsLimit : 0.0;
+    if (Options.fpsLimit > 0) return 1.0 / Options.fpsLimit;
+    return KeySourceMode == KeysRecording ? 1.0 / RecordingFramesPerSecond : 0.0;
 }
 
 bool LoopIsPaced() {
-    return KeySourceMode == KeysPlayback || Options.vsync != 0 || Options.fpsLimit > 0;
+    return KeySourceMode != KeysLive || Options.vsync != 0 || Options.fpsLimit > 0;
 }
 
 void WaitForFrameSlot() {

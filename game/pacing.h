@@ -1,7 +1,10 @@
 // game/pacing.h — the optional frame pacing of --fps-limit and --vsync.
 //
 // Without them the loop runs unpaced, as fast as the rendering allows, and
-// the Presenter copies the page about every 10 ms. Paced, the loop sleeps
+// the Presenter copies the page about every 10 ms, unless a game is being
+// recorded: then it keeps to RecordingFramesPerSecond, so that an hour of
+// play is a few megabytes (every rule scales by FrameDelta, so the game is
+// the same at any pace). Paced, the loop sleeps
 // in each frame until that frame's slot is over, so a game that draws a
 // frame in a fraction of a slot uses that fraction of a core. The slots
 // follow each other from a running deadline: a short sleep in one frame is
@@ -22,13 +25,16 @@
 // (clock, sleep, the display's refresh rate).
 #pragma once
 
+constexpr int RecordingFramesPerSecond = 120;  // the pace of a recorded game without a limit
+
 extern double NextFrameSlot;  // ClockSeconds at which the next frame may start; 0 before the first
 
 // Frames per second --vsync keeps to where the display does not say its refresh rate.
 constexpr int FallbackRefreshRate = 60;
 
 // Seconds of each frame's slot: 1 / Options.fpsLimit, one refresh of the
-// display for --vsync, a replay's recorded frame lengths; 0 when unpaced.
+// display for --vsync, a replay's recorded frame lengths, a recording's
+// pace; 0 when unpaced.
 double FrameSlotSeconds();
 
 // True when the loop paces itself (FrameSlotSeconds can be more than 0):
