@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "game/options.h"
 #include "game/settings.h"
 #include "game/sounds.h"
 #include "gfx/platform/headless/headless.h"
@@ -330,6 +331,35 @@ TEST_F(SettingsFile, TheGameWritesADragOnceItsSizeSettles) {
     SaveSettingsAtExit();
     EXPECT_NE(Text().find("width = 1000\nheight = 700"), std::string::npos) << Text();
     SoundMuted = 0;
+    if (savedConfig)
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+}
+
+// The pacing is the one setting the command line keeps: without --fps-limit
+// or --vsync the file's pacing is the game's; with one, it goes into the file
+// and the file's other lines stay.
+TEST_F(SettingsFile, TheCommandLinesPacingIsKept) {
+    const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string config = savedConfig ? savedConfig : "";
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    const ProgramOptions savedOptions = Options;
+    fs::create_directories(folder / "isoblocks");
+    std::ofstream(path) << "# mine\n[video]\nfps_limit = 30\n";
+    Options.fpsLimit = PacingFromSettings;
+    StartSettings();
+    EXPECT_EQ(Options.fpsLimit, 30);
+    EXPECT_EQ(Options.vsync, 0);
+    EXPECT_EQ(Text(), "# mine\n[video]\nfps_limit = 30\n") << "nothing to write";
+
+    Options.fpsLimit = 0;  // as --vsync leaves them
+    Options.vsync = -1;
+    StartSettings();
+    EXPECT_EQ(Options.fpsLimit, 0);
+    EXPECT_EQ(Options.vsync, -1);
+    EXPECT_EQ(Text(), "# mine\n[video]\nfps_limit = 0\nvsync = true\n");
+    Options = savedOptions;
     if (savedConfig)
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     else
