@@ -5,12 +5,6 @@
 source "$(dirname "$0")/lib.sh"
 SETTINGS="$XDG_CONFIG_HOME/isoblocks/settings.ini"
 
-quit_game() {
-  xdotool keydown Escape
-  wait_for_exit 5 || fail "Esc did not end the game ($1)"
-  xdotool keyup Escape 2>/dev/null || true
-  [ "$GAME_STATUS" -eq 0 ] || fail "exit code $GAME_STATUS ($1): $(cat "$WORK/game.log")"
-}
 # expect_settings TEXT...: each "key = value" is a line of the file.
 expect_settings() {
   local line

@@ -20,8 +20,7 @@ check_pictures() {
   expect_size 1280 960
   shot "$1-2x"
   compare "$WORK/$1-2x.png" "$WORK/headless-2x.png" 2 0 0
-  xdotool key Escape
-  wait_for_exit 3 || fail "Esc did not end the game ($1)"
+  quit_game "$1"
 }
 
 start_game
