@@ -14,6 +14,7 @@
 
 #include "game/key_snapshot.h"
 #include "game/options.h"
+#include "game/preferences.h"
 #include "game/sounds.h"
 
 namespace fs = std::filesystem;
@@ -28,7 +29,9 @@ GameSettings LastSeen;      // the game's own state at the last look
 double LastLookTime;        // ClockSeconds of that look
 bool ReportedWriteFailure;  // the line about a failed write was printed
 
-bool ParseBoolean(const char* value, bool* result) {
+}  // namespace
+
+bool ParseSettingBoolean(const char* value, bool* result) {
     static const char* const words[][2] = {
         {"true", "false"}, {"yes", "no"}, {"on", "off"}, {"1", "0"}};
     for (const auto& pair : words) {
@@ -40,6 +43,8 @@ bool ParseBoolean(const char* value, bool* result) {
     }
     return false;
 }
+
+namespace {
 
 bool ParseSide(const char* value, int* result) {
     char* end = nullptr;
@@ -63,10 +68,10 @@ int TakeValue(void* user, const char* section, const char* name, const char* val
     bool flag = false;
     bool good = true;
     if (where == "sound.mute") {
-        good = ParseBoolean(value, &flag);
+        good = ParseSettingBoolean(value, &flag);
         if (good) settings.mute = flag ? -1 : 0;
     } else if (where == "window.fullscreen") {
-        good = ParseBoolean(value, &flag);
+        good = ParseSettingBoolean(value, &flag);
         if (good) settings.window.fullScreen = flag;
     } else if (where == "window.width") {
         good = ParseSide(value, &settings.window.width);
@@ -199,6 +204,7 @@ void StartSettings() {
     if (!KeptPath.empty() && !LoadSettings(KeptPath, &Kept, &error)) Report(error);
     if (KeptPath.empty()) Kept = DefaultSettings;
     StartWithSettings(Kept);
+    StartPreferences(KeptPath);  // the choices the game reads but never writes
     LastSeen = CurrentState();
     LastLookTime = ClockSeconds();
     if (!KeptPath.empty()) AddExitHandler(SaveSettingsAtExit);

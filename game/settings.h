@@ -16,6 +16,9 @@
 //   width = 640          the windowed client size in screen pixels, 100..16384
 //   height = 480
 //
+// The same file holds the player's choices that the game never writes
+// (colour symbols, volume, keys and buttons: game/preferences.h).
+//
 // Booleans are true/false (also yes/no, on/off, 1/0); unknown keys and
 // sections are left alone, for files of later versions. The command line
 // (game/options.h) wins over the file for this run only: a setting the
@@ -43,6 +46,9 @@ struct GameSettings {
 constexpr GameSettings DefaultSettings{0, DefaultWindowShape};
 constexpr int MinWindowSide = 100;    // the smallest width or height the file may give
 constexpr int MaxWindowSide = 16384;  // the largest
+
+// A boolean of the file: true/false, yes/no, on/off or 1/0; false for anything else.
+bool ParseSettingBoolean(const char* value, bool* result);
 
 // The settings file's path from the environment as described above, or empty.
 std::string SettingsPath();

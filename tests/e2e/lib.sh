@@ -46,10 +46,10 @@ same_as_headless() {
 
 # same A B: the whole 640 x 480 shots $WORK/A.png and $WORK/B.png are alike.
 same() { "$python" "$PICTURE" same "$WORK/$1.png" "$WORK/$2.png" 0 0 640 480 >/dev/null; }
-# Light text pixels in the middle of the window, where the pause line goes
-# (between the board's far corner above and the floor below; dimmed, neither
-# counts as light).
-middle_text() { "$python" "$PICTURE" light "$WORK/$1.png" 262 229 116 20; }
+# Light text pixels at the top of the window, where the pause line goes
+# (centred in the sky between the two panels, where a falling block, dimmed
+# while paused, is never light grey).
+pause_line_text() { "$python" "$PICTURE" light "$WORK/$1.png" 262 12 116 18; }
 
 # compare SHOT EXPECTED SCALE OFFSET_X TOLERANCE: each region, mapped into the
 # window and shrunk by two window pixels on every side (smooth scaling mixes in
@@ -78,7 +78,7 @@ expect_running() {
 }
 
 # expect_paused WHAT: after a short wait the picture stands still for a second
-# (shots paused_a and paused_b) with the pause line in its middle, compared
+# (shots paused_a and paused_b) with the pause line at its top, compared
 # with running_b. Sets PAUSED_TEXT to the light pixels counted there.
 expect_paused() {
   local before
@@ -87,10 +87,10 @@ expect_paused() {
   sleep 1
   shot paused_b
   same paused_a paused_b || fail "the picture changed $1"
-  read -r before < <(middle_text running_b)
-  read -r PAUSED_TEXT < <(middle_text paused_b)
+  read -r before < <(pause_line_text running_b)
+  read -r PAUSED_TEXT < <(pause_line_text paused_b)
   [ "$PAUSED_TEXT" -gt $((before + 60)) ] ||
-    fail "no pause line in the middle ($before -> $PAUSED_TEXT light pixels)"
+    fail "no pause line at the top ($before -> $PAUSED_TEXT light pixels)"
 }
 
 # expect_resumed WHAT: after a short wait the game runs again (shots resumed_a
@@ -102,7 +102,7 @@ expect_resumed() {
   sleep 0.5
   shot resumed_b
   same resumed_a resumed_b && fail "the game does not run again $1"
-  read -r resumed < <(middle_text resumed_b)
+  read -r resumed < <(pause_line_text resumed_b)
   [ "$resumed" -lt $((PAUSED_TEXT - 60)) ] || fail "the pause line stayed $1"
 }
 
