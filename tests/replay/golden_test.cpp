@@ -17,6 +17,7 @@
 #include "gfx/image.h"
 #include "gfx/platform/platform.h"
 #include "png/png.h"
+#include "game/recording.h"
 #include "png/png_write.h"
 #include "replay/replay.h"
 
@@ -124,6 +125,25 @@ TEST(GoldenFrames, EverySceneMatchesAfterTheOthersInOneProcess) {
     ASSERT_TRUE(Replayed(ReplayScenes[ReplaySceneCount - 1]));
     EXPECT_EQ(Mismatches(ReplayScenes[ReplaySceneCount - 1]), 0)
         << ReplayScenes[ReplaySceneCount - 1].name << " run twice in one process";
+}
+
+// The window's golden frame (tests/e2e/symbols_test.sh plays the recording
+// with --symbols and compares its window with this picture): the headless run
+// of the same recording gives it too. A frame's length is the time since the
+// frame before, so the window stands on the picture before the recording's
+// last frame, of 4 s: the picture of the recording without that frame.
+TEST(GoldenFrames, RecordedGameWithTheSymbolsMatchesTheWindowsPicture) {
+    Recording recording;
+    std::string error;
+    ASSERT_TRUE(ReadRecording((GoldenFolder / "symbols-recording.txt").string(), &recording, &error))
+        << error;
+    ASSERT_EQ(recording.steps.back().frameMicroseconds, 4'000'000);
+    recording.steps.pop_back();
+    GameDataDirectory = ISOBLOCKS_BINARY_DIR "/data/";
+    RunRecording(recording, true);
+    EXPECT_EQ(Mismatches(ReplayScene{"symbols-recording", 0, 0, 0}), 0);
+    RunRecording(recording, false);
+    EXPECT_GT(Mismatches(ReplayScene{"symbols-recording", 0, 0, 0}), 500) << "the symbols show";
 }
 
 TEST(ReplayPictureFile, WrittenOrNotWrittenWithItsStatus) {
