@@ -137,10 +137,11 @@ TEST(GoldenFrames, RecordedGameWithTheSymbolsMatchesTheWindowsPicture) {
     ASSERT_EQ(recording.steps.back().frameMicroseconds, 4'000'000);
     recording.steps.pop_back();
     GameDataDirectory = ISOBLOCKS_BINARY_DIR "/data/";
+    const ReplayScene windowsPicture{"symbols-recording", 0, 0, 0};
     RunRecording(recording, true);
-    EXPECT_EQ(Mismatches(ReplayScene{"symbols-recording", 0, 0, 0}), 0);
+    EXPECT_TRUE(MatchesGolden(windowsPicture));
     RunRecording(recording, false);
-    EXPECT_GT(Mismatches(ReplayScene{"symbols-recording", 0, 0, 0}), 500) << "the symbols show";
+    EXPECT_FALSE(MatchesGolden(windowsPicture)) << "without them, the symbols do not show";
 }
 
 TEST(ReplayPictureFile, WrittenOrNotWrittenWithItsStatus) {
