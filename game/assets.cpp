@@ -26,10 +26,10 @@ std::string GameDataDirectory;
 
 namespace {
 
-bool SymbolsWanted;                      // ShowColourSymbols's last word
-SpriteFrame PlainCells[ColourCount];     // the blocks' own frames, codes 1..5
-SpriteFrame MarkedCells[ColourCount];    // the same with their symbols
-bool MarkedCellsUsable;                  // every marked frame is there and drawable
+bool SymbolsWanted;                    // ShowColourSymbols's last word
+SpriteFrame PlainCells[ColourCount];   // the blocks' own frames, codes 1..5
+SpriteFrame MarkedCells[ColourCount];  // the same with their symbols
+bool MarkedCellsUsable;                // every marked frame is there and drawable
 
 // Puts the plain or the marked frames into TileSprites[1..5]. The kept
 // layers know their art by its address: they are drawn again from the new
@@ -186,10 +186,6 @@ void ComposeBackground() {
 void ShowColourSymbols(bool on) {
     SymbolsWanted = on;
     if (PlainCells[0].image) PutCellFrames();
-}
-
-bool ColourSymbolsShown() {
-    return SymbolsWanted && MarkedCellsUsable && PlainCells[0].image;
 }
 
 void FreeGameArt() {

@@ -67,8 +67,6 @@ void ComposeBackground();
 // frames are missing or unusable, LoadGameSprites says so in one line and the
 // game plays with the plain ones.
 void ShowColourSymbols(bool on);
-// True while TileSprites holds the marked frames.
-bool ColourSymbolsShown();
 
 // Releases the font, the panels and the composed background, and forgets the
 // sprite frames (the registry owns those). For the exit handlers and tests.

@@ -3,10 +3,10 @@
 // The game plays with no arguments. Options give the random generator a seed
 // (a game that can be played again exactly), choose full screen or a window
 // and muted sound for this run (winning over the kept settings,
-// game/settings.h), colour symbols and the effects' volume (over the
-// preferences, game/preferences.h), pace the loop (--fps-limit: off by default, so the loop
-// runs unpaced), and record a game into a file or play one back
-// (game/recording.h). Parsed with CLI11 before anything else starts.
+// game/settings.h), turn the colour symbols on and set the effects' volume
+// (over the preferences, game/preferences.h), pace the loop (--fps-limit: off
+// by default, so the loop runs unpaced), and record a game into a file or
+// play one back (game/recording.h). Parsed with CLI11 before anything else starts.
 //
 // Failure rule: an unknown option or a bad value prints the reason and the
 // usage on standard error and the program ends with status 2 before any

@@ -69,9 +69,9 @@ struct ReplayScene {
     bool symbols = false;  // as Replay::symbols
 };
 
-// The scenes with golden frames ("symbols" with the colour symbols on); the last, "busy", is the late-game board
-// the frame benchmark aims at (most cells settled, several blocks in the air,
-// a burst of sparks).
+// The scenes with golden frames ("symbols" with the colour symbols on); the last, "busy", is the
+// late-game board the frame benchmark aims at (most cells settled, several blocks in the air, a
+// burst of sparks).
 constexpr int ReplaySceneCount = 7;
 extern const ReplayScene ReplayScenes[ReplaySceneCount];
 

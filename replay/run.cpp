@@ -79,7 +79,8 @@ void OpenRun(double seed, const Recording* playback, bool symbols) {
     GameOverPicture.clear();
     UseLiveKeys();
     ResetGameState();
-    SoundMuted = 0;  // the player's, kept across games, but shown on screen: each run starts unmuted
+    SoundMuted =
+        0;  // the player's, kept across games, but shown on screen: each run starts unmuted
     SeedRandom(seed);
     if (playback) StartPlayback(*playback);
     NewGame();

@@ -8,8 +8,8 @@
 
 #include "game/key_snapshot.h"
 #include "game/preferences.h"
-#include "game/sounds.h"
 #include "game/render.h"
+#include "game/sounds.h"
 #include "gfx/platform/headless/headless.h"
 #include "screen_fixture.h"
 #include "session_fixture.h"

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "game/assets.h"
+#include "game/recording.h"
 #include "gfx/image.h"
 #include "gfx/platform/platform.h"
 #include "png/png.h"
-#include "game/recording.h"
 #include "png/png_write.h"
 #include "replay/replay.h"
 #include "support/image_pixels.h"
@@ -132,7 +132,8 @@ TEST(GoldenFrames, EverySceneMatchesAfterTheOthersInOneProcess) {
 TEST(GoldenFrames, RecordedGameWithTheSymbolsMatchesTheWindowsPicture) {
     Recording recording;
     std::string error;
-    ASSERT_TRUE(ReadRecording((GoldenFolder / "symbols-recording.txt").string(), &recording, &error))
+    ASSERT_TRUE(
+        ReadRecording((GoldenFolder / "symbols-recording.txt").string(), &recording, &error))
         << error;
     ASSERT_EQ(recording.steps.back().frameMicroseconds, 4'000'000);
     recording.steps.pop_back();

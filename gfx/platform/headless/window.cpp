@@ -29,7 +29,7 @@ std::vector<double> RefreshTimes;       // steady-clock seconds; guarded by the 
 std::atomic<void (*)()> PresenterTask;  // run once by the Presenter's next refresh
 constexpr size_t RefreshTimesKept = 4096;
 WindowShape Shape = DefaultWindowShape;  // no real window: the shape is kept as given
-std::atomic<bool> PadConnected{false};    // SetHeadlessGamepad
+std::atomic<bool> PadConnected{false};   // SetHeadlessGamepad
 
 // The keys and buttons this backend names, for the key table: the game's
 // defaults under the SDL backend's names, so what the game shows of its
@@ -40,18 +40,33 @@ struct NamedControl {
     int scancode;
 };
 constexpr NamedControl NamedKeys[] = {
-    {"Left", KeyLeft},     {"Keypad 4", KeyLeft}, {"Right", KeyRight},   {"Keypad 6", KeyRight},
-    {"Up", KeyUp},         {"Keypad 8", KeyUp},   {"Down", KeyDown},     {"Keypad 2", KeyDown},
-    {"Left Alt", KeyAlt},  {"Right Alt", KeyAlt}, {"Space", KeySpace},   {"P", KeyP},
-    {"M", KeyM},           {"Escape", KeyEscape}, {"Return", KeyEnter},  {"Keypad Enter", KeyEnter},
-    {"F11", KeyFullScreen}, {"X", 0},             {"Z", 0},              {"Tab", 0},
+    {"Left", KeyLeft},
+    {"Keypad 4", KeyLeft},
+    {"Right", KeyRight},
+    {"Keypad 6", KeyRight},
+    {"Up", KeyUp},
+    {"Keypad 8", KeyUp},
+    {"Down", KeyDown},
+    {"Keypad 2", KeyDown},
+    {"Left Alt", KeyAlt},
+    {"Right Alt", KeyAlt},
+    {"Space", KeySpace},
+    {"P", KeyP},
+    {"M", KeyM},
+    {"Escape", KeyEscape},
+    {"Return", KeyEnter},
+    {"Keypad Enter", KeyEnter},
+    {"F11", KeyFullScreen},
+    {"X", 0},
+    {"Z", 0},
+    {"Tab", 0},
 };
 // In the order of SDL's button numbers, so a test that drives the SDL
 // backend's gamepad part beside this window finds the same ids.
 constexpr NamedControl NamedButtons[] = {
-    {"a", KeyAlt},     {"b", KeySpace},   {"x", KeySpace},      {"y", 0},
-    {"back", KeyEscape}, {"guide", 0},    {"start", KeyP},      {"leftstick", 0},
-    {"rightstick", 0}, {"leftshoulder", 0}, {"rightshoulder", 0}, {"dpup", KeyUp},
+    {"a", KeyAlt},       {"b", KeySpace},     {"x", KeySpace},       {"y", 0},
+    {"back", KeyEscape}, {"guide", 0},        {"start", KeyP},       {"leftstick", 0},
+    {"rightstick", 0},   {"leftshoulder", 0}, {"rightshoulder", 0},  {"dpup", KeyUp},
     {"dpdown", KeyDown}, {"dpleft", KeyLeft}, {"dpright", KeyRight},
 };
 
@@ -62,7 +77,8 @@ int NamedControlCount(const NamedControl (&)[N]) {
 
 // The named controls of a device and their number.
 const NamedControl* NamedControls(ControlDevice device, int* count) {
-    *count = device == ControlButtons ? NamedControlCount(NamedButtons) : NamedControlCount(NamedKeys);
+    *count =
+        device == ControlButtons ? NamedControlCount(NamedButtons) : NamedControlCount(NamedKeys);
     return device == ControlButtons ? NamedButtons : NamedKeys;
 }
 

@@ -79,8 +79,10 @@ void CloseGamepad(SDL_JoystickID instance) {
 bool FullScreenAsked;  // a button bound to full screen went down since the last look
 
 void KeyWentDown(int scancode) {
-    if (scancode == KeyFullScreen) FullScreenAsked = true;  // the window's, not the game's
-    if (scancode == KeyFullScreen) return;
+    if (scancode == KeyFullScreen) {
+        FullScreenAsked = true;  // the window's control, not a key of the game
+        return;
+    }
     if (scancode == 0) return;
     ScreenKeyWentDown(scancode);
     ScreenKeyPressed();

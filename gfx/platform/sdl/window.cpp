@@ -50,14 +50,22 @@ std::atomic<bool> ShownFullScreen{false};
 // (either key of a pair counts), and F11 for full screen. The player may bind
 // others (gfx/platform/key_bindings.cpp); the table there is what counts.
 constexpr ControlDefault DefaultKeys[] = {
-    {SDL_SCANCODE_LEFT, KeyLeft},     {SDL_SCANCODE_KP_4, KeyLeft},
-    {SDL_SCANCODE_RIGHT, KeyRight},   {SDL_SCANCODE_KP_6, KeyRight},
-    {SDL_SCANCODE_UP, KeyUp},         {SDL_SCANCODE_KP_8, KeyUp},
-    {SDL_SCANCODE_DOWN, KeyDown},     {SDL_SCANCODE_KP_2, KeyDown},
-    {SDL_SCANCODE_LALT, KeyAlt},      {SDL_SCANCODE_RALT, KeyAlt},
-    {SDL_SCANCODE_SPACE, KeySpace},   {SDL_SCANCODE_P, KeyP},
-    {SDL_SCANCODE_M, KeyM},           {SDL_SCANCODE_ESCAPE, KeyEscape},
-    {SDL_SCANCODE_RETURN, KeyEnter},  {SDL_SCANCODE_KP_ENTER, KeyEnter},
+    {SDL_SCANCODE_LEFT, KeyLeft},
+    {SDL_SCANCODE_KP_4, KeyLeft},
+    {SDL_SCANCODE_RIGHT, KeyRight},
+    {SDL_SCANCODE_KP_6, KeyRight},
+    {SDL_SCANCODE_UP, KeyUp},
+    {SDL_SCANCODE_KP_8, KeyUp},
+    {SDL_SCANCODE_DOWN, KeyDown},
+    {SDL_SCANCODE_KP_2, KeyDown},
+    {SDL_SCANCODE_LALT, KeyAlt},
+    {SDL_SCANCODE_RALT, KeyAlt},
+    {SDL_SCANCODE_SPACE, KeySpace},
+    {SDL_SCANCODE_P, KeyP},
+    {SDL_SCANCODE_M, KeyM},
+    {SDL_SCANCODE_ESCAPE, KeyEscape},
+    {SDL_SCANCODE_RETURN, KeyEnter},
+    {SDL_SCANCODE_KP_ENTER, KeyEnter},
     {SDL_SCANCODE_F11, KeyFullScreen},
 };
 static_assert(SDL_NUM_SCANCODES <= MaxControlIds, "every SDL scancode has an id");
@@ -316,8 +324,8 @@ void BackendReadKeys(uint8_t states[128]) {
     for (int key = 0; key < count && key < MaxControlIds; ++key) {
         if (keyboard[key]) states[BoundScancode(ControlKeys, key)] = 1;
     }
-    states[0] = 0;  // what an unbound key landed on
-    ReadGamepadKeys(states);  // a pad's buttons count beside the keyboard's keys
+    states[0] = states[KeyFullScreen] = 0;  // unbound keys, and the window's own control
+    ReadGamepadKeys(states);                // a pad's buttons count beside the keyboard's keys
 }
 
 void SetStartWindowShape(WindowShape shape) {

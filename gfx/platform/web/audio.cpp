@@ -30,14 +30,8 @@ int VolumePercent = 100;  // SetSoundVolume's last word
 EM_JS(int, WebAudioOpen, (int voices), {
     const Context = globalThis.AudioContext || globalThis.webkitAudioContext;
     if (!Context) return 0;
-    const audio = {
-        context : null,
-        files : [],
-        buffers : [],
-        playing : 0,
-        voices : voices,
-        volume : 1
-    };
+    const audio =
+        {context : null, files : [], buffers : [], playing : 0, voices : voices, volume : 1};
     // Makes the context and hands it the kept files to decode; on failure the
     // game goes on without sound.
     audio.make = function() {
