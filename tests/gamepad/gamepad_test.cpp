@@ -164,10 +164,9 @@ TEST_F(GamepadTest, ButtonsBoundByNameAreTheGameKeys) {
     }
     ASSERT_TRUE(BindControls(ControlButtons, requests).empty());
     EXPECT_TRUE(AnyGamepadOpen());
-    for (const auto& [button, keys] :
-         {std::pair{SDL_CONTROLLER_BUTTON_Y, std::set<int>{KeySpace}},
-          std::pair{SDL_CONTROLLER_BUTTON_B, std::set<int>{}},
-          std::pair{SDL_CONTROLLER_BUTTON_A, std::set<int>{KeyAlt}}}) {
+    for (const auto& [button, keys] : {std::pair{SDL_CONTROLLER_BUTTON_Y, std::set<int>{KeySpace}},
+                                       std::pair{SDL_CONTROLLER_BUTTON_B, std::set<int>{}},
+                                       std::pair{SDL_CONTROLLER_BUTTON_A, std::set<int>{KeyAlt}}}) {
         Button(button, true);
         EXPECT_EQ(KeysHeld(), keys) << SDL_GameControllerGetStringForButton(button);
         Button(button, false);
