@@ -47,10 +47,20 @@ same_as_headless() {
 
 # same A B: the whole 640 x 480 shots $WORK/A.png and $WORK/B.png are alike.
 same() { "$python" "$PICTURE" same "$WORK/$1.png" "$WORK/$2.png" 0 0 640 480 >/dev/null; }
-# Light text pixels at the top of the window, where the pause line goes
-# (centred in the sky between the two panels, where a falling block, dimmed
+# Light text pixels in the middle of the window's top, where the pause line
+# goes (in the sky between the two panels, where a falling block, dimmed
 # while paused, is never light grey).
-pause_line_text() { "$python" "$PICTURE" light "$WORK/$1.png" 262 12 116 18; }
+middle_text() { "$python" "$PICTURE" light "$WORK/$1.png" 262 12 116 18; }
+
+# same_but_frame_rate A B: the 640 x 480 pictures A and B are alike everywhere
+# but on the frame-rate line at (10, 400), which counts real frames.
+same_but_frame_rate() {
+  local region
+  for region in "0 0 640 395" "0 418 640 62" "200 395 440 23"; do
+    # shellcheck disable=SC2086
+    "$python" "$PICTURE" same "$1" "$2" $region >/dev/null || return 1
+  done
+}
 
 # compare SHOT EXPECTED SCALE OFFSET_X TOLERANCE: each region, mapped into the
 # window and shrunk by two window pixels on every side (smooth scaling mixes in
@@ -88,8 +98,8 @@ expect_paused() {
   sleep 1
   shot paused_b
   same paused_a paused_b || fail "the picture changed $1"
-  read -r before < <(pause_line_text running_b)
-  read -r PAUSED_TEXT < <(pause_line_text paused_b)
+  read -r before < <(middle_text running_b)
+  read -r PAUSED_TEXT < <(middle_text paused_b)
   [ "$PAUSED_TEXT" -gt $((before + 60)) ] ||
     fail "no pause line at the top ($before -> $PAUSED_TEXT light pixels)"
 }
@@ -103,7 +113,7 @@ expect_resumed() {
   sleep 0.5
   shot resumed_b
   same resumed_a resumed_b && fail "the game does not run again $1"
-  read -r resumed < <(pause_line_text resumed_b)
+  read -r resumed < <(middle_text resumed_b)
   [ "$resumed" -lt $((PAUSED_TEXT - 60)) ] || fail "the pause line stayed $1"
 }
 

@@ -6,14 +6,6 @@
 source "$(dirname "$0")/lib.sh"
 GOLDEN="$(dirname "$0")/../golden"
 RECORDING="$GOLDEN/symbols-recording.txt"
-regions=("0 0 640 395" "0 418 640 62" "200 395 440 23")
-same_picture() {
-  local region
-  for region in "${regions[@]}"; do
-    # shellcheck disable=SC2086
-    "$python" "$PICTURE" same "$1" "$2" $region >/dev/null || return 1
-  done
-}
 
 # expect_golden HOW: the replay started shows the golden frame, then ends by itself.
 expect_golden() {
@@ -21,7 +13,7 @@ expect_golden() {
   for _ in $(seq 400); do
     kill -0 "$GAME_PID" 2>/dev/null || break
     shot replay
-    if same_picture "$GOLDEN/symbols-recording.png" "$WORK/replay.png"; then
+    if same_but_frame_rate "$GOLDEN/symbols-recording.png" "$WORK/replay.png"; then
       matched=yes
       break
     fi
