@@ -41,7 +41,7 @@ void RunWebFrame() {
 // The page's colour symbols switch: before start-up (the page calls it once
 // the program is loaded, with the choice it keeps) or at any time after.
 extern "C" EMSCRIPTEN_KEEPALIVE void SetColourSymbols(int on) {
-    Options.symbols = on != 0 ? -1 : 0;  // what start-up's preferences apply
+    Options.symbols = on != 0 ? -1 : 0;  // what start-up's StartWithSettings applies
     ShowColourSymbols(on != 0);
 }
 

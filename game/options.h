@@ -4,11 +4,12 @@
 // (a game that can be played again exactly), choose full screen or a window
 // and muted sound for this run (winning over the kept settings,
 // game/settings.h), turn the colour symbols on and set the effects' volume
-// (over the preferences, game/preferences.h), pace the loop (--fps-limit: off
+// (over the settings too), pace the loop (--fps-limit: off
 // by default, so the loop runs unpaced), and record a game into a file or
 // play one back (game/recording.h). Parsed with CLI11 before anything else starts.
 //
-// Failure rule: an unknown option or a bad value prints the reason and the
+// Numbers are read as plain decimal (CheckDecimal). Failure rule: an unknown
+// option or a bad value prints the reason and the
 // usage on standard error and the program ends with status 2 before any
 // window opens; --help and --version print to standard output and end with 0.
 //
@@ -31,7 +32,7 @@ struct ProgramOptions {
     WindowChoice window = WindowFromSettings;
     int32_t mute = 0;        // -1: start with the sound effects muted
     int32_t fpsLimit = 0;    // frames per second the loop keeps to; 0: unpaced
-    int32_t symbols = 0;     // -1: colour symbols on (game/preferences.h)
+    int32_t symbols = 0;     // -1: colour symbols on (ShowColourSymbols, game/assets.h)
     int32_t volume = -1;     // 0..100: the effects' volume; -1: as the settings say
     std::string recordPath;  // --record: the recording to write, or empty
     std::string replayPath;  // --replay: the recording to play back, or empty
@@ -43,6 +44,13 @@ extern ProgramOptions Options;  // set by the entry from the command line
 // false when it must end at once with *exitCode (0 after --help or --version,
 // 2 after a bad command line, its message and the usage already printed).
 bool ParseOptions(int argc, const char* const* argv, ProgramOptions* options, int* exitCode);
+
+// A number given on a command line: plain decimal digits only (no sign, no
+// base prefix, no blank; 010 is ten) in low..high. Returns "" with *text
+// rewritten without leading zeros (so the option parser's own reading, which
+// would take 010 as octal, gets ten), or what is wrong:
+// "\"0x10\" is not a number", "\"4294967296\" is out of range 0..4294967295".
+std::string CheckDecimal(std::string* text, int64_t low, int64_t high);
 
 // The usage printed by --help: the options, then the controls in brief.
 std::string UsageText();

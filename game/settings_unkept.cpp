@@ -3,7 +3,7 @@
 // The game starts with the defaults and whatever the entry set in Options,
 // and nothing is read or written; the settings file's own functions
 // (ParseSettings, LoadSettings, ...) are not part of this build.
-#include "game/preferences.h"
+#include "game/controls.h"
 #include "game/settings.h"
 
 std::string SettingsPath() {
@@ -13,7 +13,7 @@ std::string SettingsPath() {
 void StartSettings() {
     StartWithSettings(DefaultSettings);
     std::vector<std::string> unused;  // the defaults bind every key
-    ApplyPreferences(DefaultPreferences(), &unused);
+    ApplyControlChoices(DefaultControlChoices(), &unused);
 }
 
 void KeepSettingsCurrent() {}

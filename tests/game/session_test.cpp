@@ -6,8 +6,8 @@
 #include <string>
 #include <thread>
 
+#include "game/controls.h"
 #include "game/key_snapshot.h"
-#include "game/preferences.h"
 #include "game/render.h"
 #include "game/sounds.h"
 #include "gfx/platform/headless/headless.h"
@@ -238,7 +238,7 @@ TEST_F(PauseScreenTest, LosingTheFocusGivesThePausedPictureOfP) {
 // The list shows the bindings as they are, the pad's buttons while a pad is
 // connected, and the sound's state, which M while paused changes at once.
 TEST_F(PauseScreenTest, ListsTheControlsAsBoundAndTheSoundsState) {
-    std::vector<ControlRequest> keys = DefaultPreferences().keys;
+    std::vector<ControlRequest> keys = DefaultControlChoices().keys;
     keys[4].named = true;  // turn
     keys[4].names = {"x"};
     keys[6].named = true;  // pause
@@ -258,7 +258,7 @@ TEST_F(PauseScreenTest, ListsTheControlsAsBoundAndTheSoundsState) {
     EXPECT_EQ(GlyphsFrom(NamesX, RowTop(7)), 13) << "M (now muted)";
     ToggleMute();
     SetHeadlessGamepad(false);
-    EXPECT_TRUE(BindControls(ControlKeys, DefaultPreferences().keys).empty());
+    EXPECT_TRUE(BindControls(ControlKeys, DefaultControlChoices().keys).empty());
 }
 
 TEST_F(PauseScreenTest, GameOverMessageTellsBothKeysOnTwoLines) {

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/preferences.h"
+#include "game/controls.h"
 #include "game/session_fixture.h"
 #include "gfx/platform/backend.h"
 #include "gfx/platform/sdl/gamepad.h"
@@ -156,7 +156,7 @@ TEST_F(GamepadTest, ButtonsAndStickDirectionsAreTheGameKeys) {
 // Buttons bound by name ([gamepad] in the settings): Y drops, B no longer
 // does, and the stick still moves; a pad counts as connected.
 TEST_F(GamepadTest, ButtonsBoundByNameAreTheGameKeys) {
-    std::vector<ControlRequest> requests = DefaultPreferences().buttons;
+    std::vector<ControlRequest> requests = DefaultControlChoices().buttons;
     for (ControlRequest& request : requests) {
         if (request.scancode != KeySpace) continue;
         request.named = true;
@@ -174,7 +174,7 @@ TEST_F(GamepadTest, ButtonsBoundByNameAreTheGameKeys) {
     Axis(SDL_CONTROLLER_AXIS_LEFTX, -30000);
     EXPECT_EQ(KeysHeld(), std::set<int>{KeyLeft});
     Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
-    EXPECT_TRUE(BindControls(ControlButtons, DefaultPreferences().buttons).empty());
+    EXPECT_TRUE(BindControls(ControlButtons, DefaultControlChoices().buttons).empty());
     // The SDL backend's names are SDL's, without regard to case.
     EXPECT_EQ(GamepadButtonId("Y"), int(SDL_CONTROLLER_BUTTON_Y));
     EXPECT_EQ(GamepadButtonId("dpup"), int(SDL_CONTROLLER_BUTTON_DPAD_UP));

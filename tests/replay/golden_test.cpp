@@ -7,9 +7,11 @@
 // committed ones (look at them first).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -130,13 +132,14 @@ TEST(GoldenFrames, EverySceneMatchesAfterTheOthersInOneProcess) {
 // frame before, so the window stands on the picture before the recording's
 // last frame, of 4 s: the picture of the recording without that frame.
 TEST(GoldenFrames, RecordedGameWithTheSymbolsMatchesTheWindowsPicture) {
+    std::ifstream file(GoldenFolder / "symbols-recording.txt", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string lastFrame = "\nf 4000000\nend\n";
+    ASSERT_EQ(text.substr(text.size() - std::min(text.size(), lastFrame.size())), lastFrame);
+    text.replace(text.size() - lastFrame.size(), lastFrame.size(), "\nend\n");
     Recording recording;
     std::string error;
-    ASSERT_TRUE(
-        ReadRecording((GoldenFolder / "symbols-recording.txt").string(), &recording, &error))
-        << error;
-    ASSERT_EQ(recording.steps.back().frameMicroseconds, 4'000'000);
-    recording.steps.pop_back();
+    ASSERT_TRUE(ParseRecording(text, &recording, &error)) << error;
     GameDataDirectory = ISOBLOCKS_BINARY_DIR "/data/";
     const ReplayScene windowsPicture{"symbols-recording", 0, 0, 0};
     RunRecording(recording, true);

@@ -155,11 +155,7 @@ void SetHeadlessGamepad(bool connected) {
 }
 
 void SetStartWindowShape(WindowShape shape) {
-    if (shape.width <= 0 || shape.height <= 0) {
-        shape.width = DefaultWindowShape.width;
-        shape.height = DefaultWindowShape.height;
-    }
-    Shape = shape;
+    Shape = StartWindowShapeOf(shape);
 }
 
 WindowShape CurrentWindowShape() {

@@ -1,15 +1,13 @@
-// The player's choices in the settings file: colour symbols, volume, and keys
-// and buttons bound by name, on the headless backend (which names its keys as
-// the SDL backend does). Each bad value costs one line and that value alone;
-// every action keeps at least one key.
+// The keys and buttons the player binds by name in the settings file, on the
+// headless backend (which names its keys as the SDL backend does). Each bad
+// line costs one line and that binding alone; every action keeps a key.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "game/preferences.h"
+#include "game/controls.h"
 #include "gfx/platform/backend.h"
-#include "gfx/platform/headless/headless_audio.h"
 
 namespace {
 
@@ -20,51 +18,25 @@ std::string Names(ControlDevice device, int scancode) {
     return joined;
 }
 
-class PreferencesTest : public testing::Test {
+class ControlsTest : public testing::Test {
 protected:
     void TearDown() override {
         std::vector<std::string> problems;
-        ApplyPreferences(DefaultPreferences(), &problems);
+        ApplyControlChoices(DefaultControlChoices(), &problems);
         EXPECT_TRUE(problems.empty());
     }
-    // Parses and applies the text; the problems of both.
+    // Parses and binds the text; the problems of both.
     static std::vector<std::string> Apply(const std::string& text) {
         std::vector<std::string> problems;
-        ApplyPreferences(ParsePreferences(text, &problems), &problems);
+        ApplyControlChoices(ParseControlChoices(text, &problems), &problems);
         return problems;
     }
 };
 
-TEST_F(PreferencesTest, SymbolsAndVolumeStandAlone) {
-    struct Case {
-        const char* text;
-        bool symbols;
-        int volume;
-        size_t lines;
-    } cases[] = {
-        {"", false, 100, 0},
-        {"[display]\nsymbols = yes\n[sound]\nvolume = 35\n", true, 35, 0},
-        {"[sound]\nvolume = 0\nmute = false\n", false, 0, 0},
-        {"[sound]\nvolume = 010\n", false, 10, 0},  // decimal, never octal
-        {"[sound]\nvolume = 101\n[display]\nsymbols = on\n", true, 100, 1},
-        {"[sound]\nvolume = -5\n", false, 100, 1},
-        {"[sound]\nvolume = 0x10\n", false, 100, 1},
-        {"[display]\nsymbols = maybe\n[sound]\nvolume = 7\n", false, 7, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        std::vector<std::string> problems;
-        const Preferences read = ParsePreferences(c.text, &problems);
-        EXPECT_EQ(read.symbols, c.symbols);
-        EXPECT_EQ(read.volume, c.volume);
-        EXPECT_EQ(problems.size(), c.lines);
-    }
-    EXPECT_TRUE(Apply("[sound]\nvolume = 42\n").empty());
-    EXPECT_EQ(HeadlessSoundVolume(), 42);
-}
-
-TEST_F(PreferencesTest, KeysMoveAndTheOldKeyNoLongerActs) {
-    EXPECT_TRUE(Apply("[keys]\nturn = X\nplay again = Tab, Return\n[gamepad]\ndrop = y\n").empty());
+TEST_F(ControlsTest, KeysMoveAndTheOldKeyNoLongerActs) {
+    EXPECT_TRUE(Apply("[sound]\nmute = true\n[keys]\nturn = X\nplay again = Tab, Return\n"
+                      "[gamepad]\ndrop = y\n")
+                    .empty());
     EXPECT_EQ(Names(ControlKeys, KeyAlt), "X");
     EXPECT_EQ(Names(ControlKeys, KeyEnter), "Tab,Return");
     EXPECT_EQ(BoundScancode(ControlKeys, BackendControlId(ControlKeys, "Left Alt")), 0);
@@ -75,9 +47,9 @@ TEST_F(PreferencesTest, KeysMoveAndTheOldKeyNoLongerActs) {
 }
 
 // Each bad binding: one line naming it, and the action keeps a key.
-TEST_F(PreferencesTest, ABadBindingCostsOneLineAndNeverTheLastKey) {
+TEST_F(ControlsTest, ABadBindingCostsOneLineAndNeverTheLastKey) {
     struct Case {
-        const char* text;
+        std::string text;
         int scancode;       // the action looked at
         const char* names;  // what it is bound to afterwards
         const char* line;   // a piece of the first line
@@ -87,8 +59,11 @@ TEST_F(PreferencesTest, ABadBindingCostsOneLineAndNeverTheLastKey) {
         {"[keys]\nturn =\n", KeyAlt, "Left Alt,Right Alt", "turn has no key left"},
         {"[keys]\nturn = x, Bogus\n", KeyAlt, "X", "for turn"},
         {"[keys]\nleft = X\nright = X, Z\n", KeyRight, "Z", "\"X\" is bound to left already"},
-        {"[keys]\nhop = X\n", KeyAlt, "Left Alt,Right Alt", "keys.hop: no such action"},
+        {"[keys]\nhop = X\n", KeyAlt, "Left Alt,Right Alt", "keys.\"hop\": no such action"},
         {"[gamepad]\nquit = nothing\n", KeyEscape, "back", "no button is called"},
+        {"[keys]\nturn = \x1b[2J, X\n", KeyAlt, "X", "keys.turn: \"\\x1b[2J\" is no name"},
+        {"[keys]\nturn = " + std::string(60, 'A') + "\n", KeyAlt, "Left Alt,Right Alt",
+         "\"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\"... is no name", 2},
         // Quit's only key taken: quit gets it back, and turn, left with none, its own.
         {"[keys]\nturn = Escape\n", KeyEscape, "Escape",
          "quit has no key left; quit keeps its default, taking key \"Escape\" from turn", 2},
@@ -98,14 +73,14 @@ TEST_F(PreferencesTest, ABadBindingCostsOneLineAndNeverTheLastKey) {
         const std::vector<std::string> problems = Apply(c.text);
         ASSERT_EQ(problems.size(), c.lines) << testing::PrintToString(problems);
         EXPECT_NE(problems[0].find(c.line), std::string::npos) << problems[0];
-        const ControlDevice device =
-            std::string(c.text).find("[gamepad]") == 0 ? ControlButtons : ControlKeys;
+        const ControlDevice device = c.text.find("[gamepad]") == 0 ? ControlButtons : ControlKeys;
         EXPECT_EQ(Names(device, c.scancode), c.names);
         for (const GameAction& action : GameActions) {
-            if (action.scancode == KeyFullScreen && device == ControlButtons) continue;
+            // No button mutes, plays again or goes full screen unless bound.
             if (device == ControlButtons &&
-                (action.scancode == KeyM || action.scancode == KeyEnter))
-                continue;  // no button mutes or plays again unless bound
+                (action.scancode == KeyFullScreen || action.scancode == KeyM ||
+                 action.scancode == KeyEnter))
+                continue;
             EXPECT_FALSE(BoundControlNames(device, action.scancode).empty()) << action.name;
         }
     }
