@@ -63,7 +63,7 @@ void DescribeOptions(CLI::App& app, ProgramOptions* options) {
         "--symbols", [options] { options->symbols = -1; },
         "mark each colour's cells with a symbol of their own");
     app.add_option("--volume", options->volume, "loudness of the sound effects, 0..100")
-        ->check(CLI::Range(0, MaxVolume))
+        ->transform(Decimal(0, MaxVolume))
         ->type_name("N");
     CLI::Option* record =
         app.add_option("--record", options->recordPath, "record the game into FILE")

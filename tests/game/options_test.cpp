@@ -61,6 +61,10 @@ TEST(Options, EachOptionSetsItsField) {
     EXPECT_EQ(parsed.options.recordPath, "game.txt");
     EXPECT_EQ(Parse({"--window"}).options.window, WindowWindowed);
     EXPECT_EQ(Parse({"--seed", "0"}).options.seed, 0);
+    EXPECT_EQ(Parse({"--symbols"}).options.symbols, -1);
+    EXPECT_EQ(Parse({}).options.volume, -1) << "no --volume: the settings decide";
+    EXPECT_EQ(Parse({"--volume", "0"}).options.volume, 0);
+    EXPECT_EQ(Parse({"--volume", "100"}).options.volume, 100);
     // --replay needs a file that is there.
     const Parsed replay = Parse({"--replay", ISOBLOCKS_SOURCE_DIR "/CMakeLists.txt"});
     EXPECT_TRUE(replay.play);
@@ -74,6 +78,7 @@ TEST(Options, NumbersArePlainDecimal) {
     EXPECT_EQ(Parse({"--seed", "08"}).options.seed, 8);
     EXPECT_EQ(Parse({"--seed", "0004294967295"}).options.seed, 4294967295);
     EXPECT_EQ(Parse({"--fps-limit", "0100"}).options.fpsLimit, 100);
+    EXPECT_EQ(Parse({"--volume", "010"}).options.volume, 10);
     const struct {
         const char* option;
         const char* value;
@@ -88,6 +93,9 @@ TEST(Options, NumbersArePlainDecimal) {
         {"--seed", "-1", "--seed: \"-1\" is out of range 0..4294967295"},
         {"--fps-limit", "0", "--fps-limit: \"0\" is out of range 1..1000"},
         {"--fps-limit", "0x10", "--fps-limit: \"0x10\" is not a number"},
+        {"--volume", "101", "--volume: \"101\" is out of range 0..100"},
+        {"--volume", "-1", "--volume: \"-1\" is out of range 0..100"},
+        {"--volume", "loud", "--volume: \"loud\" is not a number"},
     };
     for (const auto& test : refused) {
         testing::internal::CaptureStderr();
