@@ -111,7 +111,7 @@ bool MeasureScene(const ReplayScene& scene, int passes, bool plain = false) {
         return false;
     }
     if (plain) replay.symbols = false;
-    const std::string name = std::string(scene.name) + (plain ? " plain" : "");
+    const std::string name = std::string(scene.name) + (plain ? "-plain" : "");
     RenderSamples.clear();
     FrameSamples.clear();
     std::vector<double> copySamples;
