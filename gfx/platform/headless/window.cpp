@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -70,16 +71,14 @@ constexpr NamedControl NamedButtons[] = {
     {"dpdown", KeyDown}, {"dpleft", KeyLeft}, {"dpright", KeyRight},
 };
 
-template <size_t N>
-int NamedControlCount(const NamedControl (&)[N]) {
-    return int(N);
-}
-
 // The named controls of a device and their number.
 const NamedControl* NamedControls(ControlDevice device, int* count) {
-    *count =
-        device == ControlButtons ? NamedControlCount(NamedButtons) : NamedControlCount(NamedKeys);
-    return device == ControlButtons ? NamedButtons : NamedKeys;
+    if (device == ControlButtons) {
+        *count = int(std::size(NamedButtons));
+        return NamedButtons;
+    }
+    *count = int(std::size(NamedKeys));
+    return NamedKeys;
 }
 
 }  // namespace
