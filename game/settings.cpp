@@ -16,6 +16,7 @@
 #include <system_error>
 #include <utility>
 
+#include "game/controls.h"
 #include "game/key_snapshot.h"
 #include "game/options.h"
 #include "game/sounds.h"
@@ -382,6 +383,7 @@ void StartSettings() {
         wanted.vsync = Options.vsync;
         Keep(wanted);
     }
+    StartControls(KeptPath);  // the keys and buttons the player bound, read on their own
     LastSeen = CurrentState();
     LastLookTime = ClockSeconds();
     if (!KeptPath.empty()) AddExitHandler(SaveSettingsAtExit);

@@ -17,6 +17,17 @@
 //   fps_limit = 0        frames per second at most, 0..1000; 0: unpaced
 //   vsync = false        frames at the display's refresh rate (fps_limit is 0 then)
 //
+// and two the game reads but never changes, set by the player for the
+// colour symbols (game/assets.h) and the effects' loudness:
+//
+//   [display]
+//   symbols = false
+//   [sound]
+//   volume = 100         0..100; 0 is silent, not muted
+//
+// The same file holds the keys and buttons the player binds ([keys] and
+// [gamepad], game/controls.h), which have a reader of their own.
+//
 // Booleans are true/false (also yes/no, on/off, 1/0). Each value is read on
 // its own (SettingValues, one row a value): a value the reader cannot take
 // gives one line naming it and its default, and only that value takes the
@@ -51,6 +62,7 @@
 #include <string>
 #include <vector>
 
+#include "game/options.h"
 #include "gfx/platform/platform.h"
 
 // Each field starts at its default.
@@ -59,6 +71,8 @@ struct GameSettings {
     WindowShape window = DefaultWindowShape;  // windowed size and full screen
     int32_t fpsLimit = 0;                     // frames per second the loop keeps to; 0: unpaced
     int32_t vsync = 0;                        // -1: paced by the display's refresh rate
+    bool symbols = false;                     // the cells carry their colour symbols
+    int32_t volume = MaxVolume;               // the effects' loudness, 0..MaxVolume
 };
 
 constexpr GameSettings DefaultSettings{};
@@ -119,9 +133,10 @@ bool SaveSettings(const std::string& path, const GameSettings& from, const GameS
 // pacing the command line gave is written into the file.
 void StartSettings();
 
-// Starts the window and the sound with `kept` as the command line amends it
-// (its --fullscreen/--window and --mute win for this run), and sets the
-// pacing in Options from `kept` unless the command line gave one. Used by both
+// Starts the window, the sound and the colour symbols with `kept` as the
+// command line amends it (its --fullscreen/--window, --mute, --volume and
+// --symbols win for this run), and sets the pacing in Options from `kept`
+// unless the command line gave one. Used by both
 // StartSettings, the one that keeps a file and the page's that keeps none.
 void StartWithSettings(const GameSettings& kept);
 
