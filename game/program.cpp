@@ -26,7 +26,12 @@ int32_t LoopFinished;
 int32_t PlayAgainRequested;
 double CosTable[360];
 double SinTable[360];
-void (*FrameRenderer)() = RenderFrame;
+
+namespace {
+
+constexpr int HeldReplayPollMs = 10;  // between two looks at P while a replay is held
+
+}  // namespace
 
 void RegisterExitHandlers() {
     // Run most recent first: FinishProgram, then the score names, then the
@@ -93,30 +98,37 @@ void PlayAgain() {
     NewGame();
 }
 
-void RunFrame() {
+void RunFrame(const FrameHooks& hooks) {
     BeginKeyStep();  // the one look at the keys of this step (a recorded game's)
     if (GamePaused != 0) {
         RunPausedStep();
         return;
     }
-    UpdateBlocks();
+    UpdateBlocks(hooks.gameOverShown);
     ClearLines();
     RampSpeeds();
     UpdateScoreTable();
     UpdateParticles();
-    // RenderFrame (FrameRenderer) measures FrameDelta first; HandleInput below
-    // already uses the new value.
-    FrameRenderer();
+    // RenderFrame measures FrameDelta first; HandleInput below already uses
+    // the new value.
+    if (hooks.renderFrame)
+        hooks.renderFrame();
+    else
+        RenderFrame();
     HandleInput();
     HandleSessionKeys();
     if (PlayAgainRequested != 0) PlayAgain();  // forgets a loss of the focus at the message too
     PauseOnFocusLoss();
 }
 
-void RunMainLoop() {
+void RunMainLoop(const FrameHooks& hooks) {
     do {
-        RunFrame();
-        WaitForFrameSlot();
+        if (ReplayHeld()) {
+            SleepMilliseconds(HeldReplayPollMs);
+        } else {
+            RunFrame(hooks);
+            WaitForFrameSlot();
+        }
         KeepSettingsCurrent();
         // The window's close button ends the game as Esc does, after this frame.
         if (TakeCloseRequest() != 0) QuitRequested = -1;
