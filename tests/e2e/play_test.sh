@@ -93,8 +93,5 @@ for _ in 1 2 3; do
 done
 [ -n "$moved" ] || fail "Right did not move the new game's block (centre $centre_a -> $centre_b)"
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended"
-
-xdotool keydown Escape
-wait_for_exit 3 || fail "Esc did not end the game"
-[ "$GAME_STATUS" -eq 0 ] || fail "exit code $GAME_STATUS, expected 0"
+quit_game "the new game"
 echo "play test passed"
