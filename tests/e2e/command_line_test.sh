@@ -22,7 +22,7 @@ grep -q 'Space' <<<"$OUT" || fail "--help does not give the controls: $OUT"
 
 run --version
 [ "$STATUS" -eq 0 ] || fail "--version: exit $STATUS"
-echo "$OUT" | grep -Eqx 'isoblocks [0-9]+\.[0-9]+(\.[0-9]+)?' || fail "--version printed: $OUT"
+grep -Eqx 'isoblocks [0-9]+\.[0-9]+(\.[0-9]+)?' <<<"$OUT" || fail "--version printed: $OUT"
 
 for args in "--bogus" "--seed x" "--fps-limit 0" "--fullscreen --window" "--replay $WORK/none.txt"; do
   # shellcheck disable=SC2086
