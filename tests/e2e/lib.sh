@@ -267,7 +267,7 @@ expect_size() {
   local info=
   for _ in $(seq 60); do
     info=$(xwininfo -id "$WINDOW")
-    if echo "$info" | grep -q "Width: $1\$" && echo "$info" | grep -q "Height: $2\$"; then
+    if grep -q "Width: $1\$" <<<"$info" && grep -q "Height: $2\$" <<<"$info"; then
       sleep 0.3  # the Presenter shows the picture at the new size
       return 0
     fi
