@@ -6,9 +6,14 @@
 // Asyncify and so keep working unchanged. A page has no command line, so
 // Options keep their defaults: no seed, no --fps-limit (the display paces
 // the frames, and the desktop's WaitForFrameSlot is never called here), no
-// recording. It keeps no settings either (game/settings_unkept.cpp).
+// recording. It keeps no settings either (game/settings_unkept.cpp): the
+// page keeps its own few in the browser and hands them over, the colour
+// symbols through SetColourSymbols and the effects' volume as
+// Module.effectsVolume, which the page's sound reads (gfx/platform/web/audio.cpp).
 #include <emscripten.h>
 
+#include "game/assets.h"
+#include "game/options.h"
 #include "game/program.h"
 #include "game/session.h"
 #include "game/settings.h"
@@ -32,6 +37,13 @@ void RunWebFrame() {
 }
 
 }  // namespace
+
+// The page's colour symbols switch: before start-up (the page calls it once
+// the program is loaded, with the choice it keeps) or at any time after.
+extern "C" EMSCRIPTEN_KEEPALIVE void SetColourSymbols(int on) {
+    Options.symbols = on != 0 ? -1 : 0;  // what start-up's StartWithSettings applies
+    ShowColourSymbols(on != 0);
+}
 
 int main() {
     RegisterExitHandlers();

@@ -3,6 +3,7 @@
 // The game starts with the defaults and whatever the entry set in Options,
 // and nothing is read or written; the settings file's own functions
 // (ParseSettings, LoadSettings, ...) are not part of this build.
+#include "game/controls.h"
 #include "game/settings.h"
 
 std::string SettingsPath() {
@@ -11,6 +12,8 @@ std::string SettingsPath() {
 
 void StartSettings() {
     StartWithSettings(DefaultSettings);
+    std::vector<std::string> unused;  // the defaults bind every key
+    ApplyControlChoices(DefaultControlChoices(), &unused);
 }
 
 void KeepSettingsCurrent() {}

@@ -42,6 +42,16 @@ bool BackendOpenWindow(int width, int height, const std::string& caption);
 // Presenter thread, after its loop: destroys the window.
 void BackendCloseWindow();
 
+// Presenter thread, lock released, while PresentingEachFrame: waits until a
+// window event is pending or BackendFrameReady was called since the last
+// wait, at most `milliseconds`.
+void BackendWaitForEvents(int milliseconds);
+
+// Any thread, while PresentingEachFrame, after the program let go of the
+// screen lock (the end of a frame's drawing) or a drawing outside the
+// program's lock was made: ends the Presenter's BackendWaitForEvents at once.
+void BackendFrameReady();
+
 // Copies rows firstRow..lastRow (inclusive) of page, a copy of the ScreenPage
 // as it was presented, into the window's picture. Showing it may wait for
 // BackendShowFrame.
@@ -63,6 +73,23 @@ bool BackendWindowActive();
 // Fills states[scancode] with 1 for every set-1 scancode whose key is down.
 void BackendReadKeys(uint8_t states[128]);
 
+// The backend's keys and buttons (gfx/platform/key_bindings.cpp binds them):
+// each has an id 0..MaxControlIds-1 and a name.
+constexpr int MaxControlIds = 512;
+// The id of a key or button by its name (matched without regard to case), or -1.
+int BackendControlId(ControlDevice device, const std::string& name);
+// The name of a key or button, as the player writes it.
+std::string BackendControlName(ControlDevice device, int id);
+// A default binding: the key or button id and the game key it presses.
+struct ControlDefault {
+    int id;
+    int scancode;
+};
+// The backend's default bindings of the device; sets *count.
+const ControlDefault* BackendDefaultControls(ControlDevice device, int* count);
+// True while a gamepad is open.
+bool BackendGamepadConnected();
+
 // The SDL backend's watch on its X11 connection (gfx/platform/sdl/display_watch_x11.cpp):
 // once the window library has connected, a lost X server ends the program
 // with one line on standard error naming the cause, and exit status 1.
@@ -73,6 +100,12 @@ void WatchX11Display(const std::string& caption);
 // the server cannot be asked.
 bool X11WindowManagerRuns();
 
+// The SDL backend's other look at the X server
+// (gfx/platform/sdl/direct_rendering_x11.cpp): true when the server offers GL
+// a way to a graphics processor (DRI3, DRI2 or the proprietary driver's), or
+// cannot be asked.
+bool X11OffersDirectRendering();
+
 // ---------------------------------------------------------------------------
 // The screen lock (gfx/platform/screen_lock.cpp), beneath the page, the key
 // latch and the console.
@@ -82,8 +115,13 @@ void TakeScreenLockForPresenter();
 void ReleaseScreenLockForPresenter();
 
 // Releases the lock the program's thread holds, taken by LockScreen or by
-// BeginScreenOperation, and forgets that the program holds it.
+// BeginScreenOperation, and forgets that the program holds it; while
+// PresentingEachFrame, then wakes the Presenter (BackendFrameReady).
 void ReleaseProgramScreenLock();
+
+// What PresentEachFrame set: the Presenter shows each frame when it is
+// drawn instead of about every 10 ms.
+bool PresentingEachFrame();
 
 // ---------------------------------------------------------------------------
 // The page (gfx/platform/screen.cpp).
@@ -159,6 +197,13 @@ void ScreenKeyWentDownNow(int scancode);
 void ScreenQueueKeyPressNow();  // sets the key-pressed flag
 void ScreenCloseRequestedNow();
 void ScreenFocusLostNow();
+
+// ---------------------------------------------------------------------------
+// The key table (gfx/platform/key_bindings.cpp).
+
+// The game key the key or button with this id presses, 0 when none. Read by
+// the backend on its event thread; the table is set before the window opens.
+int BoundScancode(ControlDevice device, int id);
 
 // ---------------------------------------------------------------------------
 // The console (gfx/platform/console.cpp).

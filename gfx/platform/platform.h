@@ -36,7 +36,8 @@
 //
 // Threads: the game's thread makes every call below. With a threaded backend
 // the Presenter thread, started by OpenScreen, copies the changed parts of the
-// page to the window about every 10 ms, refreshes the key states while the window is
+// page to the window about every 10 ms (or each frame as it is drawn, see
+// PresentEachFrame), refreshes the key states while the window is
 // active and services the window. Both meet under one screen lock.
 //
 // Keys are PC set-1 scancodes, named below.
@@ -46,6 +47,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "gfx/pixel_area.h"
 
@@ -63,6 +65,9 @@ constexpr int KeyUp = 0x48;
 constexpr int KeyLeft = 0x4B;
 constexpr int KeyRight = 0x4D;
 constexpr int KeyDown = 0x50;
+// F11: full screen and back. A control of the window that the backend acts
+// on itself; bound to keys and buttons like the game's keys.
+constexpr int KeyFullScreen = 0x57;
 
 // Why OpenScreen opened nothing; 0 is success, as callers test it.
 enum ScreenStatus : int {
@@ -186,6 +191,9 @@ double ClockSeconds();
 // Sleeps the calling thread for about `milliseconds`. Each backend provides it,
 // beside its clock.
 void SleepMilliseconds(int milliseconds);
+// The same for `seconds`, to a fraction of a millisecond where the system
+// allows: the frame slots of a paced loop (game/pacing.h).
+void SleepSeconds(double seconds);
 
 // Registers a handler that EndProgram runs, most recently registered first.
 void AddExitHandler(void (*handler)());
@@ -238,6 +246,43 @@ auto UnderScreenLock(Operation operation) {
 }
 
 // ---------------------------------------------------------------------------
+// Key bindings (gfx/platform/key_bindings.cpp): which keys of the keyboard and
+// which buttons of a gamepad press which of the game's keys. The game asks
+// for its scancodes (KeyHeld) whatever is bound to them; the keys and buttons
+// are named as the backend names them (the SDL backend: SDL's key names such
+// as "Left Alt" or "X", and its controller button names such as "a" or
+// "dpup", matched without regard to case). Each backend starts with its
+// defaults bound: the keys and buttons listed in the README.
+
+enum ControlDevice : int { ControlKeys, ControlButtons };
+
+// One of the game's keys as the player asked to bind it.
+struct ControlRequest {
+    std::string action;              // the player's name for it ("turn"), for messages
+    int scancode = 0;                // the game's key it presses (KeyAlt)
+    bool named = false;              // the player gave names; false keeps the defaults
+    std::vector<std::string> names;  // the backend's names of the keys or buttons
+};
+
+// Binds the device's keys or buttons to the game's keys, one request per game
+// key, earlier requests first; a game key without a request keeps its
+// defaults. Called by the game before OpenScreen. The rules, each with one
+// line in the answer: a name the backend does not know is left out; a key
+// already bound to an earlier request stays there; a request left with no
+// key at all gets its default keys back (taken from whichever request
+// had them), so every game key keeps at least one key and the game can
+// always be quit.
+std::vector<std::string> BindControls(ControlDevice device,
+                                      const std::vector<ControlRequest>& requests);
+
+// The backend's names of the keys or buttons bound to a game key now, in
+// the order they were bound; none when nothing is.
+std::vector<std::string> BoundControlNames(ControlDevice device, int scancode);
+
+// True while at least one gamepad is connected.
+bool GamepadConnected();
+
+// ---------------------------------------------------------------------------
 // The window's shape, which the game keeps between runs (game/settings.h).
 
 struct WindowShape {
@@ -265,3 +310,17 @@ void SetStartWindowShape(WindowShape shape);
 // The player changes it on the Presenter thread (F11, resizing); the game's
 // thread reads it here, between frames.
 WindowShape CurrentWindowShape();
+
+// ---------------------------------------------------------------------------
+// Pacing: a loop that sleeps between its frames (game/pacing.h).
+
+// Called by the game before OpenScreen. On: the Presenter shows each frame as
+// soon as the game unlocks the screen and waits on the window's events
+// between frames, so a paced frame is on the screen one present after it was
+// drawn and a key reaches the key states when it comes. Off (the default):
+// the Presenter copies about every 10 ms, however fast the loop runs.
+void PresentEachFrame(bool on);
+
+// Frames per second of the display the window opened on, as the window
+// system reports it; 0 when it does not say. Valid after OpenScreen.
+int DisplayRefreshRate();

@@ -45,7 +45,8 @@ TEST(Options, NoArgumentsPlayWithTheDefaults) {
     EXPECT_EQ(parsed.options.seed, NoSeed);
     EXPECT_EQ(parsed.options.window, WindowFromSettings);
     EXPECT_EQ(parsed.options.mute, 0);
-    EXPECT_EQ(parsed.options.fpsLimit, 0);
+    EXPECT_EQ(parsed.options.fpsLimit, PacingFromSettings);
+    EXPECT_EQ(parsed.options.vsync, 0);
     EXPECT_TRUE(parsed.options.recordPath.empty());
     EXPECT_TRUE(parsed.options.replayPath.empty());
 }
@@ -60,7 +61,15 @@ TEST(Options, EachOptionSetsItsField) {
     EXPECT_EQ(parsed.options.fpsLimit, 120);
     EXPECT_EQ(parsed.options.recordPath, "game.txt");
     EXPECT_EQ(Parse({"--window"}).options.window, WindowWindowed);
+    EXPECT_EQ(Parse({"--fps-limit", "0"}).options.fpsLimit, 0);  // back to unpaced
+    const Parsed vsync = Parse({"--vsync"});
+    EXPECT_EQ(vsync.options.vsync, -1);
+    EXPECT_EQ(vsync.options.fpsLimit, 0);
     EXPECT_EQ(Parse({"--seed", "0"}).options.seed, 0);
+    EXPECT_EQ(Parse({"--symbols"}).options.symbols, -1);
+    EXPECT_EQ(Parse({}).options.volume, -1) << "no --volume: the settings decide";
+    EXPECT_EQ(Parse({"--volume", "0"}).options.volume, 0);
+    EXPECT_EQ(Parse({"--volume", "100"}).options.volume, 100);
     // --replay needs a file that is there.
     const Parsed replay = Parse({"--replay", ISOBLOCKS_SOURCE_DIR "/CMakeLists.txt"});
     EXPECT_TRUE(replay.play);
@@ -74,6 +83,7 @@ TEST(Options, NumbersArePlainDecimal) {
     EXPECT_EQ(Parse({"--seed", "08"}).options.seed, 8);
     EXPECT_EQ(Parse({"--seed", "0004294967295"}).options.seed, 4294967295);
     EXPECT_EQ(Parse({"--fps-limit", "0100"}).options.fpsLimit, 100);
+    EXPECT_EQ(Parse({"--volume", "010"}).options.volume, 10);
     const struct {
         const char* value;
         int64_t low, high;
@@ -121,9 +131,12 @@ TEST(Options, FaultsEndWithTwoAndTheUsageOnStandardError) {
         {"--seed", "4294967296"},
         {"--seed", "12x"},
         {"--seed", "0x10"},
-        {"--fps-limit", "0"},
+        {"--fps-limit", "-1"},
         {"--fps-limit", "1001"},
+        {"--vsync", "--fps-limit", "60"},
         {"--fps-limit", "fast"},
+        {"--volume", "101"},
+        {"--volume", "loud"},
         {"--fullscreen", "--window"},
         {"--record", "a.txt", "--replay", ISOBLOCKS_SOURCE_DIR "/CMakeLists.txt"},
         {"--seed", "3", "--replay", ISOBLOCKS_SOURCE_DIR "/CMakeLists.txt"},

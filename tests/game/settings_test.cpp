@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "game/options.h"
 #include "game/settings.h"
 #include "game/sounds.h"
 #include "gfx/platform/files.h"
@@ -25,13 +26,43 @@ TEST(Settings, ReadsEveryKeyAndKeepsTheRest) {
     const auto problems = ParseSettings(
         "; comment\n[sound]\nmute = yes\n[window]\nwidth = 1000\n"
         "height=700 ; inline comment\nfullscreen = on\n[later]\nkey = 5\n"
-        "[window]\nshader = crt\n",
+        "[window]\nshader = crt\n[video]\nfps_limit = 144\nvsync = true\n",
         &settings);
     EXPECT_TRUE(problems.empty()) << problems[0];
+    EXPECT_EQ(settings.fpsLimit, 144);
+    EXPECT_EQ(settings.vsync, -1);
     EXPECT_EQ(settings.mute, -1);
     EXPECT_TRUE(settings.window.fullScreen);
     EXPECT_EQ(settings.window.width, 1000);
     EXPECT_EQ(settings.window.height, 700);
+}
+
+// The two values the player sets and the game never changes: read like the
+// rest, each on its own, and left as the file has them when M is written.
+TEST(Settings, SymbolsAndVolumeAreReadAndNeverWritten) {
+    GameSettings settings = DefaultSettings;
+    EXPECT_TRUE(
+        ParseSettings("[display]\nsymbols = yes\n[sound]\nvolume = 010\n", &settings).empty());
+    EXPECT_TRUE(settings.symbols);
+    EXPECT_EQ(settings.volume, 10) << "decimal, never octal";
+    settings = DefaultSettings;
+    const auto problems =
+        ParseSettings("[sound]\nvolume = 101\n[display]\nsymbols = on\n", &settings);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("sound.volume"), std::string::npos) << problems[0];
+    EXPECT_EQ(settings.volume, MaxVolume);
+    EXPECT_TRUE(settings.symbols);
+
+    const std::string file =
+        "[sound]\nvolume = 30\nmute = false\n[display]\nsymbols = true\n"
+        "[keys]\nturn = X, Left Alt\n";
+    GameSettings from = DefaultSettings;
+    ASSERT_TRUE(ParseSettings(file, &from).empty());
+    GameSettings to = from;
+    to.mute = -1;
+    EXPECT_EQ(UpdateSettings(file, from, to),
+              "[sound]\nvolume = 30\nmute = true\n[display]\nsymbols = true\n"
+              "[keys]\nturn = X, Left Alt\n");
 }
 
 // Every row of the table: its default is written as a value it reads back,
@@ -76,6 +107,23 @@ TEST(Settings, ABadValueTakesItsDefaultAlone) {
         EXPECT_EQ(settings.window.width, 640) << text;
         EXPECT_EQ(settings.window.height, 700) << text;
         EXPECT_EQ(settings.mute, -1) << text;
+    }
+    // The pacing's values have their own ranges; a bad one alone takes its default.
+    const struct {
+        const char* text;
+        int32_t fpsLimit, vsync;
+    } pacing[] = {
+        {"[video]\nfps_limit = 1001\n", 0, -1},
+        {"[video]\nfps_limit = -1\n", 0, -1},
+        {"[video]\nvsync = 60\n", 30, 0},
+    };
+    for (const auto& test : pacing) {
+        GameSettings paced = DefaultSettings;
+        paced.fpsLimit = 30;
+        paced.vsync = -1;
+        EXPECT_EQ(ParseSettings(test.text, &paced).size(), 1u) << test.text;
+        EXPECT_EQ(paced.fpsLimit, test.fpsLimit) << test.text;
+        EXPECT_EQ(paced.vsync, test.vsync) << test.text;
     }
     // Two bad values: a line each.
     GameSettings settings = DefaultSettings;
@@ -332,6 +380,30 @@ TEST_F(SettingsFile, AFolderNamedInAnyScriptKeepsTheSettings) {
     ASSERT_TRUE(LoadSettings(unusual, &read, &problems));
     EXPECT_TRUE(problems.empty());
     EXPECT_EQ(FormatSettings(read), FormatSettings(settings));
+}
+
+// The pacing is the one setting the command line keeps: without --fps-limit
+// or --vsync the file's pacing is the game's; with one, it goes into the file
+// and the file's other lines stay.
+TEST_F(SettingsFile, TheCommandLinesPacingIsKept) {
+    SetSettingsRoot(Utf8Path(folder));
+    const ProgramOptions savedOptions = Options;
+    fs::create_directories(folder / "isoblocks");
+    std::ofstream(path, std::ios::binary) << "# mine\n[video]\nfps_limit = 30\n";
+    Options.fpsLimit = PacingFromSettings;
+    StartSettings();
+    EXPECT_EQ(Options.fpsLimit, 30);
+    EXPECT_EQ(Options.vsync, 0);
+    EXPECT_EQ(Text(), "# mine\n[video]\nfps_limit = 30\n") << "nothing to write";
+
+    Options.fpsLimit = 0;  // as --vsync leaves them
+    Options.vsync = -1;
+    StartSettings();
+    EXPECT_EQ(Options.fpsLimit, 0);
+    EXPECT_EQ(Options.vsync, -1);
+    EXPECT_EQ(Text(), "# mine\n[video]\nfps_limit = 0\nvsync = true\n");
+    Options = savedOptions;
+    RestoreSettingsRoot();
 }
 
 }  // namespace

@@ -65,17 +65,16 @@ TEST(ReplayPicture, UnwritablePathLeavesWhatWasThereUntouched) {
     ExpectWriteStatus(folder / "taken.png", PictureNotWritten);
     EXPECT_TRUE(fs::is_directory(folder / "taken.png"));
 
-    // A read-only picture from an earlier run. The superuser of a POSIX
-    // system may write it anyway, so the case tells something only where the
-    // system really refuses the write (any user of Windows, other users here).
-    std::ofstream(folder / "old.png") << "earlier picture";
-    fs::permissions(folder / "old.png",
-                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    if (!std::ofstream(folder / "old.png", std::ios::app)) {
-        ExpectWriteStatus(folder / "old.png", PictureNotWritten);
-        EXPECT_EQ(Contents(folder / "old.png"), "earlier picture");
+    // A path that opens but cannot be written, for the superuser too: a link
+    // to the device that is always full. The link that was there stays. (A
+    // POSIX system's device: where no such link can be made, as on Windows,
+    // the case cannot be put.)
+    std::error_code linked;
+    fs::create_symlink("/dev/full", folder / "full.png", linked);
+    if (!linked) {
+        ExpectWriteStatus(folder / "full.png", PictureNotWritten);
+        EXPECT_TRUE(fs::is_symlink(folder / "full.png"));
     }
-    fs::permissions(folder / "old.png", fs::perms::owner_write, fs::perm_options::add);
 
     // A folder that does not exist: nothing is made.
     ExpectWriteStatus(folder / "missing" / "shot.png", PictureNotWritten);

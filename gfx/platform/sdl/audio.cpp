@@ -22,8 +22,14 @@ constexpr int Voices = 8;              // effects that can sound at once
 constexpr int MaxSounds = 16;
 
 bool AudioOpen;
+// SDL's sound is started, with a device (AudioOpen) or without one. Started
+// without, it stays so until CloseAudio: stopping it at once would wait for
+// the ALSA driver's device watch to wake (up to 100 ms), which belongs to the
+// end of the program rather than to its start.
+bool AudioStarted;
 Mix_Chunk* Sounds[MaxSounds + 1];  // index = sound number; 0 unused
 int SoundCount;
+int VolumePercent = 100;  // SetSoundVolume's last word
 
 }  // namespace
 
@@ -36,32 +42,35 @@ bool OpenAudio(std::string* reason) {
     // kill keep working.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     KeepSoundSystemMessages(true);
-    bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!AudioStarted) AudioStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    bool opened = AudioStarted;
     if (!opened) {
         *reason = SDL_GetError() + SoundSystemMessage();
     } else if (Mix_OpenAudio(MixRate, AUDIO_S16SYS, MixChannels, MixBufferSamples) != 0) {
         *reason = Mix_GetError() + SoundSystemMessage();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         opened = false;
     }
     KeepSoundSystemMessages(false);
     if (!opened) return false;
     Mix_AllocateChannels(Voices);
     AudioOpen = true;
+    SetSoundVolume(VolumePercent);
     return true;
 }
 
 void CloseAudio() {
-    if (!AudioOpen) return;
-    Mix_HaltChannel(-1);
-    for (int sound = 1; sound <= SoundCount; ++sound) {
-        Mix_FreeChunk(Sounds[sound]);
-        Sounds[sound] = nullptr;
+    if (AudioOpen) {
+        Mix_HaltChannel(-1);
+        for (int sound = 1; sound <= SoundCount; ++sound) {
+            Mix_FreeChunk(Sounds[sound]);
+            Sounds[sound] = nullptr;
+        }
+        SoundCount = 0;
+        Mix_CloseAudio();
     }
-    SoundCount = 0;
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (AudioStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     AudioOpen = false;
+    AudioStarted = false;
 }
 
 SoundLoadStatus LoadSound(const std::string& path, int* sound) {
@@ -80,4 +89,10 @@ SoundLoadStatus LoadSound(const std::string& path, int* sound) {
 void PlaySound(int sound) {
     if (!AudioOpen || sound < 1 || sound > SoundCount) return;
     Mix_PlayChannel(-1, Sounds[sound], 0);
+}
+
+void SetSoundVolume(int percent) {
+    VolumePercent = percent < 0 ? 0 : percent > 100 ? 100 : percent;
+    // The mixer's scale is 0..MIX_MAX_VOLUME (128); every voice gets the same.
+    if (AudioOpen) Mix_Volume(-1, (VolumePercent * MIX_MAX_VOLUME + 50) / 100);
 }

@@ -7,8 +7,10 @@
 // events that arrive meanwhile are handled. Browser types stay in this file.
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <strings.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -24,7 +26,9 @@ bool PageVisible;         // the page's tab is shown
 bool InactiveSinceFrame;  // the page was hidden or unfocused since the last EndWebFrame
 uint32_t Rgba[ScreenWidth * ScreenHeight];  // the changed rows in the canvas's byte order
 
-// Set-1 scancode of each KeyboardEvent.code the game reads; either key of a pair counts.
+// Set-1 scancode of each KeyboardEvent.code the game reads; either key of a
+// pair counts. A page keeps no settings, so these stay bound: a key's id in
+// the key table (gfx/platform/key_bindings.cpp) is its index here.
 struct KeyMapping {
     const char* code;
     int scancode;
@@ -70,7 +74,8 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     const int mapping = MappingOf(event->code);
     if (mapping >= 0) {
         MappingDown[mapping] = true;
-        if (!event->repeat) ScreenKeyWentDownNow(KeyMap[mapping].scancode);
+        const int scancode = BoundScancode(ControlKeys, mapping);
+        if (!event->repeat && scancode != 0) ScreenKeyWentDownNow(scancode);
     }
     if (!IsModifier(event->code) && !event->repeat) ScreenQueueKeyPressNow();
     return mapping >= 0;
@@ -191,7 +196,33 @@ bool BackendWindowActive() {
 void BackendReadKeys(uint8_t states[128]) {
     for (const KeyMapping& mapping : KeyMap) states[mapping.scancode] = 0;
     for (int i = 0; i < MappingCount; ++i)
-        if (MappingDown[i]) states[KeyMap[i].scancode] = 1;
+        if (MappingDown[i]) states[BoundScancode(ControlKeys, i)] = 1;
+    states[0] = 0;  // what an unbound key landed on
+}
+
+int BackendControlId(ControlDevice device, const std::string& name) {
+    if (device != ControlKeys) return -1;
+    for (int i = 0; i < MappingCount; ++i)
+        if (strcasecmp(KeyMap[i].code, name.c_str()) == 0) return i;
+    return -1;
+}
+
+std::string BackendControlName(ControlDevice device, int id) {
+    return device == ControlKeys && id >= 0 && id < MappingCount ? KeyMap[id].code : "";
+}
+
+const ControlDefault* BackendDefaultControls(ControlDevice device, int* count) {
+    static const auto defaults = [] {
+        std::array<ControlDefault, MappingCount> table{};
+        for (int i = 0; i < MappingCount; ++i) table[size_t(i)] = {i, KeyMap[i].scancode};
+        return table;
+    }();
+    *count = device == ControlKeys ? MappingCount : 0;
+    return defaults.data();
+}
+
+bool BackendGamepadConnected() {
+    return false;
 }
 
 // The hooks of the Presenter loop: a page has none.
@@ -201,6 +232,13 @@ bool BackendOpenWindow(int, int, const std::string&) {
 void BackendCloseWindow() {}
 void BackendShowFrame() {}
 void BackendPumpEvents() {}
+void BackendWaitForEvents(int) {}
+void BackendFrameReady() {}
+
+// The browser paces the page by the display itself and does not say how fast.
+int DisplayRefreshRate() {
+    return 0;
+}
 
 // The page scales the picture to its own window and keeps no settings, so a
 // start shape has no say in it and the shape is always the picture's own.
@@ -230,6 +268,10 @@ void SleepMilliseconds(int milliseconds) {
     ScreenPresentNow();
     emscripten_sleep(unsigned(milliseconds > 0 ? milliseconds : 0));
     ScreenRefreshKeysNow();
+}
+
+void SleepSeconds(double seconds) {
+    SleepMilliseconds(int(seconds * 1000.0 + 0.5));
 }
 
 double ClockSeconds() {
