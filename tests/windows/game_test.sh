@@ -109,7 +109,7 @@ echo "$OUT" | grep -Eqx 'isoblocks [0-9]+\.[0-9]+(\.[0-9]+)?' || fail "--version
 # The version Windows shows in the file's properties is that version too.
 resource=$(strings -el -n 3 "$exe" | grep -A1 -x ProductVersion | tail -n1)
 [ "isoblocks $resource" = "$OUT" ] || fail "the version resource says $resource, --version $OUT"
-for args in "--bogus" "--fps-limit 0"; do
+for args in "--bogus" "--seed x"; do
   # shellcheck disable=SC2086
   run $args
   [ "$STATUS" -eq 2 ] || fail "$args: exit $STATUS, expected 2"
