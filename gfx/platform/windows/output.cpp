@@ -48,9 +48,9 @@ void RemoveEmptyLog() {
 
 // Sends `stream` (standard output or error, descriptor `number`) to the file
 // or device at `path`. A stream that had no handle at start has no
-// descriptor either; Microsoft's C library reopens it all the same, Wine's
-// refuses to, so there the descriptor is set up first and the stream pointed
-// at it (the C library of this toolchain is msvcrt, whose FILE is public).
+// descriptor either. Where the C library refuses to reopen such a stream
+// (Wine's does), the descriptor is set up first and the stream pointed at it
+// (the C library of this toolchain is msvcrt, whose FILE is public).
 bool Reopen(std::FILE* stream, int number, const std::string& path) {
     const std::wstring wide = WideFromUtf8(path);
     if (_wfreopen(wide.c_str(), L"w", stream)) return true;
