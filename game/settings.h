@@ -69,8 +69,8 @@ bool SaveSettings(const std::string& path, const GameSettings& settings, std::st
 void StartSettings();
 
 // Starts the window and the sound with `kept` as the command line amends it
-// (its --fullscreen/--window and --mute win for this run). Used by both
-// StartSettings, the one that keeps a file and the page's that keeps none.
+// (its --fullscreen/--window and --mute win for this run). Used by
+// StartSettings and by the page's entry, with the mute the browser kept.
 void StartWithSettings(const GameSettings& kept);
 
 // Called by the main loop between frames: when the player has changed mute,

@@ -4,12 +4,16 @@
 // function once per display refresh; the entry presents at the end of each
 // frame (EndWebFrame, gfx/platform/web/web.h), and a wait of the program presents too and
 // then yields to the browser (SleepMilliseconds, under Asyncify), so the key
-// events that arrive meanwhile are handled. Browser types stay in this file.
+// events that arrive meanwhile are handled. The keys are read at the start of
+// each frame (BeginWebFrame), so a key pressed between two refreshes of the
+// display acts in the very next frame. Browser types stay in this file and
+// gfx/platform/web/gamepad.cpp.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -19,12 +23,15 @@
 
 namespace {
 
-bool PageFocused;         // the page has the keyboard focus
+bool PageFocused;         // the page's window has the keyboard focus
 bool PageVisible;         // the page's tab is shown
 bool InactiveSinceFrame;  // the page was hidden or unfocused since the last EndWebFrame
+PageGameState GameState;  // what the page was last told (ShowPageGameState)
 uint32_t Rgba[ScreenWidth * ScreenHeight];  // the changed rows in the canvas's byte order
 
-// Set-1 scancode of each KeyboardEvent.code the game reads; either key of a pair counts.
+// Set-1 scancode of each KeyboardEvent.code the game reads; either key of a
+// pair counts. P and M are here as the fallback for keys that print no
+// Latin letter (ScancodeOf).
 struct KeyMapping {
     const char* code;
     int scancode;
@@ -44,20 +51,47 @@ constexpr const char* ModifierCodes[] = {
     "MetaLeft",  "MetaRight",  "CapsLock",    "NumLock",      "ScrollLock", "AltGraph",
 };
 
-constexpr int MappingCount = int(sizeof KeyMap / sizeof KeyMap[0]);
-bool MappingDown[MappingCount];  // the key of KeyMap[i] is down
+// The keyboard's keys held down, by KeyboardEvent.code, each with the
+// scancode it took when it went down: the letter a key prints may change
+// while it is held (Shift), and its release must let go of the same key.
+constexpr int MaxHeldKeys = 16;
+struct HeldKey {
+    char code[sizeof EmscriptenKeyboardEvent::code];
+    int scancode;
+};
+HeldKey HeldKeys[MaxHeldKeys];
+int HeldKeyCount;
 
-// Index in KeyMap of the key with this KeyboardEvent.code, or -1.
-int MappingOf(const char* code) {
-    for (int i = 0; i < MappingCount; ++i)
-        if (std::strcmp(KeyMap[i].code, code) == 0) return i;
-    return -1;
+bool PageKeys[128];  // held by the page's own buttons (PageHoldKey)
+
+// The scancode of a key event, or 0 for a key the game does not read. P and M
+// go by the letter printed on the key, so they follow the player's layout
+// (AZERTY's M, Dvorak's P); a key printing another Latin letter is neither.
+// A key printing none (another script, a dead key) and every other game key
+// go by position.
+int ScancodeOf(const EmscriptenKeyboardEvent& event) {
+    const char* key = event.key;
+    const bool latinLetter = key[0] != 0 && key[1] == 0 &&
+                             ((key[0] >= 'a' && key[0] <= 'z') || (key[0] >= 'A' && key[0] <= 'Z'));
+    if (latinLetter) {
+        const char letter = char(key[0] | 0x20);
+        return letter == 'p' ? KeyP : letter == 'm' ? KeyM : 0;
+    }
+    for (const KeyMapping& mapping : KeyMap)
+        if (std::strcmp(mapping.code, event.code) == 0) return mapping.scancode;
+    return 0;
 }
 
 bool IsModifier(const char* code) {
     for (const char* modifier : ModifierCodes)
         if (std::strcmp(modifier, code) == 0) return true;
     return false;
+}
+
+HeldKey* HeldKeyOf(const char* code) {
+    for (int i = 0; i < HeldKeyCount; ++i)
+        if (std::strcmp(HeldKeys[i].code, code) == 0) return &HeldKeys[i];
+    return nullptr;
 }
 
 // Returning true prevents the browser's own action. Only the game's keys are
@@ -67,35 +101,49 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     ResumeWebAudio();
     // Ctrl and Cmd combinations are the browser's (Ctrl+P prints, Ctrl+R reloads).
     if (event->ctrlKey || event->metaKey) return false;
-    const int mapping = MappingOf(event->code);
-    if (mapping >= 0) {
-        MappingDown[mapping] = true;
-        if (!event->repeat) ScreenKeyWentDownNow(KeyMap[mapping].scancode);
+    if (event->repeat) return HeldKeyOf(event->code) != nullptr;
+    const int scancode = ScancodeOf(*event);
+    if (scancode != 0 && !HeldKeyOf(event->code) && HeldKeyCount < MaxHeldKeys) {
+        HeldKey& held = HeldKeys[HeldKeyCount++];
+        std::strcpy(held.code, event->code);
+        held.scancode = scancode;
+        ScreenKeyWentDownNow(scancode);
     }
-    if (!IsModifier(event->code) && !event->repeat) ScreenQueueKeyPressNow();
-    return mapping >= 0;
+    if (!IsModifier(event->code)) ScreenQueueKeyPressNow();
+    return scancode != 0;
 }
 
 EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* event, void*) {
-    const int mapping = MappingOf(event->code);
-    if (mapping < 0) return false;
-    MappingDown[mapping] = false;
+    HeldKey* held = HeldKeyOf(event->code);
+    if (!held) return false;
+    *held = HeldKeys[--HeldKeyCount];
     return true;
 }
 
 void ActivationChanged() {
     if (!BackendWindowActive()) InactiveSinceFrame = true;
-    std::fill(std::begin(MappingDown), std::end(MappingDown), false);
+    HeldKeyCount = 0;
+    std::fill(std::begin(PageKeys), std::end(PageKeys), false);
     ScreenRefreshKeysNow();  // clears the key states while inactive
 }
 
-EM_BOOL OnFocus(int, const EmscriptenFocusEvent*, void*) {
+// Focus and blur reach the window for every element of the page (they are
+// listened for in the capture phase); only the window's own count: a click
+// on the page's margin or one of its buttons moves the focus inside the page,
+// which keeps the keyboard.
+bool IsWindowEvent(const EmscriptenFocusEvent& event) {
+    return std::strcmp(event.nodeName, "#window") == 0;
+}
+
+EM_BOOL OnFocus(int, const EmscriptenFocusEvent* event, void*) {
+    if (!IsWindowEvent(*event)) return false;
     PageFocused = true;
     ActivationChanged();
     return false;
 }
 
-EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent* event, void*) {
+    if (!IsWindowEvent(*event)) return false;
     PageFocused = false;
     ActivationChanged();
     return false;
@@ -139,10 +187,82 @@ EM_JS(void, WebReportFrameRate, (double rate), {
     if (!("firstFrameMs" in Module)) Module["firstFrameMs"] = performance.now();
 });
 
+EM_JS(void, WebShowGameState, (int state, int muted), {
+    if (Module["onGameState"])
+        Module["onGameState"]([ "playing", "over", "ended" ][state], !!muted);
+});
+
 // Milliseconds since the epoch, to the microsecond where the browser allows.
 EM_JS(double, WebClockMilliseconds, (), { return performance.timeOrigin + performance.now(); });
 
+// localStorage throws where the browser keeps nothing for the page.
+EM_JS(char*, WebReadSetting, (const char* name), {
+    let value = null;
+    try {
+        value = localStorage.getItem("isoblocks." + UTF8ToString(name));
+    } catch (error) {
+    }
+    if (value == = null) return 0;
+    const size = lengthBytesUTF8(value) + 1;
+    const copy = _malloc(size);
+    stringToUTF8(value, copy, size);
+    return copy;
+});
+
+EM_JS(void, WebWriteSetting, (const char* name, const char* value), {
+    try {
+        localStorage.setItem("isoblocks." + UTF8ToString(name), UTF8ToString(value));
+    } catch (error) {
+    }
+});
+
+EM_JS(char*, WebPageParameter, (const char* name), {
+    const value = new URLSearchParams(location.search).get(UTF8ToString(name));
+    if (value == = null) return 0;
+    const size = lengthBytesUTF8(value) + 1;
+    const copy = _malloc(size);
+    stringToUTF8(value, copy, size);
+    return copy;
+});
+
+// The string the browser handed over, freed.
+std::string TakeString(char* text) {
+    if (!text) return std::string();
+    std::string result(text);
+    std::free(text);
+    return result;
+}
+
+// Gamepads first, so a button pressed since the last refresh is shown down by this one.
+void ReadAllKeys() {
+    ReadWebGamepads();
+    ScreenRefreshKeysNow();
+}
+
 }  // namespace
+
+// The page's own buttons (web/index.html) hold and release the game's keys
+// through these, called from its pointer handlers.
+extern "C" {
+
+// Holds (down non-zero) or releases the key with this scancode. A key going
+// down is shown down until the game has seen it and queues a key press, as a
+// key of the keyboard does, so a quick tap counts.
+EMSCRIPTEN_KEEPALIVE void PageHoldKey(int scancode, int down) {
+    if (scancode <= 0 || scancode >= 128) return;
+    if (down && !PageKeys[scancode]) {
+        ScreenKeyWentDownNow(scancode);
+        ScreenQueueKeyPressNow();
+    }
+    PageKeys[scancode] = down != 0;
+}
+
+// A touch or click on the page: the browser may start the sound now (on
+// iOS only the end of a touch or a click counts).
+EMSCRIPTEN_KEEPALIVE void PageGesture() {
+    ResumeWebAudio();
+}
+}
 
 int OpenScreen(int width, int height, int bits, int pages, bool /*windowed*/) {
     if (!PrepareScreenPage(width, height, bits, pages)) return 1;
@@ -187,9 +307,9 @@ bool BackendWindowActive() {
 }
 
 void BackendReadKeys(uint8_t states[128]) {
-    for (const KeyMapping& mapping : KeyMap) states[mapping.scancode] = 0;
-    for (int i = 0; i < MappingCount; ++i)
-        if (MappingDown[i]) states[KeyMap[i].scancode] = 1;
+    for (int key = 0; key < 128; ++key) states[key] = PageKeys[key] ? 1 : 0;
+    for (int i = 0; i < HeldKeyCount; ++i) states[HeldKeys[i].scancode] = 1;
+    AddWebGamepadKeys(states);
 }
 
 // The hooks of the Presenter loop: a page has none.
@@ -208,9 +328,12 @@ WindowShape CurrentWindowShape() {
     return DefaultWindowShape;
 }
 
+void BeginWebFrame() {
+    ReadAllKeys();
+}
+
 void EndWebFrame() {
     ScreenPresentNow();
-    ScreenRefreshKeysNow();
     InactiveSinceFrame = !BackendWindowActive();
 }
 
@@ -218,8 +341,29 @@ bool PageActive() {
     return BackendWindowActive() && !InactiveSinceFrame;
 }
 
+void ShowPageGameState(PageGameState state, bool muted) {
+    GameState = state;
+    WebShowGameState(int(state), muted ? 1 : 0);
+}
+
+bool PageAwaitsPlayAgain() {
+    return GameState != PageGameState::Playing;
+}
+
 void ReportFrameRate(double framesPerSecond) {
     WebReportFrameRate(framesPerSecond);
+}
+
+std::string ReadPageSetting(const char* name) {
+    return TakeString(WebReadSetting(name));
+}
+
+void WritePageSetting(const char* name, const std::string& value) {
+    WebWriteSetting(name, value.c_str());
+}
+
+std::string PageParameter(const char* name) {
+    return TakeString(WebPageParameter(name));
 }
 
 void SleepMilliseconds(int milliseconds) {
@@ -227,7 +371,7 @@ void SleepMilliseconds(int milliseconds) {
     // (its key events arrive meanwhile), then publish the keys it brought.
     ScreenPresentNow();
     emscripten_sleep(unsigned(milliseconds > 0 ? milliseconds : 0));
-    ScreenRefreshKeysNow();
+    ReadAllKeys();
 }
 
 double ClockSeconds() {
