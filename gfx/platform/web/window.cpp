@@ -195,14 +195,19 @@ EM_JS(void, WebShowGameState, (int state, int muted), {
 // Milliseconds since the epoch, to the microsecond where the browser allows.
 EM_JS(double, WebClockMilliseconds, (), { return performance.timeOrigin + performance.now(); });
 
-// localStorage throws where the browser keeps nothing for the page.
-EM_JS(char*, WebReadSetting, (const char* name), {
+// A text of the page, copied for the caller to free, or null when there is
+// none: the setting `name` the browser keeps for the page (stored non-zero;
+// localStorage throws where the browser keeps nothing), or the parameter
+// `name` of the page's address.
+EM_JS(char*, WebPageText, (int stored, const char* name), {
     let value = null;
     try {
-        value = localStorage.getItem("isoblocks." + UTF8ToString(name));
+        const key = UTF8ToString(name);
+        value = stored ? localStorage.getItem("isoblocks." + key)
+                       : new URLSearchParams(location.search).get(key);
     } catch (error) {
     }
-    if (value == = null) return 0;
+    if (value == null) return 0;
     const size = lengthBytesUTF8(value) + 1;
     const copy = _malloc(size);
     stringToUTF8(value, copy, size);
@@ -214,15 +219,6 @@ EM_JS(void, WebWriteSetting, (const char* name, const char* value), {
         localStorage.setItem("isoblocks." + UTF8ToString(name), UTF8ToString(value));
     } catch (error) {
     }
-});
-
-EM_JS(char*, WebPageParameter, (const char* name), {
-    const value = new URLSearchParams(location.search).get(UTF8ToString(name));
-    if (value == = null) return 0;
-    const size = lengthBytesUTF8(value) + 1;
-    const copy = _malloc(size);
-    stringToUTF8(value, copy, size);
-    return copy;
 });
 
 // The string the browser handed over, freed.
@@ -355,7 +351,7 @@ void ReportFrameRate(double framesPerSecond) {
 }
 
 std::string ReadPageSetting(const char* name) {
-    return TakeString(WebReadSetting(name));
+    return TakeString(WebPageText(1, name));
 }
 
 void WritePageSetting(const char* name, const std::string& value) {
@@ -363,7 +359,7 @@ void WritePageSetting(const char* name, const std::string& value) {
 }
 
 std::string PageParameter(const char* name) {
-    return TakeString(WebPageParameter(name));
+    return TakeString(WebPageText(0, name));
 }
 
 void SleepMilliseconds(int milliseconds) {
