@@ -10,14 +10,21 @@
 //   - Right and Left move the block sideways, Alt turns it, Space drops it;
 //   - P pauses (two pictures 1 s apart are equal) and P resumes;
 //   - a page that was hidden comes back paused;
-//   - the page logs no error, and the game reports at least 50 frames/s.
-// Also prints the time from navigation to the first frame, the frame rate
-// and the share of the page's main thread that was busy while playing.
+//   - the page logs no error, and the game reports at least 50 frames/s;
+//   - the page as players use it: touch, phone and desktop layouts, the
+//     page's own buttons, the end of a game and Play again, the kept mute
+//     setting, a gamepad (play_tests.mjs).
+// Also prints the time from navigation to the first frame, the frame rate,
+// the share of the page's main thread that was busy while playing and the
+// time from an input to the changed picture. A failed check leaves a
+// screenshot of its page in BUILD_WEB_DIR/../web-page-test/.
 // Exits 0 when every check passed.
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
 import puppeteer from "puppeteer-core";
+
+import { playTests } from "./play_tests.mjs";
 
 const [webDir, goldenPath] = process.argv.slice(2);
 if (!webDir || !goldenPath) {
@@ -26,12 +33,29 @@ if (!webDir || !goldenPath) {
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const shotFolder = path.join(path.resolve(webDir), "..", "web-page-test");
+fs.rmSync(shotFolder, { recursive: true, force: true });
 let passed = 0;
 let failed = 0;
+let shownPage = null;  // the page a failed check takes its screenshot of
+const shots = [];
 function check(name, ok, detail = "") {
   if (ok) passed++;
   else failed++;
   console.log(`${ok ? "ok  " : "FAIL"} ${name}${detail ? ": " + detail : ""}`);
+  if (ok || !shownPage) return;
+  fs.mkdirSync(shotFolder, { recursive: true });
+  const file = path.join(shotFolder, `${failed}-${name.replace(/[^A-Za-z0-9]+/g, "-").slice(0, 60)}.png`);
+  shots.push(shownPage.screenshot({ path: file }).then(() => console.log(`     screenshot: ${file}`),
+                                                         () => {}));
+}
+// Every page a test opens: its errors are collected, and it is the page a
+// failed check shows from now on.
+const errors = [];
+function watch(page) {
+  shownPage = page;
+  page.on("console", (message) => { if (message.type() === "error") errors.push(message.text()); });
+  page.on("pageerror", (error) => errors.push(error.message));
 }
 
 // A static server for the page's folder, plus the golden frame at /golden.png.
@@ -65,9 +89,7 @@ let exitCode = 1;
 try {
   const page = await browser.newPage();
   await page.setViewport({ width: 800, height: 600 });
-  const errors = [];
-  page.on("console", (message) => { if (message.type() === "error") errors.push(message.text()); });
-  page.on("pageerror", (error) => errors.push(error.message));
+  watch(page);
   // Every effect started, by its sound number (load order: 1 turn, 2 drop, 3 land, ...).
   await page.evaluateOnNewDocument(() => {
     window.playedSounds = [];
@@ -88,14 +110,6 @@ try {
   await page.evaluate(() => {
     const context = document.getElementById("canvas").getContext("2d");
     window.framePixels = () => context.getImageData(0, 0, 640, 480).data;
-    window.sameRegion = (a, b, [x0, y0, x1, y1]) => {
-      let differing = 0;
-      for (let y = y0; y < y1; y++)
-        for (let x = x0; x < x1; x++)
-          for (let c = 0; c < 3; c++)
-            if (a[(y * 640 + x) * 4 + c] !== b[(y * 640 + x) * 4 + c]) { differing++; break; }
-      return differing;
-    };
     // Bounding box of the strongly coloured pixels between the two panels and
     // above the board: the falling block and its outline.
     window.blockBox = (pixels) => {
@@ -121,7 +135,9 @@ try {
     "board, right corner": [430, 200, 640, 385],
     "speed lines": [0, 412, 150, 460],
   };
-  const firstFrame = await page.evaluate(async (regions) => {
+  // Pixels of the page's picture that differ from the golden start frame,
+  // by region name.
+  const regionsEqualGolden = (shown, names) => shown.evaluate(async (boxes) => {
     const frame = window.framePixels();
     const blob = await (await fetch("/golden.png")).blob();
     const bitmap = await createImageBitmap(blob, { colorSpaceConversion: "none",
@@ -130,9 +146,17 @@ try {
     scratch.drawImage(bitmap, 0, 0);
     const golden = scratch.getImageData(0, 0, 640, 480).data;
     const result = {};
-    for (const [name, box] of Object.entries(regions)) result[name] = window.sameRegion(frame, golden, box);
+    for (const [name, box] of boxes) {
+      let differing = 0;
+      for (let y = box[1]; y < box[3]; y++)
+        for (let x = box[0]; x < box[2]; x++)
+          for (let c = 0; c < 3; c++)
+            if (frame[(y * 640 + x) * 4 + c] !== golden[(y * 640 + x) * 4 + c]) { differing++; break; }
+      result[name] = differing;
+    }
     return result;
-  }, regions);
+  }, names.map((name) => [name, regions[name]]));
+  const firstFrame = await regionsEqualGolden(page, Object.keys(regions));
   for (const [name, differing] of Object.entries(firstFrame))
     check(`first frame equals the headless one: ${name}`, differing === 0, `${differing} pixels differ`);
 
@@ -218,12 +242,16 @@ try {
   await sleep(500);
   check("and P resumes it", resumed !== await frameHash());
 
-  check("the page logged no error", errors.length === 0, errors.join(" | "));
+  await page.close();
+
+  await playTests({ browser, address, check, watch, regionsEqualGolden });
+
+  check("the pages logged no error", errors.length === 0, errors.join(" | "));
   exitCode = failed === 0 ? 0 : 1;
 } catch (error) {
-  console.log(`FAIL the browser test stopped: ${error.stack || error}`);
-  failed++;
+  check(`the browser test stopped: ${error.stack || error}`, false);
 } finally {
+  await Promise.all(shots);
   await browser.close();
   server.close();
 }

@@ -31,7 +31,7 @@ uint32_t Rgba[ScreenWidth * ScreenHeight];  // the changed rows in the canvas's 
 
 // Set-1 scancode of each KeyboardEvent.code the game reads; either key of a
 // pair counts. P and M are here as the fallback for keys that print no
-// Latin letter (ScancodeOf).
+// ASCII character (ScancodeOf).
 struct KeyMapping {
     const char* code;
     int scancode;
@@ -66,19 +66,23 @@ bool PageKeys[128];  // held by the page's own buttons (PageHoldKey)
 
 // The scancode of a key event, or 0 for a key the game does not read. P and M
 // go by the letter printed on the key, so they follow the player's layout
-// (AZERTY's M, Dvorak's P); a key printing another Latin letter is neither.
-// A key printing none (another script, a dead key) and every other game key
-// go by position.
+// (AZERTY's M, Dvorak's P): a key printing any other character of the ASCII
+// range is neither, even where P or M sits on a US keyboard. A key printing
+// none of them (a letter of another script, a dead key) falls back to its
+// position, as every other key goes by position.
 int ScancodeOf(const EmscriptenKeyboardEvent& event) {
     const char* key = event.key;
-    const bool latinLetter = key[0] != 0 && key[1] == 0 &&
-                             ((key[0] >= 'a' && key[0] <= 'z') || (key[0] >= 'A' && key[0] <= 'Z'));
-    if (latinLetter) {
-        const char letter = char(key[0] | 0x20);
-        return letter == 'p' ? KeyP : letter == 'm' ? KeyM : 0;
+    const bool printsAscii = key[0] >= 0x20 && key[0] < 0x7F && key[1] == 0;
+    if (printsAscii) {
+        const char letter = char(key[0] | 0x20);  // lower case for letters
+        if (letter == 'p') return KeyP;
+        if (letter == 'm') return KeyM;
     }
-    for (const KeyMapping& mapping : KeyMap)
-        if (std::strcmp(mapping.code, event.code) == 0) return mapping.scancode;
+    for (const KeyMapping& mapping : KeyMap) {
+        if (std::strcmp(mapping.code, event.code) != 0) continue;
+        const bool letterPlace = mapping.scancode == KeyP || mapping.scancode == KeyM;
+        return letterPlace && printsAscii ? 0 : mapping.scancode;
+    }
     return 0;
 }
 
