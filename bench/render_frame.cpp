@@ -69,10 +69,13 @@ void TimedRenderFrame() {
     RenderSamples.push_back(Now() - start);
 }
 
-// The replay calls this in place of RunFrame.
-void TimedRunFrame() {
+// The replay calls this in place of RunFrame, with its own hooks; the
+// drawing is timed too.
+void TimedRunFrame(const FrameHooks& hooks) {
+    FrameHooks timed = hooks;
+    timed.renderFrame = TimedRenderFrame;
     const double start = Now();
-    RunFrame();
+    RunFrame(timed);
     FrameSamples.push_back(Now() - start);
 }
 
@@ -166,14 +169,13 @@ int main(int argc, char** argv) {
             names.push_back(argument);
         }
     }
-    FrameRenderer = TimedRenderFrame;
     // The game starts (window, art) with a replay of no frame, so that the
     // copies can be timed before the first scene's first pass.
     GameDataDirectory =
         ISOBLOCKS_SOURCE_DIR "/data/";  // also where a wasm build under node finds it
     Replay startUp;
     startUp.frames = 0;
-    RunReplay(startUp, nullptr);
+    RunReplay(startUp);
     std::printf(
         "timedemo: every frame of each scene's script, %d passes pooled; microseconds, %s\n",
         passes, CpuTime ? "CPU time of the game thread" : "wall clock");

@@ -127,7 +127,7 @@ void AdvanceHeight(FallingBlock& block, int32_t speed) {
     block.height += speed * FrameDelta;
 }
 
-void UpdateBlocks() {
+void UpdateBlocks(void (*gameOverShown)()) {
     for (FallingBlock& block : FallingBlocks) KeepOnPlayfield(block);
 
     SpawnCountdown -= FrameDelta;
@@ -154,7 +154,7 @@ void UpdateBlocks() {
     FallingBlock& oldest = FallingBlocks.front();
     if (RoundedHeight(oldest) >= ReleaseHeight) {
         oldest.dropped = -1;
-        CheckGameOver(oldest);
+        CheckGameOver(oldest, gameOverShown);
     }
     if (RoundedHeight(oldest) >= SettledHeight) {
         Land(oldest);

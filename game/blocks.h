@@ -29,7 +29,8 @@ void ResetBlockControl();
 void MakeNextBlock();
 // Step 1 of the frame: keep blocks on the playfield, let a block enter, sink and
 // settle slides, release, test and land the oldest block, pick the block under control.
-void UpdateBlocks();
+// gameOverShown goes to CheckGameOver (FrameHooks, game/program.h).
+void UpdateBlocks(void (*gameOverShown)() = nullptr);
 // Step 3 of the frame: Fallspeed +1 every 180 s up to 30, NextBlockSpeed -1 every 90 s down to 3.
 void RampSpeeds();
 // Step 7 of the frame: arrows move, Space drops, Alt turns, Esc quits.

@@ -189,6 +189,11 @@ void StartPlayback(const Recording& recording) {
     KeySourceMode = KeysPlayback;
 }
 
+void UseLiveKeys() {
+    if (KeySourceMode == KeysPlayback) KeySourceMode = KeysLive;
+    Played = {};
+}
+
 double PlaybackFrameSeconds() {
     return KeySourceMode == KeysPlayback ? LastFrameSeconds : 0.0;
 }

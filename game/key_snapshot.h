@@ -61,6 +61,10 @@ bool StartKeySource();
 // Plays back a recording already read (the shot tool; StartKeySource for the game).
 void StartPlayback(const Recording& recording);
 
+// Back to the keyboard, the recording played back (if any) forgotten: the
+// start of a scripted replay after a recorded one in the same process.
+void UseLiveKeys();
+
 // Playing back: the recorded length of the frame just run, in seconds, or 0
 // when live or recording. The window's replay sleeps by it (game/pacing.h).
 double PlaybackFrameSeconds();

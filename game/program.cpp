@@ -26,7 +26,6 @@ int32_t LoopFinished;
 int32_t PlayAgainRequested;
 double CosTable[360];
 double SinTable[360];
-void (*FrameRenderer)() = RenderFrame;
 
 void RegisterExitHandlers() {
     // Run most recent first: FinishProgram, then the score names, then the
@@ -93,29 +92,32 @@ void PlayAgain() {
     NewGame();
 }
 
-void RunFrame() {
+void RunFrame(const FrameHooks& hooks) {
     BeginKeyStep();  // the one look at the keys of this step (a recorded game's)
     if (GamePaused != 0) {
         RunPausedStep();
         return;
     }
-    UpdateBlocks();
+    UpdateBlocks(hooks.gameOverShown);
     ClearLines();
     RampSpeeds();
     UpdateScoreTable();
     UpdateParticles();
-    // RenderFrame (FrameRenderer) measures FrameDelta first; HandleInput below
-    // already uses the new value.
-    FrameRenderer();
+    // RenderFrame measures FrameDelta first; HandleInput below already uses
+    // the new value.
+    if (hooks.renderFrame)
+        hooks.renderFrame();
+    else
+        RenderFrame();
     HandleInput();
     HandleSessionKeys();
     if (PlayAgainRequested != 0) PlayAgain();  // forgets a loss of the focus at the message too
     PauseOnFocusLoss();
 }
 
-void RunMainLoop() {
+void RunMainLoop(const FrameHooks& hooks) {
     do {
-        RunFrame();
+        RunFrame(hooks);
         WaitForFrameSlot();
         KeepSettingsCurrent();
         // The window's close button ends the game as Esc does, after this frame.

@@ -11,9 +11,14 @@ extern int32_t PlayAgainRequested;  // non-zero: a new game starts after the cur
 extern double CosTable[360];        // cos of every whole degree
 extern double SinTable[360];        // sin of every whole degree
 
-// What RunFrame calls to draw the frame: RenderFrame. The frame benchmark
-// points it at a timed call of RenderFrame, so it times the frames the game runs.
-extern void (*FrameRenderer)();
+// What a caller of the frame loop can hand it to watch or time the frames it
+// runs: the replays keep the picture of the game-over message, the frame
+// benchmark times the drawing. The game itself passes none.
+struct FrameHooks {
+    void (*renderFrame)() =
+        nullptr;  // draws the frame in place of RenderFrame (a timed call of it)
+    void (*gameOverShown)() = nullptr;  // the game-over message is on screen, before its wait
+};
 
 // Registers the exit handlers EndProgram runs: FinishProgram first, then the
 // release of the score-table names, the game's images and the sprite registry,
@@ -45,11 +50,11 @@ void PlayAgain();
 // UpdateScoreTable, UpdateParticles, RenderFrame, HandleInput, then the pause
 // and mute keys and a new game when one was asked for. While paused, only the
 // keys are looked at.
-void RunFrame();
+void RunFrame(const FrameHooks& hooks = {});
 // Runs frames until QuitRequested is non-zero, then sets LoopFinished. A close
 // request of the window sets QuitRequested after the frame it arrived in.
 // With --fps-limit each frame waits for its slot (game/pacing.h); between
 // frames a change of mute, full screen or window size is kept (game/settings.h).
-void RunMainLoop();
+void RunMainLoop(const FrameHooks& hooks = {});
 // Waits for a key unless the main loop ended normally; also the first exit handler.
 void FinishProgram();

@@ -31,12 +31,6 @@ const char* KeyName(int scancode) {
     return "?";
 }
 
-int KeyCode(const std::string& name) {
-    for (const RecordedKey& key : RecordedKeys)
-        if (name == key.name) return key.scancode;
-    return -1;
-}
-
 std::string At(int line, const std::string& message) {
     return "line " + std::to_string(line) + ": " + message;
 }
@@ -47,7 +41,8 @@ bool ParseChanges(std::istringstream& words, int line, bool down[128], Recording
                   std::string* error) {
     std::string word;
     while (words >> word) {
-        const int scancode = word.size() > 1 ? KeyCode(word.substr(1)) : -1;
+        const int scancode =
+            word.size() > 1 ? RecordedKeyScancode(std::string_view(word).substr(1)) : -1;
         if ((word[0] != '+' && word[0] != '-') || scancode < 0) {
             *error = At(line, "expected a key change such as +up or -space, got \"" + word + "\"");
             return false;
@@ -64,6 +59,12 @@ bool ParseChanges(std::istringstream& words, int line, bool down[128], Recording
 }
 
 }  // namespace
+
+int RecordedKeyScancode(std::string_view name) {
+    for (const RecordedKey& key : RecordedKeys)
+        if (name == key.name) return key.scancode;
+    return -1;
+}
 
 bool ParseRecording(const std::string& text, Recording* recording, std::string* error) {
     *recording = Recording();

@@ -1,11 +1,28 @@
 // game/recording.h — reading and writing recorded games.
 //
-// The file format, and how a recording reproduces a game frame for frame, are
-// described in replay/replay.h ("Recorded games"). This module only turns the
-// text into steps and steps into text; the game records and plays back with
-// it (game/key_snapshot.h), and the shot tool runs recordings headless
-// (RunRecording, replay/replay.h). It sits below the game: it needs no game
-// module, only the key names of gfx/platform/platform.h.
+// `isoblocks --record FILE` writes, and `isoblocks --replay FILE` and
+// `isoblocks-shot --replay FILE` play back, a text file of this form (how the
+// game keeps to it is in game/key_snapshot.h):
+//
+//   isoblocks-recording 1      the format and its version; a newer one is refused
+//   seed 3735928559            the random generator's seed, 0..4294967295
+//   f 16667 +up +alt           a frame: its length in microseconds, then the keys
+//   f 16702 -alt                 that changed since the last look (+ down, - up)
+//   k +p                       a look at the keys without a frame: a paused step,
+//                                or a poll of the wait at the game-over message
+//   end                        the last line: without it the file is cut short
+//
+// Each step line is one look of the game at its keys, in the order the game
+// took them; a frame's line comes before the looks taken inside that frame.
+// Keys are esc, alt, space, up, left, right, down, p, m and enter; a change
+// must change the key. Lines after the second may be blank or start with '#'.
+// Numbers are plain digits. Played back, each look's keys and each frame's
+// length are the recorded ones, so the same blocks, clears and score follow.
+//
+// This module only turns the text into steps and steps into text; the game
+// records and plays back with it (game/key_snapshot.h), and the shot tool
+// runs recordings headless (RunRecording, replay/replay.h). It needs no other
+// game module, only the key names of gfx/platform/platform.h.
 //
 // Failure rule: ParseRecording refuses a file that is not a recording, is of
 // a newer format, is corrupt or truncated, with a one-line message in *error
@@ -15,6 +32,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 constexpr int RecordingFormat = 1;  // the format this game writes and the newest it reads
@@ -47,6 +65,9 @@ struct RecordedKey {
     int scancode;
 };
 extern const RecordedKey RecordedKeys[10];
+
+// Scancode of a key's name in RecordedKeys; -1 for any other text.
+int RecordedKeyScancode(std::string_view name);
 
 // Parses a whole recording. False with a message "line N: ..." in *error when
 // the text is not a complete recording this game can read.

@@ -14,7 +14,6 @@
 // Constructed before the entry runs, so the names are valid strings from the start.
 ScoreEntry ScoreTable[ScoreEntryCount];
 int32_t PlayerEntry;
-void (*GameOverShown)();
 
 namespace {
 
@@ -83,13 +82,13 @@ void UpdateScoreTable() {
     PlayEffect(SoundClimb);
 }
 
-void CheckGameOver(const FallingBlock& block) {
+void CheckGameOver(const FallingBlock& block, void (*gameOverShown)()) {
     if (!BlockOverOccupied(block)) return;
     // Drawn outside the frame's lock: DrawText takes the lock for itself.
     DrawText(nullptr, 250, 270, "GAME OVER.. Press ESC", HudFont);
     DrawText(nullptr, 250, 270 + MessageLineStep, "Enter: play again", HudFont);
     PlayEffect(SoundGameOver);
-    if (GameOverShown) GameOverShown();
+    if (gameOverShown) gameOverShown();
     // No lock is held between polls, so the Presenter keeps the window serviced
     // and the key states fresh; the pause keeps the wait from burning a core.
     // The window's close button means Esc here as everywhere in play; it is

@@ -41,9 +41,6 @@ void UpdateScoreTable();
 // again", waits until Esc or Enter is held or the window is asked to close,
 // then sets QuitRequested (Esc, or the close request, which the wait takes)
 // or PlayAgainRequested (Enter). Called every frame from the oldest block's release on.
-void CheckGameOver(const FallingBlock& block);
-
-// Called by CheckGameOver with the message on screen, before the wait for Esc.
-// Null in the game; a replay (replay/replay.h) sets it to keep its picture of
-// the message and to hold Esc, since the next frame draws over the message.
-extern void (*GameOverShown)();
+// gameOverShown, when given, is called with the message on screen, before the
+// wait: a replay keeps its picture of the message there (FrameHooks, game/program.h).
+void CheckGameOver(const FallingBlock& block, void (*gameOverShown)() = nullptr);

@@ -8,31 +8,24 @@
 // and the frame benchmark all run their scenes through here, so the frame a
 // golden test checks is the frame the benchmark times.
 //
-// A process runs any number of replays one after another: start-up
-// (InitProgram: the window, the art) runs with the first, and every replay
-// then starts from ResetGameState with all keys up and the clock at the
-// reading a fresh process starts with, so a scene gives the same frames
-// whether it runs first or after others.
+// A process runs any number of replays and recordings one after another, in
+// any order: start-up (InitProgram: the window, the art) runs with the first,
+// and every run then opens the same way, from ResetGameState with all keys
+// up, the keyboard live and the clock at the reading a fresh process starts
+// with, so a scene or a recording gives the same frames whether it runs first
+// or after others.
 //
-// Recorded games. `isoblocks --record FILE` writes, and `isoblocks --replay
-// FILE` and `isoblocks-shot --replay FILE` play back, a text file of this form
-// (read and written by game/recording.h; how the game keeps to it is in
-// game/key_snapshot.h):
+// Recorded games (`isoblocks --record FILE`, played back by `isoblocks
+// --replay FILE` and by RunRecording here) are the game's own format,
+// described in game/recording.h.
 //
-//   isoblocks-recording 1      the format and its version; a newer one is refused
-//   seed 3735928559            the random generator's seed, 0..4294967295
-//   f 16667 +up +alt           a frame: its length in microseconds, then the keys
-//   f 16702 -alt                 that changed since the last look (+ down, - up)
-//   k +p                       a look at the keys without a frame: a paused step,
-//                                or a poll of the wait at the game-over message
-//   end                        the last line: without it the file is cut short
-//
-// Each step line is one look of the game at its keys, in the order the game
-// took them; a frame's line comes before the looks taken inside that frame.
-// Keys are esc, alt, space, up, left, right, down, p, m and enter; a change
-// must change the key. Lines after the second may be blank or start with '#'.
-// Numbers are plain digits. Played back, each look's keys and each frame's
-// length are the recorded ones, so the same blocks, clears and score follow.
+// Key events. A key script line "FRAME KEY down|up" and the shot tool's
+// --key value "FRAME:KEY:down|up" are one event, read by one reader
+// (ParseKeyEvent): the colon form only keeps it one word on a command line.
+// A recording spells its keys "+KEY" and "-KEY" instead, on purpose: its
+// lines are the game's looks at the keys in order, frames and paused steps
+// alike, so a change belongs to a look rather than to a frame number. All
+// three name keys from one table (RecordedKeys, game/recording.h).
 //
 // Failure rule: the readers return false and leave a one-line message in
 // *error. RunReplay ends the process with status 1 when the game ends during
@@ -47,6 +40,7 @@
 #include <vector>
 
 #include "game/board.h"
+#include "game/program.h"
 
 struct KeyEvent {
     long frame;    // applied before this frame; frames count from 0
@@ -79,8 +73,9 @@ struct ReplayScene {
 constexpr int ReplaySceneCount = 6;
 extern const ReplayScene ReplayScenes[ReplaySceneCount];
 
-// Scancode of a key name (esc, alt, space, up, left, right, down) or of a
-// decimal scancode 0..127; -1 for anything else.
+// Scancode of a key name of a recording (RecordedKeys: esc, alt, space, up,
+// left, right, down, p, m, enter) or of a decimal scancode 0..127; -1 for
+// anything else.
 int KeyScancode(const std::string& name);
 
 // One key event from its three words "FRAME KEY down|up"; false when one is malformed.
@@ -101,20 +96,29 @@ bool ReadBoardFile(const std::string& path, Replay* replay, std::string* error);
 bool LoadReplayScene(const ReplayScene& scene, const std::string& folder, Replay* replay,
                      std::string* error);
 
-// Starts the game (InitProgram on the first call only; then every key up, the
-// clock set back, ResetGameState, the seed, NewGame, the board file's cells
-// and speeds) and runs the frames: before each one the keys of that frame change
-// and the clock advances. A frame is runFrame, null meaning RunFrame; the
-// frame benchmark passes a timed call of RunFrame. Stops after replay.frames frames or after the
-// frame in which the game asked to quit. A game over is kept as the picture (the next frame would
-// draw over its message) and released by holding Esc.
-void RunReplay(const Replay& replay, void (*runFrame)() = nullptr);
+// One frame of a replay, run with the hooks the replay hands it: RunFrame,
+// or a caller's call of RunFrame(hooks) that times or checks it (the frame
+// benchmark, the frame-cache test).
+using ReplayFrame = void (*)(const FrameHooks& hooks);
+
+// Opens the run (InitProgram on the first run of the process only; then every
+// key up, the clock set back, the keyboard live, ResetGameState, the seed,
+// NewGame), sets the board file's cells and speeds and runs the frames: before
+// each one the keys of that frame change and the clock advances. Each frame is
+// runFrame, null meaning RunFrame. Stops after replay.frames frames or after
+// the frame in which the game asked to quit. A game over is kept as the
+// picture (the next frame would draw over its message) and released by
+// holding Esc.
+void RunReplay(const Replay& replay, ReplayFrame runFrame = nullptr);
 
 // The picture a replay leaves: the screen as the game-over message stood, or
-// else the screen now; ScreenWidth x ScreenHeight pixels, row by row.
+// else the screen now; ScreenWidth x ScreenHeight pixels, row by row. Empty
+// when neither is there: no message kept and no screen open (after
+// CloseScreen).
 std::vector<uint32_t> ReplayPicture();
 
-// Runs a recorded game headless (start-up, the recording's seed, NewGame) to
+// Runs a recorded game headless (opened as RunReplay opens, with the
+// recording's seed and the recording played back) to
 // its end, with every look and frame length from the recording. The picture
 // it leaves is the last frame, or the game-over message when the game ended there.
 struct Recording;
@@ -125,6 +129,7 @@ enum PictureStatus : int {
     PictureWritten,     // the file holds the picture
     PictureNotEncoded,  // the PNG encoder made nothing; no file was written
     PictureNotWritten,  // the file could not be opened or written in full; no half is left
+    PictureNoScreen,    // no picture to write: no game-over message kept and no screen open
 };
 
 // Writes ReplayPicture() as a PNG file.

@@ -27,10 +27,12 @@ std::vector<uint32_t> GameOverPicture;  // the screen with the game-over message
 constexpr double ClockAtStart = 100.0;
 constexpr int ScancodeCount = 128;  // scancodes 0..127 a key script can name
 
+// The screen's pixels; none when no screen is open.
 std::vector<uint32_t> CopyScreen() {
-    std::vector<uint32_t> pixels(size_t(ScreenWidth) * ScreenHeight);
+    std::vector<uint32_t> pixels;
     LockScreen();
-    std::memcpy(pixels.data(), ScreenPixels(), pixels.size() * sizeof(uint32_t));
+    if (const uint32_t* page = ScreenPixels())
+        pixels.assign(page, page + size_t(ScreenWidth) * ScreenHeight);
     UnlockScreenUnchanged();
     return pixels;
 }
@@ -56,47 +58,56 @@ void EndedDuringStartUp() {
     std::_Exit(1);
 }
 
-}  // namespace
-
-void RunReplay(const Replay& replay, void (*runFrame)()) {
+// The opening steps of every run, scripted or recorded: start-up with the
+// first run of the process only, then nothing of an earlier run left over (not
+// its keys (a game over leaves Esc held), a close request, its clock, its
+// picture, its recording, the game's state or a quit it asked for), the seed
+// after start-up's own seeding from the clock, the recording to play back if
+// any, and a new game.
+void OpenRun(double seed, const Recording* playback) {
     if (!RunStarted) {
-        GameOverShown = KeepGameOverPicture;
         AddExitHandler(EndedDuringStartUp);
         InitProgram();
         RunStarted = true;
     }
-    // Nothing of an earlier replay reaches this one: not its keys (a game over
-    // leaves Esc held), a close request, its clock or its picture.
     for (int scancode = 0; scancode < ScancodeCount; ++scancode) SetHeadlessKey(scancode, false);
     TakeCloseRequest();
     SetHeadlessClock(ClockAtStart);
     GameOverPicture.clear();
+    UseLiveKeys();
     ResetGameState();
-    SeedRandom(replay.seed);  // after start-up's own seeding from the clock
+    SeedRandom(seed);
+    if (playback) StartPlayback(*playback);
     NewGame();
+}
+
+}  // namespace
+
+void RunReplay(const Replay& replay, ReplayFrame runFrame) {
+    OpenRun(replay.seed, nullptr);
     for (int a = 0; a < PlayfieldSide; ++a)
         for (int b = 0; b < PlayfieldSide; ++b) BoardCell(a, b) = replay.settled[a][b];
     if (replay.fallspeed > 0) Fallspeed = replay.fallspeed;
     if (replay.nextBlockSpeed > 0) NextBlockSpeed = replay.nextBlockSpeed;
-    void (*const frameStep)() = runFrame ? runFrame : RunFrame;
+    FrameHooks hooks;
+    hooks.gameOverShown = KeepGameOverPicture;
     for (long frame = 0; frame < replay.frames && !QuitRequested; ++frame) {
         for (const KeyEvent& event : replay.events)
             if (event.frame == frame) SetHeadlessKey(event.scancode, event.down);
         AdvanceHeadlessClock(replay.frameSeconds);
-        frameStep();
+        if (runFrame)
+            runFrame(hooks);
+        else
+            RunFrame(hooks);
     }
 }
 
 void RunRecording(const Recording& recording) {
-    GameOverShown = KeepGameOverPictureOnly;
-    AddExitHandler(EndedDuringStartUp);
-    InitProgram();
-    RunStarted = true;
-    SeedRandom(recording.seed);
-    StartPlayback(recording);
-    NewGame();
+    OpenRun(recording.seed, &recording);
+    FrameHooks hooks;
+    hooks.gameOverShown = KeepGameOverPictureOnly;
     while (!QuitRequested) {
-        RunFrame();
+        RunFrame(hooks);
         if (!QuitRequested) GameOverPicture.clear();
     }
 }
@@ -107,6 +118,7 @@ std::vector<uint32_t> ReplayPicture() {
 
 PictureStatus WriteReplayPicture(const std::string& path) {
     const std::vector<uint32_t> picture = ReplayPicture();
+    if (picture.empty()) return PictureNoScreen;
     const std::vector<uint8_t> png =
         EncodePngRgb(picture.data(), ScreenWidth, ScreenHeight, ScreenWidth);
     if (png.empty()) return PictureNotEncoded;
@@ -133,6 +145,8 @@ const char* PictureStatusText(PictureStatus status) {
             return "the PNG encoder made nothing";
         case PictureNotWritten:
             return "cannot open or write the file";
+        case PictureNoScreen:
+            return "no screen is open, so there is no picture";
     }
     return "unknown status";
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "game/recording.h"
 #include "gfx/platform/platform.h"
 #include "replay/replay.h"
 
@@ -32,13 +33,8 @@ bool ParseWhole(const std::string& text, long low, long high, long* value) {
 }  // namespace
 
 int KeyScancode(const std::string& name) {
-    static const struct {
-        const char* name;
-        int scancode;
-    } names[] = {{"esc", KeyEscape}, {"alt", KeyAlt},     {"space", KeySpace}, {"up", KeyUp},
-                 {"left", KeyLeft},  {"right", KeyRight}, {"down", KeyDown}};
-    for (const auto& entry : names)
-        if (name == entry.name) return entry.scancode;
+    const int named = RecordedKeyScancode(name);
+    if (named >= 0) return named;
     long number = 0;
     return ParseWhole(name, 0, 127, &number) ? int(number) : -1;
 }

@@ -1,9 +1,11 @@
 // gfx/platform/audio.h — short sound effects beside the picture.
 //
 // The sound half of the platform layer. The build picks the backend with the
-// window backend: gfx/platform/sdl/audio.cpp plays WAV files through the mixing library
-// on the system's sound device, and gfx/platform/headless/audio.cpp plays nothing but
-// records every sound started, for tests (gfx/platform/headless/headless_audio.h).
+// window backend: sdl/audio.cpp plays WAV files through the mixing library on
+// the system's sound device, web/audio.cpp plays them through the
+// browser's WebAudio once the player has pressed a key (browsers start sound
+// only after a gesture), and headless/audio.cpp plays nothing but
+// records every sound started, for tests (headless/headless_audio.h).
 //
 // Failure rule: the game never needs sound. OpenAudio reports a missing or
 // unusable device as a reason and leaves every later call doing nothing; a

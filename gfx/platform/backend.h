@@ -70,20 +70,28 @@ void WatchX11Display(const std::string& caption);
 bool X11WindowManagerRuns();
 
 // ---------------------------------------------------------------------------
-// The page and lock (gfx/platform/screen.cpp).
-
-// Checks OpenScreen's arguments (positive size within the page, 32 bits, at
-// least one page, not open yet), fills the page black, marks every row
-// changed, and resets the key latch and the console cursor. False when the
-// arguments are refused or the screen is open.
-bool PrepareScreenPage(int width, int height, int bits, int pages);
-
-// Makes ScreenIsOpen and ScreenPixels answer as open (true) or closed.
-void SetScreenOpen(bool open);
+// The screen lock (gfx/platform/screen_lock.cpp), beneath the page, the key
+// latch and the console.
 
 // The Presenter's side of the lock: taken ahead of the program's next try.
 void TakeScreenLockForPresenter();
 void ReleaseScreenLockForPresenter();
+
+// Releases the lock the program's thread holds, taken by LockScreen or by
+// BeginScreenOperation, and forgets that the program holds it.
+void ReleaseProgramScreenLock();
+
+// ---------------------------------------------------------------------------
+// The page (gfx/platform/screen.cpp).
+
+// Checks OpenScreen's arguments (positive size within the page, 32 bits, at
+// least one page, not open yet), fills the page black and marks every row
+// changed. False when the arguments are refused or the screen is open.
+// OpenScreen then resets the key latch and the console cursor itself.
+bool PrepareScreenPage(int width, int height, int bits, int pages);
+
+// Makes ScreenIsOpen and ScreenPixels answer as open (true) or closed.
+void SetScreenOpen(bool open);
 
 // Rows first to last of the picture the window is given; none when first > last.
 struct ShownRows {
@@ -136,7 +144,7 @@ void ScreenFocusLostNow();
 // ---------------------------------------------------------------------------
 // The console (gfx/platform/console.cpp).
 
-// Puts PrintLine's text cursor back at the top-left; called by PrepareScreenPage.
+// Puts PrintLine's text cursor back at the top-left; called by OpenScreen.
 void ConsoleReset();
 
 // ---------------------------------------------------------------------------

@@ -1,25 +1,30 @@
 // gfx/platform/platform.h — the window, the screen page, keys, clock, console and program end.
 //
 // Everything the game needs from the operating system is listed here. The
-// build links one platform per executable, made of shared files and one
-// backend (gfx/platform/backend.h says what a backend provides):
-//   gfx/platform/screen.cpp       the ScreenPage, its changed parts and the picture presented
-//                        from them, the written areas and the screen lock (with
-//                        gfx/platform/tile_mask.cpp)
-//   gfx/platform/key_latch.cpp    the key states, taps, the key-pressed flag and close requests
-//   gfx/platform/program_end.cpp  the exit handlers and EndProgram
-//   gfx/platform/console.cpp      PrintLine
-//   gfx/platform/presenter.cpp    the Presenter thread, with OpenScreen and CloseScreen
-//                        (threaded backends only)
-//   gfx/platform/posix/program_path.cpp ProgramDirectory and the caption from /proc/self/exe
-//                        (desktop backends)
-// Two backends exist: gfx/platform/sdl/window.cpp (with gfx/platform/sdl/display_watch_x11.cpp,
-// which ends the program when the X server goes, and
-// gfx/platform/sdl/window_manager_x11.cpp, which tells whether a window manager runs) for
-// the game, and
-// gfx/platform/headless/window.cpp for tests and tools (an in-memory window whose
-// keys and clock are set by the caller, see gfx/platform/headless/headless.h). Both are threaded
-// and link every file above.
+// build links one platform per executable: the shared files of this folder
+// and one backend folder (gfx/platform/backend.h says what a backend
+// provides and what the shared files offer it). The shared files:
+//   screen_lock.cpp  the screen lock, beneath the others
+//   screen.cpp       the ScreenPage, its changed parts, the written areas and
+//                    the picture presented from them (with tile_mask.cpp)
+//   key_latch.cpp    the key states, taps, the key-pressed flag and close requests
+//   program_end.cpp  the exit handlers and EndProgram
+//   console.cpp      PrintLine
+//   presenter.cpp    the Presenter thread, with OpenScreen and CloseScreen
+//                    (threaded backends only)
+// and the system's own pieces, one folder per system: posix/program_path.cpp
+// gives ProgramDirectory and the caption from /proc/self/exe.
+//
+// The backends, one folder each:
+//   sdl/       the game's window, sound and gamepads on SDL2, threaded (with
+//              two X11 helpers: the end of the X server ends the program, and
+//              a look whether a window manager runs)
+//   headless/  tests and tools: an in-memory window whose keys and clock are
+//              set by the caller (headless/headless.h), threaded, and a sound
+//              half that records what was played
+//   web/       the page: one thread, no Presenter, a canvas, the page's keys
+//              and WebAudio (web/web.h); it supplies OpenScreen and
+//              CloseScreen itself
 //
 // Threads: the game's thread makes every call below. With a threaded backend
 // the Presenter thread, started by OpenScreen, copies the changed parts of the
@@ -58,7 +63,8 @@ constexpr int KeyDown = 0x50;
 // no window can be made the backend has already said why on standard error.
 int OpenScreen(int width, int height, int bits, int pages, bool windowed);
 
-// Stops the Presenter and closes the window; the page stays readable. Called by
+// Stops the Presenter and closes the window; ScreenPixels is null from then
+// on, so nothing reads or draws on a page no window shows. Called by
 // EndProgram after the exit handlers, by tests, and at process exit. Does
 // nothing when closed. Never waits for the Presenter from the Presenter
 // thread itself: an exit begun there lets the thread go with the process.
@@ -68,7 +74,8 @@ void CloseScreen();
 bool ScreenIsOpen();
 
 // Address of pixel (0, 0) of the ScreenPage (rows ScreenPitch bytes apart), or
-// null before OpenScreen. Takes no lock: callers draw under LockScreen.
+// null while the screen is not open (before OpenScreen, after CloseScreen). Takes no lock: callers
+// draw under LockScreen.
 uint32_t* ScreenPixels();
 
 // Takes the screen lock for the game's drawing of a frame; does nothing if the
@@ -122,8 +129,9 @@ bool PageShowsSceneOutsideDrawings(const uint32_t* scene, int sceneStride);
 // -1 while the key with this scancode is down, 0 if not or when the scancode is
 // outside 0..127. A key that went down and up again between two refreshes of
 // the key states still counts as down from the next refresh until the game
-// has asked about it (or, asking about other keys, has let about 100 ms
-// pass), so a quick tap is never lost.
+// has asked about it (or, asking about other keys, has let ten refreshes of
+// the key states pass: about 100 ms with the Presenter's), so a quick tap is
+// never lost.
 // Reads under the screen lock.
 int KeyHeld(int scancode);
 

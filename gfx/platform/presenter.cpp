@@ -44,6 +44,8 @@ void PresenterLoop() {
 
 int OpenScreen(int width, int height, int bits, int pages, bool /*windowed*/) {
     if (!PrepareScreenPage(width, height, bits, pages)) return 1;
+    ResetKeyLatch();
+    ConsoleReset();
 
     // The window is made on the Presenter thread, which owns it from then on.
     std::mutex startMutex;

@@ -1,12 +1,11 @@
-// The ScreenPage, its changed parts, the picture presented from them and the
-// screen lock: the part of the platform layer every backend shares, threaded
-// or not. Opening the window
-// and presenting come from gfx/platform/presenter.cpp (a Presenter thread) or from a
-// backend that presents from the game's thread; see gfx/platform/backend.h.
+// The ScreenPage, its changed parts, the written areas and the picture
+// presented from them: the part of the platform layer every backend shares,
+// threaded or not, under the screen lock (screen_lock.cpp). Opening the
+// window and presenting come from gfx/platform/presenter.cpp (a Presenter
+// thread) or from a backend that presents from the game's thread; see
+// gfx/platform/backend.h.
 #include <algorithm>
 #include <atomic>
-#include <mutex>
-#include <thread>
 
 #include "gfx/platform/backend.h"
 #include "gfx/platform/platform.h"
@@ -27,24 +26,7 @@ TileMask OverlayTiles;  // under overlays drawn since, and not restored over
 // the thread that presents touches it (gfx/platform/backend.h).
 alignas(64) uint32_t Shown[ScreenWidth * ScreenHeight];
 
-std::mutex ScreenLock;
-// Set while the Presenter waits for the lock. An unlocked mutex goes to
-// whichever thread asks first, and a game loop that unlocks and locks again at
-// once nearly always asks first, so the program's side steps back while this is
-// set and the Presenter keeps its pace.
-std::atomic<bool> PresenterWaiting;
-std::atomic<std::thread::id> ProgramLockOwner;  // thread that holds the lock via LockScreen
 std::atomic<bool> PageOpen;
-
-bool ProgramHoldsLock() {
-    return ProgramLockOwner.load() == std::this_thread::get_id();
-}
-
-// The game's side of the lock: after the Presenter when it is waiting.
-void TakeLockAfterPresenter() {
-    PresenterWaiting.wait(true);
-    ScreenLock.lock();
-}
 
 PixelArea OnPage(PixelArea area) {
     return {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, ScreenWidth),
@@ -78,8 +60,6 @@ bool PrepareScreenPage(int width, int height, int bits, int pages) {
     MarkChanged({0, 0, ScreenWidth, ScreenHeight});
     MarkAllTiles(&WrittenTiles);
     ClearTiles(&OverlayTiles);
-    ResetKeyLatch();
-    ConsoleReset();
     return true;
 }
 
@@ -93,17 +73,6 @@ bool ScreenIsOpen() {
 
 uint32_t* ScreenPixels() {
     return PageOpen.load() ? Page : nullptr;
-}
-
-void TakeScreenLockForPresenter() {
-    PresenterWaiting = true;
-    ScreenLock.lock();
-    PresenterWaiting = false;
-    PresenterWaiting.notify_all();
-}
-
-void ReleaseScreenLockForPresenter() {
-    ScreenLock.unlock();
 }
 
 ShownRows TakeChangedParts() {
@@ -126,32 +95,12 @@ void PresentShownRows(ShownRows rows) {
     if (rows.first <= rows.last) BackendPresentRows(Shown, rows.first, rows.last);
 }
 
-void LockScreen() {
-    if (ProgramHoldsLock()) return;
-    TakeLockAfterPresenter();
-    ProgramLockOwner = std::this_thread::get_id();
-}
-
 void UnlockScreen(int firstRow, int lastRow) {
     if (lastRow < 0) lastRow = ScreenHeight - 1;
     if (firstRow < 0) firstRow = 0;
-    const bool held = ProgramHoldsLock();
-    if (!held) TakeLockAfterPresenter();
+    BeginScreenOperation();  // takes the lock unless the program holds it
     if (firstRow <= lastRow && lastRow < ScreenHeight) MarkWritten(RowsArea(firstRow, lastRow));
-    ProgramLockOwner = std::thread::id();
-    ScreenLock.unlock();
-}
-
-void UnlockScreenUnchanged() {
-    if (!ProgramHoldsLock()) return;
-    ProgramLockOwner = std::thread::id();
-    ScreenLock.unlock();
-}
-
-bool BeginScreenOperation() {
-    if (ProgramHoldsLock()) return false;
-    TakeLockAfterPresenter();
-    return true;
+    ReleaseProgramScreenLock();
 }
 
 void MarkScreenArea(PixelArea area) {
@@ -200,11 +149,7 @@ bool PageShowsSceneOutsideDrawings(const uint32_t* scene, int sceneStride) {
 
 void EndScreenOperation(bool tookLock, PixelArea written) {
     MarkScreenArea(written);
-    if (tookLock) ScreenLock.unlock();
-}
-
-void EndScreenOperationUnchanged(bool tookLock) {
-    if (tookLock) ScreenLock.unlock();
+    EndScreenOperationUnchanged(tookLock);
 }
 
 void ScreenPresentNow() {

@@ -10,8 +10,9 @@ SEND_CLOSE=$2
 BUILD_DIR=$3
 WORK=$(mktemp -d)
 # The game keeps its settings under here, never in the tester's own folder;
-# each test starts from none.
-export XDG_CONFIG_HOME="$WORK/config"
+# each test starts from none. The window manager's and libraries' caches stay
+# with the test too, so tests running side by side share nothing.
+export XDG_CONFIG_HOME="$WORK/config" XDG_CACHE_HOME="$WORK/cache"
 GAME_PID=
 WM_PID=
 XVFB_PID=
@@ -127,6 +128,37 @@ drop_until_game_over() {
   done
   fail "no game over after twenty drops onto the middle of the board"
 }
+
+# start_at_game_over: starts the game on a recording that reaches the
+# game-over message at once (playing to it takes a block sinking for 14 s):
+# with seed 1, the first block is dropped in the first frame and lands in the
+# second; the second block comes down on it in a third frame of 20 s. A
+# replay keeps the recorded pace by sleeping out each frame's length after
+# the frame that follows it, so the message comes at once. Then about a
+# minute of polls at the message, after which the end of the recording ends
+# the game as Esc does. Waits until the window shows the message
+# ($WORK/game_over.png); fails after 10 s.
+start_at_game_over() {
+  {
+    printf 'isoblocks-recording 1\nseed 1\nf 1 +space\nf 1000000 -space\nf 20000000\n'
+    awk 'BEGIN { for (i = 0; i < 6000; i++) print "k" }'
+    echo end
+  } >"$WORK/game_over.txt"
+  start_game --replay "$WORK/game_over.txt"
+  local text=0
+  for _ in $(seq 50); do
+    shot game_over
+    read -r text < <(message_line game_over)
+    [ "$text" -gt 60 ] && return 0
+    sleep 0.2
+  done
+  fail "the recording did not reach the game-over message ($text light pixels at (250, 270))"
+}
+
+# Light pixels of the game-over message's first line (at (250, 270)) and of
+# its second line below it.
+message_line() { "$python" "$PICTURE" light "$WORK/$1.png" 250 270 170 16; }
+second_message_line() { "$python" "$PICTURE" light "$WORK/$1.png" 250 288 150 16; }
 
 fail() {
   echo "FAIL: $*" >&2

@@ -44,7 +44,6 @@ sleep 0.3
 lose_display "while paused"
 
 start_x_server
-start_game
-drop_until_game_over
+start_at_game_over
 lose_display "at the game-over message"
 echo "lost display test passed"

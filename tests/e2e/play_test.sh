@@ -2,8 +2,10 @@
 # and the displays exactly as the headless run of the same code does (except
 # the parts that depend on the random block and the frame rate); the arrow
 # keys, Space and Alt change the picture as they should; a block coming down
-# on occupied cells shows the game-over message, where a close request ends
-# the game as Esc does, with exit code 0.
+# on occupied cells shows the game-over message with its two lines, where
+# Enter starts a new game on an empty board whose block sinks and moves; Esc
+# then ends it with exit code 0. (A close request at the message:
+# tests/e2e/game_over_test.sh.)
 source "$(dirname "$0")/lib.sh"
 SHOT="$BUILD_DIR/isoblocks-shot"
 
@@ -59,13 +61,38 @@ done
 [ -n "$turned" ] || fail "Alt did not turn any of five blocks"
 
 drop_until_game_over
-# The message is light text at (250, 270); the window keeps being serviced
-# meanwhile, so the picture is the one drawn last.
-read -r text_pixels < <("$python" "$PICTURE" light "$WORK/wait_b.png" 250 270 170 16)
-[ "$text_pixels" -gt 60 ] || fail "no message text at (250, 270): $text_pixels light pixels"
+# The message is light text at (250, 270) with its second line below; the
+# window keeps being serviced meanwhile, so the picture is the one drawn last.
+read -r first_line < <(message_line wait_b)
+read -r second_line < <(second_message_line wait_b)
+[ "$first_line" -gt 60 ] || fail "no \"GAME OVER\" line at (250, 270): $first_line light pixels"
+[ "$second_line" -gt 40 ] || fail "no second line at (250, 288): $second_line light pixels"
+read -r settled _ _ < <(board wait_b)
 
-# The window's close button means Esc here too, as everywhere else in play.
-"$SEND_CLOSE" "$WINDOW" || fail "could not send a close request"
-wait_for_exit 3 || fail "a close request did not end the game at the game-over message"
+press Return 0.3
+sleep 0.6
+shot new_a
+read -r cleared _ _ < <(board new_a)
+[ "$settled" -gt 400 ] && [ "$cleared" -lt 200 ] ||
+  fail "Enter did not empty the board ($settled -> $cleared bright pixels)"
+read -r count_a centre_a _ < <(sky new_a)
+[ "$count_a" -gt 100 ] || fail "no block in the sky of the new game ($count_a bright pixels)"
+# A busy machine can keep a short press from the game: up to three tries.
+moved=
+for _ in 1 2 3; do
+  press Right 0.3
+  sleep 0.4
+  shot new_b
+  read -r _ centre_b _ < <(sky new_b)
+  if awk -v a="$centre_a" -v b="$centre_b" 'BEGIN { exit !(b - a > 4) }'; then
+    moved=yes
+    break
+  fi
+done
+[ -n "$moved" ] || fail "Right did not move the new game's block (centre $centre_a -> $centre_b)"
+kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended"
+
+xdotool keydown Escape
+wait_for_exit 3 || fail "Esc did not end the game"
 [ "$GAME_STATUS" -eq 0 ] || fail "exit code $GAME_STATUS, expected 0"
 echo "play test passed"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "screen_fixture.h"
+#include "support/picture_compare.h"
 
 using namespace screentest;
 
@@ -148,8 +149,8 @@ void ExpectKeptEqualsAfresh(const std::vector<LayerStep>& steps) {
         step.change();
         const std::vector<uint32_t> kept = drawnOnScene(DrawDisplays);
         EXPECT_EQ(KeptDisplayLayers(), step.kept);
-        EXPECT_TRUE(kept == drawnOnScene(DrawDisplaysAfresh));
-        EXPECT_TRUE(drawnOnScene(DrawDisplays) == kept);
+        EXPECT_TRUE(SamePicture(kept, drawnOnScene(DrawDisplaysAfresh))) << "kept, then afresh";
+        EXPECT_TRUE(SamePicture(drawnOnScene(DrawDisplays), kept)) << "kept again";
     }
 }
 
@@ -230,7 +231,7 @@ TEST_F(DisplaysTest, PanelsStillOnScreenAreCopiedAgainOnlyWhereTheyChanged) {
         ASSERT_NE(whole[Away], Marker);
         EXPECT_EQ(again[Away] == Marker, !step.tableCopiedWhole);
         again[Away] = whole[Away];
-        EXPECT_TRUE(again == whole);
+        EXPECT_TRUE(SamePicture(again, whole));
     }
 }
 

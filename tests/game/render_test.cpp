@@ -13,6 +13,7 @@
 #include "gfx/platform/headless/headless.h"
 #include "screen_fixture.h"
 #include "support/image_pixels.h"
+#include "support/picture_compare.h"
 
 using namespace screentest;
 
@@ -58,14 +59,14 @@ TEST_F(RenderTest, EmptySceneIsBackgroundWithDisplays) {
     ClearGameState();
     Frame();
     const std::vector<uint32_t> rendered = Screen();
-    EXPECT_EQ(Depths(),
-              std::vector<uint32_t>(ScreenWidth * ScreenHeight, uint32_t(HeightBias) << 16));
+    EXPECT_TRUE(SamePicture(
+        Depths(), std::vector<uint32_t>(ScreenWidth * ScreenHeight, uint32_t(HeightBias) << 16)));
 
     LockScreen();
     PutImage(nullptr, 0, 0, BackgroundImage, PutOpaque);
     DrawDisplays();
     UnlockScreen(-1, -1);
-    EXPECT_TRUE(rendered == Screen());
+    EXPECT_TRUE(SamePicture(rendered, Screen()));
 }
 
 TEST_F(RenderTest, OutlinePulseStepsOncePerFrameAndHoldsItsEnds) {

@@ -33,9 +33,9 @@ protected:
         RulesTest::TearDown();
     }
     // One frame (or paused step) whose clock advances by seconds.
-    static void Frame(double seconds) {
+    static void Frame(double seconds, const FrameHooks& hooks = {}) {
         AdvanceHeadlessClock(seconds);
-        RunFrame();
+        RunFrame(hooks);
     }
     // Puts a key down for one frame and up again for the next.
     static void Tap(int key, double seconds = 0.02) {

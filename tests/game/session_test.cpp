@@ -244,6 +244,29 @@ void ExpectStartUpState() {
     EXPECT_EQ(PlayAgainRequested, 0);
 }
 
+// Set by the game-over hook once the message is on screen and the wait begins.
+std::atomic<bool> MessageShown;
+void NoteMessageShown() {
+    MessageShown = true;
+}
+FrameHooks NoteMessage() {
+    FrameHooks hooks;
+    hooks.gameOverShown = NoteMessageShown;
+    return hooks;
+}
+
+// Runs one frame on a thread of its own, which waits at the game-over
+// message, and returns once the message is on screen.
+std::thread FrameWaitingAtTheMessage() {
+    MessageShown = false;
+    std::thread game([] {
+        AdvanceHeadlessClock(0.02);
+        RunFrame(NoteMessage());
+    });
+    while (!MessageShown) SleepMilliseconds(1);
+    return game;
+}
+
 TEST_F(SessionTest, EnterAtGameOverGivesTheStartUpStateAndAPlayableGame) {
     // A game well under way, whose next block comes down on a settled cell.
     PlayUntilBusy();
@@ -254,8 +277,7 @@ TEST_F(SessionTest, EnterAtGameOverGivesTheStartUpStateAndAPlayableGame) {
     BoardCell(10, 10) = 1;
     SetBlocks({MakeBar(7, 7, -6.6)});
 
-    std::thread game([] { Frame(0.02); });  // waits at the message
-    SleepMilliseconds(50);
+    std::thread game = FrameWaitingAtTheMessage();
     AdvanceHeadlessClock(30.0);  // the player reads the message for half a minute
     SetHeadlessKey(KeyEnter, true);
     game.join();
@@ -279,8 +301,7 @@ TEST_F(SessionTest, LosingTheFocusAtTheGameOverMessageDoesNotPauseTheNextGame) {
     ReleaseAllKeys();
     BoardCell(10, 10) = 1;
     SetBlocks({MakeBar(7, 7, -6.6)});
-    std::thread game([] { Frame(0.02); });  // waits at the message
-    SleepMilliseconds(50);
+    std::thread game = FrameWaitingAtTheMessage();
     SetHeadlessActive(false);
     SetHeadlessActive(true);
     SetHeadlessKey(KeyEnter, true);
@@ -293,12 +314,6 @@ TEST_F(SessionTest, LosingTheFocusAtTheGameOverMessageDoesNotPauseTheNextGame) {
     EXPECT_EQ(FallingBlocks.size(), 1u);
 }
 
-// Set by GameOverShown once the message is on screen and the wait begins.
-std::atomic<bool> MessageShown;
-void NoteMessageShown() {
-    MessageShown = true;
-}
-
 // The main loop on its own thread up to the game-over message: its next
 // block comes down on a settled cell on the first frame.
 class GameOverWaitTest : public SessionTest {
@@ -308,10 +323,9 @@ protected:
         BoardCell(10, 10) = 1;
         SetBlocks({MakeBar(7, 7, -6.6)});
         MessageShown = false;
-        GameOverShown = NoteMessageShown;
         loopEnded = false;
         loop = std::thread([this] {
-            RunMainLoop();
+            RunMainLoop(NoteMessage());
             loopEnded = true;
         });
         while (!MessageShown) SleepMilliseconds(1);
@@ -319,7 +333,6 @@ protected:
     void TearDown() override {
         SetHeadlessKey(KeyEscape, true);  // ends the loop whatever a case left undone
         if (loop.joinable()) loop.join();
-        GameOverShown = nullptr;
         SessionTest::TearDown();
     }
     std::thread loop;

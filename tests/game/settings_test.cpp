@@ -1,7 +1,7 @@
 // The kept settings: the reader's values and refusals, the writer's file read
 // back, the path from the environment, and the atomic write.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -68,7 +68,6 @@ protected:
     }
     void TearDown() override {
         std::error_code ignored;
-        fs::permissions(folder / "isoblocks", fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(folder, ignored);
     }
     fs::path folder;
@@ -119,13 +118,42 @@ TEST_F(SettingsFile, MissingIsDefaultsSilentlyAndBadIsDefaultsWithAReason) {
     EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
 }
 
-TEST_F(SettingsFile, AnUnwritableFolderIsAReasonNotACrash) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-    fs::create_directories(folder / "isoblocks");
-    fs::permissions(folder / "isoblocks", fs::perms::owner_read | fs::perms::owner_exec);
-    std::string error;
-    EXPECT_FALSE(SaveSettings(path, DefaultSettings, &error));
-    EXPECT_NE(error.find("cannot keep the settings"), std::string::npos) << error;
+// Faults that root meets too: a regular file where the settings folder should
+// be (no folder can be made, no temporary written), and a folder where the
+// file should be (the temporary is written, the rename refused). Each gives
+// its reason, and leaves no temporary behind.
+TEST_F(SettingsFile, AnUnwritablePlaceIsAReasonNotACrash) {
+    struct Case {
+        const char* name;
+        void (*prepare)(const fs::path& folder);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a file where the folder should be",
+         [](const fs::path& folder) {
+             fs::create_directories(folder);
+             std::ofstream(folder / "isoblocks") << "not a folder\n";
+         },
+         "(cannot write "},
+        {"a folder where the file should be",
+         [](const fs::path& folder) {
+             fs::create_directories(folder / "isoblocks" / "settings.ini" / "inside");
+         },
+         "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        c.prepare(folder);
+        std::string error;
+        EXPECT_FALSE(SaveSettings(path, DefaultSettings, &error));
+        EXPECT_NE(error.find("cannot keep the settings in " + path), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        int left = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            left += entry.path().filename().string().find(".tmp-") != std::string::npos;
+        EXPECT_EQ(left, 0) << "a temporary was left";
+    }
 }
 
 TEST(Settings, PathFollowsTheEnvironment) {

@@ -112,7 +112,7 @@ TEST_F(ScreenTest, DeactivationClearsKeysUntilActiveAgain) {
     EXPECT_EQ(KeyHeld(KeySpace), -1);
     SetHeadlessActive(false);
     EXPECT_EQ(KeyHeld(KeySpace), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the Presenter runs meanwhile
+    ScreenRefreshKeysNow();  // a refresh while inactive leaves the held key up
     EXPECT_EQ(KeyHeld(KeySpace), 0);
     SetHeadlessActive(true);
     EXPECT_EQ(KeyHeld(KeySpace), -1);

@@ -100,8 +100,8 @@ bool KeptLayerAsDrawnAfresh(const std::vector<uint32_t>& frame) {
 
 // A whole frame, then the comparisons on the picture it left; the picture
 // and every kept result stay as the frame left them.
-void CheckedFrame() {
-    RunFrame();
+void CheckedFrame(const FrameHooks& hooks) {
+    RunFrame(hooks);
     ++Counts.frames;
     LockScreen();
     const std::vector<uint32_t> frame = Screen();

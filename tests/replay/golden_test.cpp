@@ -19,6 +19,8 @@
 #include "png/png.h"
 #include "png/png_write.h"
 #include "replay/replay.h"
+#include "support/image_pixels.h"
+#include "support/picture_compare.h"
 
 namespace fs = std::filesystem;
 
@@ -46,32 +48,29 @@ bool Replayed(const ReplayScene& scene) {
     return true;
 }
 
-// Pixels of the replay's picture that differ from the scene's golden frame
-// (-1 when the golden frame cannot be read). With a difference image: matching
-// pixels dimmed to a quarter, differing ones red.
-long Mismatches(const ReplayScene& scene, std::vector<uint32_t>* difference = nullptr) {
-    ImageBuffer* expected =
-        LoadPngImage((GoldenFolder / (std::string(scene.name) + ".png")).string());
-    if (!expected) return -1;
-    const std::vector<uint32_t> picture = ReplayPicture();
-    if (expected->width != uint32_t(ScreenWidth) || expected->height != uint32_t(ScreenHeight)) {
+// The replay's picture against the scene's golden frame, colours only: fails
+// saying where they differ, or that the golden frame cannot be read. With a
+// difference image (left empty when they are alike): matching pixels dimmed
+// to a quarter, differing ones red.
+testing::AssertionResult MatchesGolden(const ReplayScene& scene,
+                                       std::vector<uint32_t>* difference = nullptr) {
+    const fs::path golden = GoldenFolder / (std::string(scene.name) + ".png");
+    ImageBuffer* expected = LoadPngImage(golden.string());
+    if (!expected || expected->width != uint32_t(ScreenWidth) ||
+        expected->height != uint32_t(ScreenHeight)) {
         DestroyImage(expected);
-        return -1;
+        return testing::AssertionFailure()
+               << "no golden frame of " << ScreenWidth << " x " << ScreenHeight << " at " << golden;
     }
-    if (difference) difference->assign(picture.size(), 0);
-    long mismatches = 0;
-    for (int y = 0; y < ScreenHeight; ++y) {
-        for (int x = 0; x < ScreenWidth; ++x) {
-            const size_t at = size_t(y) * ScreenWidth + size_t(x);
-            const uint32_t want = ImageRow32(expected, y)[x] & 0xFFFFFF,
-                           got = picture[at] & 0xFFFFFF;
-            const bool same = want == got;
-            mismatches += same ? 0 : 1;
-            if (difference) (*difference)[at] = same ? (got >> 2) & 0x3F3F3F : 0xFF0000;
-        }
-    }
+    const PictureDifference found =
+        ComparePictures(ReplayPicture().data(), PixelsOf(expected).data(), ScreenWidth,
+                        ScreenHeight, 0xFFFFFF, difference);
     DestroyImage(expected);
-    return mismatches;
+    if (found.count == 0) {
+        if (difference) difference->clear();
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << DescribeDifference(found);
 }
 
 class GoldenFrame : public testing::TestWithParam<ReplayScene> {};
@@ -94,16 +93,14 @@ TEST_P(GoldenFrame, MatchesCommittedPicture) {
     }
 
     std::vector<uint32_t> difference;
-    const long mismatches = Mismatches(scene, &difference);
-    ASSERT_GE(mismatches, 0) << "no golden frame of " << ScreenWidth << " x " << ScreenHeight
-                             << " at " << golden;
-    if (mismatches > 0) {
+    const testing::AssertionResult matches = MatchesGolden(scene, &difference);
+    if (!difference.empty()) {
         const std::vector<uint8_t> png =
             EncodePngRgb(difference.data(), ScreenWidth, ScreenHeight, ScreenWidth);
         std::ofstream(diff, std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     }
-    EXPECT_EQ(mismatches, 0) << "differing pixels; new frame " << frame << ", difference " << diff;
+    EXPECT_TRUE(matches) << "new frame " << frame << ", difference " << diff;
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, GoldenFrame, testing::ValuesIn(ReplayScenes),
@@ -118,11 +115,11 @@ TEST(GoldenFrames, EverySceneMatchesAfterTheOthersInOneProcess) {
     for (int i = ReplaySceneCount - 1; i >= 0; --i) {
         const ReplayScene& scene = ReplayScenes[i];
         ASSERT_TRUE(Replayed(scene));
-        EXPECT_EQ(Mismatches(scene), 0) << scene.name << " after the scenes listed after it";
+        EXPECT_TRUE(MatchesGolden(scene)) << scene.name << " after the scenes listed after it";
     }
     // And the one that ran first, again after all the others.
     ASSERT_TRUE(Replayed(ReplayScenes[ReplaySceneCount - 1]));
-    EXPECT_EQ(Mismatches(ReplayScenes[ReplaySceneCount - 1]), 0)
+    EXPECT_TRUE(MatchesGolden(ReplayScenes[ReplaySceneCount - 1]))
         << ReplayScenes[ReplaySceneCount - 1].name << " run twice in one process";
 }
 

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "gfx/platform/platform.h"
 #include "replay/replay.h"
 #include "support/headless_screen.h"
 
@@ -23,12 +24,14 @@ std::string Contents(const fs::path& path) {
 }
 
 // Writes the (blank) screen to path in a child process, which ends with the
-// writer's status, so the screen opened here does not outlive the test.
-void ExpectWriteStatus(const fs::path& path, PictureStatus status) {
+// writer's status, so the screen opened here does not outlive the test; with
+// closeFirst the screen is closed again before the write.
+void ExpectWriteStatus(const fs::path& path, PictureStatus status, bool closeFirst = false) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             EnsureScreenOpen();
+            if (closeFirst) CloseScreen();
             std::_Exit(WriteReplayPicture(path.string()));
         },
         testing::ExitedWithCode(int(status)), "")
@@ -41,6 +44,15 @@ TEST(ReplayPicture, WritesAPngWhereThePathIsFree) {
     fs::create_directories(folder);
     ExpectWriteStatus(folder / "shot.png", PictureWritten);
     EXPECT_EQ(Contents(folder / "shot.png").substr(1, 3), "PNG");
+    fs::remove_all(folder);
+}
+
+TEST(ReplayPicture, AfterTheScreenClosedThereIsNoneAndNoFileIsMade) {
+    const fs::path folder = fs::path(testing::TempDir()) / "picture-closed";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    ExpectWriteStatus(folder / "shot.png", PictureNoScreen, true);
+    EXPECT_FALSE(fs::exists(folder / "shot.png"));
     fs::remove_all(folder);
 }
 

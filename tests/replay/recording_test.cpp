@@ -128,7 +128,8 @@ void WritePictureAndScore(const fs::path& picture) {
     GameDataDirectory = ISOBLOCKS_BINARY_DIR "/data/";
     Options.recordPath = recording.string();
     Options.seed = 77;
-    GameOverShown = [] { SetHeadlessKey(KeyEnter, true); };
+    FrameHooks hooks;
+    hooks.gameOverShown = [] { SetHeadlessKey(KeyEnter, true); };
     InitProgram();
     NewGame();
     std::mt19937 random(5);
@@ -140,7 +141,7 @@ void WritePictureAndScore(const fs::path& picture) {
             SetHeadlessKey(key, KeyHeld(key) == 0);
         }
         AdvanceHeadlessClock(double(2000 + random() % 80000) / 1e6);
-        RunFrame();
+        RunFrame(hooks);
     }
     SetHeadlessKey(KeyEscape, true);
     while (!QuitRequested) RunFrame();
@@ -149,17 +150,67 @@ void WritePictureAndScore(const fs::path& picture) {
     std::_Exit(0);
 }
 
-[[noreturn]] void PlayBack(const fs::path& recordingPath, const fs::path& picture) {
+Recording ReadOrExit(const fs::path& recordingPath) {
     Recording recording;
     std::string error;
     if (!ReadRecording(recordingPath.string(), &recording, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::_Exit(2);
     }
+    return recording;
+}
+
+[[noreturn]] void PlayBack(const fs::path& recordingPath, const fs::path& picture) {
+    const Recording recording = ReadOrExit(recordingPath);
     GameDataDirectory = ISOBLOCKS_BINARY_DIR "/data/";
     RunRecording(recording);
     WritePictureAndScore(picture);
     std::_Exit(0);
+}
+
+// Scenes with golden frames run between the recording's playbacks: one that
+// ends at the game-over message (leaving Esc held and the game asked to quit)
+// and one that clears a line.
+constexpr const char* ScenesBetween[] = {"game_over", "line_clear"};
+
+// In one process: the recording, each scene of ScenesBetween, the recording
+// again; each run's picture is written to folder.
+[[noreturn]] void RunInTurn(const fs::path& recordingPath, const fs::path& folder) {
+    const Recording recording = ReadOrExit(recordingPath);
+    GameDataDirectory = ISOBLOCKS_BINARY_DIR "/data/";
+    RunRecording(recording);
+    WritePictureAndScore(folder / "first.png");
+    for (const char* name : ScenesBetween) {
+        const ReplayScene* scene = nullptr;
+        for (const ReplayScene& candidate : ReplayScenes)
+            if (std::string(candidate.name) == name) scene = &candidate;
+        Replay replay;
+        std::string error;
+        if (!scene ||
+            !LoadReplayScene(*scene, ISOBLOCKS_SOURCE_DIR "/tests/golden", &replay, &error))
+            std::_Exit(4);
+        RunReplay(replay);
+        WritePictureAndScore(folder / (std::string(name) + ".png"));
+    }
+    RunRecording(recording);
+    WritePictureAndScore(folder / "second.png");
+    std::_Exit(0);
+}
+
+// Pixels in which two pictures differ, leaving out the frame-rate line when
+// asked: it counts real frames per second, which a recording does not keep.
+long DifferingPixels(const fs::path& first, const fs::path& second, bool withFrameRate) {
+    ImageBuffer* a = LoadPngImage(first.string());
+    ImageBuffer* b = LoadPngImage(second.string());
+    long differing = a && b ? 0 : -1;
+    for (int y = 0; a && b && y < ScreenHeight; ++y)
+        for (int x = 0; x < ScreenWidth; ++x)
+            if ((withFrameRate || !(y >= 395 && y < 418 && x < 200)) &&
+                ImageRow32(a, y)[x] != ImageRow32(b, y)[x])
+                ++differing;
+    DestroyImage(a);
+    DestroyImage(b);
+    return differing;
 }
 
 std::string Contents(const fs::path& path) {
@@ -185,18 +236,27 @@ TEST(RecordedGame, PlaysBackToTheSamePictureAndScore) {
     ASSERT_EXIT(PlayBack(recording, replayed), testing::ExitedWithCode(0), "");
 
     EXPECT_EQ(Contents(played.string() + ".score"), Contents(replayed.string() + ".score"));
-    ImageBuffer* a = LoadPngImage(played.string());
-    ImageBuffer* b = LoadPngImage(replayed.string());
-    ASSERT_TRUE(a && b);
-    // Everything but the frame-rate line, which counts real frames per second.
-    long differing = 0;
-    for (int y = 0; y < ScreenHeight; ++y)
-        for (int x = 0; x < ScreenWidth; ++x)
-            if (!(y >= 395 && y < 418 && x < 200) && ImageRow32(a, y)[x] != ImageRow32(b, y)[x])
-                ++differing;
-    EXPECT_EQ(differing, 0);
-    DestroyImage(a);
-    DestroyImage(b);
+    EXPECT_EQ(DifferingPixels(played, replayed, false), 0);
+}
+
+TEST(RecordedGame, RunsInTurnWithScriptedReplaysAndEachGivesItsOwnPicture) {
+    const fs::path folder = Folder / "in-turn";
+    fs::create_directories(folder);
+    const fs::path recording = folder / "game.txt", alone = folder / "alone.png";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_EXIT(RecordRandomGame(recording, folder / "played.png"), testing::ExitedWithCode(0), "");
+    ASSERT_EXIT(PlayBack(recording, alone), testing::ExitedWithCode(0), "");
+    ASSERT_EXIT(RunInTurn(recording, folder), testing::ExitedWithCode(0), "");
+
+    EXPECT_EQ(DifferingPixels(alone, folder / "first.png", true), 0);
+    EXPECT_EQ(DifferingPixels(alone, folder / "second.png", true), 0);
+    EXPECT_EQ(Contents(alone.string() + ".score"), Contents(folder / "second.png.score"));
+    for (const char* name : ScenesBetween)
+        EXPECT_EQ(DifferingPixels(
+                      fs::path(ISOBLOCKS_SOURCE_DIR "/tests/golden") / (std::string(name) + ".png"),
+                      folder / (std::string(name) + ".png"), true),
+                  0)
+            << name;
 }
 
 }  // namespace

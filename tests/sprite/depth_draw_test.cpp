@@ -11,6 +11,7 @@
 #include "sprite/engine.h"
 #include "sprite_test_support.h"
 #include "support/image_pixels.h"
+#include "support/picture_compare.h"
 
 namespace {
 
@@ -247,7 +248,7 @@ TEST_F(DrawTest, SecondEqualDrawIsSeenAndLeavesTheBufferAlone) {
         for (int x = 0; x < 640; ++x) ScreenAt(x, y) = Background;
     }
     DrawSprite(50, 60, sprite.image.get(), sprite.depth.get(), 100, 4);
-    EXPECT_EQ(DepthCopy(), depthAfterFirst);
+    EXPECT_TRUE(SamePicture(DepthCopy(), depthAfterFirst));
     EXPECT_EQ(ScreenAt(55, 62), 0xFF000206u);
 }
 
@@ -305,14 +306,14 @@ TEST_F(DrawTest, MatchesThePixelByPixelRules) {
             OwnedImage colours = ImageOf(screen), depths = ImageOf(buffer);
             DrawSpriteOnSurface({colours.get(), depths.get()}, x, y, image.get(), depth.get(), d,
                                 height, &within);
-            ASSERT_EQ(PixelsOf(colours.get()), wantScreen) << "round " << round;
-            ASSERT_EQ(PixelsOf(depths.get()), wantDepth) << "round " << round;
-            ASSERT_EQ(ScreenCopy(), screen) << "round " << round;
+            ASSERT_TRUE(SamePicture(PixelsOf(colours.get()), wantScreen)) << "round " << round;
+            ASSERT_TRUE(SamePicture(PixelsOf(depths.get()), wantDepth)) << "round " << round;
+            ASSERT_TRUE(SamePicture(ScreenCopy(), screen)) << "round " << round;
             continue;
         }
         DrawWith(kind, x, y, image.get(), depth.get(), d, height);
-        ASSERT_EQ(ScreenCopy(), wantScreen) << "round " << round;
-        ASSERT_EQ(DepthCopy(), wantDepth) << "round " << round;
+        ASSERT_TRUE(SamePicture(ScreenCopy(), wantScreen)) << "round " << round;
+        ASSERT_TRUE(SamePicture(DepthCopy(), wantDepth)) << "round " << round;
     }
 }
 
@@ -322,7 +323,7 @@ TEST_F(DrawTest, NullImagesDrawNothing) {
     DrawSprite(0, 0, nullptr, sprite.depth.get(), 0, 0);
     StampSprite(0, 0, sprite.image.get(), nullptr, 0, 0);
     DrawSpriteOverlay(0, 0, nullptr, nullptr, 0);
-    EXPECT_EQ(ScreenCopy(), before);
+    EXPECT_TRUE(SamePicture(ScreenCopy(), before));
 }
 
 TEST_F(DrawTest, PlotPixel) {
@@ -358,7 +359,7 @@ TEST_F(DrawTest, PlotPixel) {
             const std::vector<uint32_t> screen = ScreenCopy();
             EXPECT_EQ(std::count(screen.begin(), screen.end(), 0xFFABCDEFu), 0);
         }
-        EXPECT_EQ(DepthCopy(), depthBefore);
+        EXPECT_TRUE(SamePicture(DepthCopy(), depthBefore));
     }
 }
 
@@ -383,8 +384,8 @@ TEST_F(DrawTest, OnASurfaceClippedToItsImages) {
                 screen.push_back(ScreenAt(column, row));
                 buffer.push_back(DepthAt(column, row));
             }
-        EXPECT_EQ(PixelsOf(colours.get()), screen);
-        EXPECT_EQ(PixelsOf(depths.get()), buffer);
+        EXPECT_TRUE(SamePicture(PixelsOf(colours.get()), screen, 20));
+        EXPECT_TRUE(SamePicture(PixelsOf(depths.get()), buffer, 20));
     }
 }
 

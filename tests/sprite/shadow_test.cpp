@@ -12,6 +12,7 @@
 #include "sprite/depth.h"
 #include "sprite/depth_summary.h"
 #include "sprite_test_support.h"
+#include "support/picture_compare.h"
 
 namespace {
 
@@ -64,15 +65,8 @@ std::string AreaText(PixelArea area) {
 
 // The bounding box of the screen pixels that differ; NoArea when none does.
 PixelArea ChangedArea(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after) {
-    PixelArea area = NoArea;
-    for (int row = 0; row < 480; ++row) {
-        for (int col = 0; col < 640; ++col) {
-            if (before[row * 640 + col] == after[row * 640 + col]) continue;
-            area = {std::min(area.left, col), std::min(area.top, row),
-                    std::max(area.right, col + 1), std::max(area.bottom, row + 1)};
-        }
-    }
-    return area;
+    const PictureDifference found = ComparePictures(after.data(), before.data(), 640, 480);
+    return found.count != 0 ? found.area : NoArea;
 }
 
 const char* KernelName(SpriteKernel kernel) {
@@ -136,14 +130,14 @@ TEST_F(ShadowTest, ColumnScans) {
             CastShadow(100, c.y, D, 2, shadow.get());
             std::vector<uint32_t> want(640 * 480, Grey);
             for (const int row : c.darkened) want[row * 640 + 100] = Darker;
-            EXPECT_EQ(ScreenCopy(), want);
-            EXPECT_EQ(DepthCopy(), depthBefore);
+            EXPECT_TRUE(SamePicture(ScreenCopy(), want));
+            EXPECT_TRUE(SamePicture(DepthCopy(), depthBefore));
             // The area reported: the rows darkened, in column 100.
             LoadScene(std::vector<uint32_t>(640 * 480, Grey), depthBefore);
             PixelArea area = NoArea;
             const ShadowCaster caster = {100, c.y, D, 2, shadow.get()};
             CastShadows(&caster, 1, nullptr, &area);
-            EXPECT_EQ(ScreenCopy(), want);
+            EXPECT_TRUE(SamePicture(ScreenCopy(), want));
             EXPECT_EQ(AreaText(area),
                       AreaText(ChangedArea(std::vector<uint32_t>(640 * 480, Grey), want)));
         }
@@ -214,7 +208,7 @@ TEST_F(ShadowTest, ClipsColumnsAndSkipsRowsBelowTheScreen) {
         CastShadow(640, 0, 7, 0, shadow.get());
         CastShadow(-4, 0, 7, 0, shadow.get());
         CastShadow(0, 480, 7, 0, shadow.get());
-        EXPECT_EQ(ScreenCopy(), std::vector<uint32_t>(640 * 480, Grey));
+        EXPECT_TRUE(SamePicture(ScreenCopy(), std::vector<uint32_t>(640 * 480, Grey)));
     }
 }
 
@@ -340,12 +334,12 @@ TEST_F(ShadowTest, SharedColumnWalkMatchesThePerPixelWalk) {
                              KernelName(kernel));
                 loadScreen();
                 CastShadow(x, y, depth, height, shadow.get());
-                ASSERT_EQ(ScreenCopy(), wantOne);
+                ASSERT_TRUE(SamePicture(ScreenCopy(), wantOne));
                 // The same cast passing over the rows the summary rules out.
                 loadScreen();
                 PixelArea area = NoArea;
                 CastShadows(casters, 1, &Summary, &area);
-                ASSERT_EQ(ScreenCopy(), wantOne) << "with the summary";
+                ASSERT_TRUE(SamePicture(ScreenCopy(), wantOne)) << "with the summary";
                 EXPECT_EQ(AreaText(area), areaOne) << "with the summary";
                 // Both shadows in one call, with the summary and without.
                 for (const DepthSummary* summary :
@@ -353,7 +347,8 @@ TEST_F(ShadowTest, SharedColumnWalkMatchesThePerPixelWalk) {
                     loadScreen();
                     area = NoArea;
                     CastShadows(casters, 2, summary, &area);
-                    ASSERT_EQ(ScreenCopy(), wantTwo) << "two shadows, summary " << bool(summary);
+                    ASSERT_TRUE(SamePicture(ScreenCopy(), wantTwo))
+                        << "two shadows, summary " << bool(summary);
                     EXPECT_EQ(AreaText(area), areaTwo) << "two shadows, summary " << bool(summary);
                 }
             }

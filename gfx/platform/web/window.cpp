@@ -266,6 +266,8 @@ EMSCRIPTEN_KEEPALIVE void PageGesture() {
 
 int OpenScreen(int width, int height, int bits, int pages, bool /*windowed*/) {
     if (!PrepareScreenPage(width, height, bits, pages)) return 1;
+    ResetKeyLatch();
+    ConsoleReset();
     if (!WebCanvasOpen(width, height)) return 1;
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, nullptr, true, OnKeyDown);
