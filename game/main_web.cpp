@@ -24,7 +24,6 @@
 
 #include "game/options.h"
 #include "game/program.h"
-#include "game/score.h"
 #include "game/session.h"
 #include "game/settings.h"
 #include "game/sounds.h"
@@ -73,6 +72,7 @@ void ShowState(PageGameState state) {
 void GameOverOnPage() {
     ShowState(PageGameState::GameOver);
 }
+constexpr FrameHooks PageHooks{.gameOverShown = GameOverOnPage};
 
 void RunWebFrame() {
     BeginWebFrame();
@@ -86,7 +86,7 @@ void RunWebFrame() {
         // A hidden page gets no frames at all; one without the focus gets no
         // keys. Either way the game stands paused, as P leaves it.
         if (!PageActive()) PauseGame();
-        RunFrame();
+        RunFrame(PageHooks);
         GameEnded = QuitRequested != 0;
     }
     EndWebFrame();
@@ -102,7 +102,6 @@ int main() {
     StartWithSettings(KeptSettings());
     InitProgram();
     NewGame();
-    GameOverShown = GameOverOnPage;
     ShownMute = SoundMuted;
     ShowPageGameState(ShownState, SoundMuted != 0);
     // 0 frames per second: paced by the display's refresh (requestAnimationFrame).
