@@ -86,7 +86,11 @@ void RunWebFrame() {
         // A hidden page gets no frames at all; one without the focus gets no
         // keys. Either way the game stands paused, as P leaves it.
         if (!PageActive()) PauseGame();
+        const bool wasPaused = GamePaused != 0;
         RunFrame(PageHooks);
+        // A paused step that resumed drew nothing: the first frame of play
+        // follows at once, as in the desktop's loop, not a display refresh later.
+        if (wasPaused && GamePaused == 0 && QuitRequested == 0) RunFrame(PageHooks);
         GameEnded = QuitRequested != 0;
     }
     EndWebFrame();

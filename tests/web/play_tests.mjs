@@ -133,8 +133,8 @@ export async function playTests({ browser, address, check, watch, regionsEqualGo
 
   // Milliseconds from each of `presses` inputs reaching the page to the
   // first picture put on the canvas whose probe differs from the one before
-  // the input, and the median time the inputs took from the browser's stamp
-  // to the page.
+  // the input (null where none did), and the median time the inputs took
+  // from the browser's stamp to the page.
   async function latency(page, press, probe, presses, gap) {
     await page.evaluate((source) => {
       window.probe = eval(source);
@@ -143,17 +143,22 @@ export async function playTests({ browser, address, check, watch, regionsEqualGo
     }, probe.toString());
     for (let i = 0; i < presses; i++) { await press(); await sleep(gap); }
     const [times, delivery] = await page.evaluate(() => {
-      const times = [];
-      for (const [t0] of window.inputTimes) {
+      const times = window.inputTimes.map(([t0]) => {
         const before = window.puts.filter((p) => p.t < t0).pop();
         const after = window.puts.find((p) => p.t > t0 && before && p.probe !== before.probe);
-        if (before && after && before.probe !== "out" && after.probe !== "out") times.push(after.t - t0);
-      }
+        const seen = before && after && before.probe !== "out" && after.probe !== "out";
+        return seen ? after.t - t0 : null;
+      });
       window.probe = null;
       return [times, window.inputTimes.map(([t, stamp]) => t - stamp)];
     });
     return { times, delivery: median(delivery) };
   }
+  // The median of the values seen, and how many there were.
+  const seen = (values) => {
+    const known = values.filter((value) => value !== null);
+    return `${ms(median(known))} (${known.length} seen)`;
+  };
   const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
   const ms = (value) => value === undefined ? "none seen" : `${value.toFixed(1)} ms`;
   // Probes: the sum of a patch of the background (the pause dims it), and
@@ -323,9 +328,8 @@ export async function playTests({ browser, address, check, watch, regionsEqualGo
     await waitForBlock(measured);
     const turnAt = await centre(await control(measured, "Turn"));
     const turns = await latency(measured, () => fingers(measured).tap(1, turnAt), blockProbe, 16, 150);
-    console.log(`measured: touch Turn -> changed picture, median ${ms(median(turns.times))} ` +
-                `of ${turns.times.length} touches seen (the touches reached the page ` +
-                `${ms(turns.delivery)} after the browser's stamp)`);
+    console.log(`measured: touch Turn -> changed picture, median of 16 touches ${seen(turns.times)}; ` +
+                `the touches reached the page ${ms(turns.delivery)} after the browser's stamp`);
     await measured.close();
   }
 
@@ -426,10 +430,13 @@ export async function playTests({ browser, address, check, watch, regionsEqualGo
     await waitForBlock(page);
     const turns = await latency(page, () => page.keyboard.press("AltLeft"), blockProbe, 16, 150);
     const pauses = await latency(page, () => page.keyboard.press("KeyP"), backgroundProbe, 16, 250);
+    // P pauses (the pause picture is drawn in the frame that sees it) and
+    // resumes (the next frame is drawn after it) by turns.
     console.log(`measured: key -> changed picture, median of 16 presses: ` +
-                `P ${ms(median(pauses.times))} (${pauses.times.length} seen), ` +
-                `Alt ${ms(median(turns.times))} (${turns.times.length} seen; the keys reached ` +
-                `the page ${ms(turns.delivery)} after the browser's stamp)`);
+                `Alt ${seen(turns.times)}, P ${seen(pauses.times)}, of which pausing ` +
+                `${seen(pauses.times.filter((_, i) => i % 2 === 0))} and resuming ` +
+                `${seen(pauses.times.filter((_, i) => i % 2 === 1))}; ` +
+                `the keys reached the page ${ms(turns.delivery)} after the browser's stamp`);
     await page.close();
   }
 
