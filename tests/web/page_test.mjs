@@ -24,7 +24,7 @@ import http from "node:http";
 import path from "node:path";
 import puppeteer from "puppeteer-core";
 
-import { playTests } from "./play_tests.mjs";
+import { instrument, pageHelpers, playTests } from "./play_tests.mjs";
 
 const [webDir, goldenPath] = process.argv.slice(2);
 if (!webDir || !goldenPath) {
@@ -90,16 +90,7 @@ try {
   const page = await browser.newPage();
   await page.setViewport({ width: 800, height: 600 });
   watch(page);
-  // Every effect started, by its sound number (load order: 1 turn, 2 drop, 3 land, ...).
-  await page.evaluateOnNewDocument(() => {
-    window.playedSounds = [];
-    const start = AudioBufferSourceNode.prototype.start;
-    AudioBufferSourceNode.prototype.start = function (...args) {
-      const audio = window.Module && Module.webAudio;
-      window.playedSounds.push(audio ? audio.buffers.indexOf(this.buffer) : -1);
-      return start.apply(this, args);
-    };
-  });
+  await page.evaluateOnNewDocument(instrument);
 
   await page.goto(address);
   await page.waitForFunction(() => window.Module && Module.firstFrameMs !== undefined,
@@ -107,24 +98,7 @@ try {
   await page.focus("#canvas");
 
   // The canvas's pixels as RGBA bytes, and helpers over them, inside the page.
-  await page.evaluate(() => {
-    const context = document.getElementById("canvas").getContext("2d");
-    window.framePixels = () => context.getImageData(0, 0, 640, 480).data;
-    // Bounding box of the strongly coloured pixels between the two panels and
-    // above the board: the falling block and its outline.
-    window.blockBox = (pixels) => {
-      let x0 = 640, y0 = 480, x1 = -1, y1 = -1;
-      for (let y = 0; y < 200; y++) {
-        for (let x = 175; x < 475; x++) {
-          const i = (y * 640 + x) * 4;
-          const r = pixels[i], g = pixels[i + 1], b = pixels[i + 2];
-          if (Math.max(r, g, b) - Math.min(r, g, b) < 90) continue;
-          x0 = Math.min(x0, x); x1 = Math.max(x1, x); y0 = Math.min(y0, y); y1 = Math.max(y1, y);
-        }
-      }
-      return x1 < 0 ? null : { x0, y0, x1, y1, cx: (x0 + x1) / 2 };
-    };
-  });
+  await page.evaluate(pageHelpers);
 
   // First frame against the headless one. Left out: the next-block panel
   // and the falling block with its shadow (random), and the frame-rate line.
@@ -197,11 +171,7 @@ try {
         `sounds ${JSON.stringify(sounds)}, top ${before && before.y0} -> ${after && after.y0}`);
 
   // Pause: the picture stands still; resumed, it moves again.
-  const frameHash = () => page.evaluate(() => {
-    let hash = 0;
-    for (const byte of window.framePixels()) hash = (hash * 31 + byte) | 0;
-    return hash;
-  });
+  const frameHash = () => page.evaluate(() => window.frameHash());
   await tap("KeyP");
   const paused1 = await frameHash();
   await sleep(1000);

@@ -27,7 +27,7 @@ const ControlNames = ["Up", "Left", "Right", "Down", "Turn", "Drop", "Pause", "M
 // 1 turn, 2 drop, ...), a log of the picture's changes for the latency
 // measurement, the times of key and touch input, and a gamepad slot the
 // test can plug a pad into.
-function instrument() {
+export function instrument() {
   window.playedSounds = [];
   const start = AudioBufferSourceNode.prototype.start;
   AudioBufferSourceNode.prototype.start = function (...args) {
@@ -51,7 +51,7 @@ function instrument() {
 }
 
 // Helpers inside the page, over the canvas's own pixels.
-function pageHelpers() {
+export function pageHelpers() {
   const context = document.getElementById("canvas").getContext("2d");
   window.framePixels = () => context.getImageData(0, 0, 640, 480).data;
   window.frameHash = () => {
