@@ -2,7 +2,9 @@
 //   - phone profiles in portrait and landscape: the whole picture fits with
 //     no scrolling, and every touch control shows, at least 48 px, off the
 //     picture, with its accessible name; desktop sizes from 320 x 240 to 4K
-//     show the whole picture (1:1 in a 640 x 480 window) and never scroll;
+//     show the whole picture (1:1 in a 640 x 480 window) and never scroll,
+//     and a 640 x 480 frame that may not go full screen shows the picture 1:1
+//     and no Full screen button;
 //   - holding Left by touch for 0.5 s moves the block as holding the key
 //     does, from the same seed (?seed=N); touch Pause freezes the picture and
 //     resumes it; touch Drop alone reaches the game-over message, and Play
@@ -242,6 +244,19 @@ export async function playTests({ browser, address, check, watch, regionsEqualGo
         check("640 x 480: the picture is shown 1:1 and sharp",
               fit.width === 640 && fit.height === 480 && fit.sharp === "pixelated", JSON.stringify(fit));
     }
+    // Embedded in a 640 x 480 frame that may not go full screen.
+    await page.setViewport({ width: 800, height: 600 });
+    await page.setContent(`<iframe src="${address}" width="640" height="480" allow="fullscreen 'none'" style="border: 0"></iframe>`);
+    const frame = await (await page.waitForSelector("iframe")).contentFrame();
+    await frame.waitForFunction(() => window.Module && Module.firstFrameMs !== undefined, { timeout: 60000 });
+    const embedded = await frame.evaluate(() => {
+      const c = document.getElementById("canvas").getBoundingClientRect();
+      return { width: c.width, height: c.height, left: c.left, top: c.top,
+               fullScreenButton: !document.getElementById("fullscreen").hidden };
+    });
+    check("in a 640 x 480 frame without full screen: the picture 1:1, no Full screen button",
+          embedded.width === 640 && embedded.height === 480 && embedded.left === 0 && embedded.top === 0 &&
+          !embedded.fullScreenButton, JSON.stringify(embedded));
     await page.close();
   }
 
