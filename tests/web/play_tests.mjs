@@ -129,8 +129,8 @@ export async function playTests({ browser, address, check, watch, regionsEqualGo
       async tap(id, at) { await this.down(id, at); await sleep(60); await this.up(id); },
     };
   }
-  async function tapControl(page, name) {
-    await fingers(page).tap(1, await centre(await control(page, name)));
+  async function tapControl(page, touch, name) {
+    await touch.tap(1, await centre(await control(page, name)));
   }
 
   // Milliseconds from each of `presses` inputs reaching the page to the
@@ -306,12 +306,12 @@ export async function playTests({ browser, address, check, watch, regionsEqualGo
     // Touch Pause: two screenshots of the picture 1 s apart are equal; again, it moves.
     const canvasBox = await (await phone.$("#canvas")).boundingBox();
     const shot = () => phone.screenshot({ clip: canvasBox });
-    await tapControl(phone, "Pause");
+    await tapControl(phone, touch, "Pause");
     await sleep(200);
     const paused = await shot();
     await sleep(1000);
     check("touch Pause freezes the picture", paused.equals(await shot()));
-    await tapControl(phone, "Pause");
+    await tapControl(phone, touch, "Pause");
     await sleep(200);
     const running = await shot();
     await sleep(1000);
@@ -342,7 +342,8 @@ export async function playTests({ browser, address, check, watch, regionsEqualGo
     const measured = await openPage({ device: KnownDevices["Pixel 5 landscape"], query: `?seed=${Seed}` });
     await waitForBlock(measured);
     const turnAt = await centre(await control(measured, "Turn"));
-    const turns = await latency(measured, () => fingers(measured).tap(1, turnAt), blockProbe, 16, 150);
+    const turnTouch = fingers(measured);
+    const turns = await latency(measured, () => turnTouch.tap(1, turnAt), blockProbe, 16, 150);
     console.log(`measured: touch Turn -> changed picture, median of 16 touches ${seen(turns.times)}; ` +
                 `the touches reached the page ${ms(turns.delivery)} after the browser's stamp`);
     await measured.close();
@@ -355,12 +356,19 @@ export async function playTests({ browser, address, check, watch, regionsEqualGo
     const page = await openPage({ device: KnownDevices["Pixel 5"], query: `?seed=${Seed}` });
     const marker = await page.evaluate(() => window.pageMarker);
     const dropAt = await centre(await control(page, "Drop"));
+    const touch = fingers(page);
     const deadline = Date.now() + 30000;
+    let taps = 0;
     while (await gameState(page) !== "over" && Date.now() < deadline) {
-      await fingers(page).tap(1, dropAt);
+      await touch.tap(1, dropAt);
+      taps++;
       await sleep(200);
     }
-    check("touch Drop alone reaches the game-over message", await gameState(page) === "over");
+    check("touch Drop alone reaches the game-over message", await gameState(page) === "over",
+          `${taps} taps, sounds ${JSON.stringify(await page.evaluate(() => window.playedSounds))}`);
+    const dropNow = await centre(await control(page, "Drop"));
+    check("no control moves when the game ends (a tap meant for Drop never plays again)",
+          dropNow.x === dropAt.x && dropNow.y === dropAt.y, `${JSON.stringify(dropAt)} -> ${JSON.stringify(dropNow)}`);
     const again = await control(page, "Play again");
     const againBox = again && await again.boundingBox();
     check("the game-over message offers Play again beside the controls", againBox !== null,
