@@ -8,8 +8,16 @@
 // alternating between two states, so that panel is rebuilt each time: the
 // player's score (a line clear), a ranked row sliding between two places
 // (each frame of a slide), the next block. A rebuild costs its case's time
-// less PanelsKept's. Prints nanoseconds per call.
+// less PanelsKept's. PanelsDrawnAfresh draws the same pixels as PanelsKept
+// without the layers (DrawDisplaysAfresh), every panel, text and cell each
+// call: the baseline the layers are measured against. Prints nanoseconds per
+// call, then PanelsKept beside PanelsDrawnAfresh as a ratio of this run.
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "game/assets.h"
 #include "game/blocks.h"
@@ -57,6 +65,15 @@ void BM_PanelsKept(benchmark::State& state) {
 }
 BENCHMARK(BM_PanelsKept);
 
+void BM_PanelsDrawnAfresh(benchmark::State& state) {
+    LoadGameArtOnce();
+    NewGame();
+    LockScreen();
+    for (auto _ : state) DrawDisplaysAfresh();
+    UnlockScreenUnchanged();
+}
+BENCHMARK(BM_PanelsDrawnAfresh);
+
 void BM_ScorePanelRebuiltScoreChanges(benchmark::State& state) {
     DrawDisplaysChanging(state, [](int64_t call) {
         ScoreTable[PlayerStartEntry].score = call % 2 == 0 ? 1100 : 1250;
@@ -87,6 +104,37 @@ void BM_NextPanelRebuilt(benchmark::State& state) {
 }
 BENCHMARK(BM_NextPanelRebuilt);
 
+// The CPU time per call of each run, in nanoseconds, beside the usual table.
+class FigureReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> nanoseconds;
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            // With repetitions, the median stands for the run.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+            if (run.time_unit == benchmark::kNanosecond)
+                nanoseconds[run.run_name.function_name] = run.GetAdjustedCPUTime();
+        }
+    }
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto kept = reporter.nanoseconds.find("BM_PanelsKept");
+    const auto afresh = reporter.nanoseconds.find("BM_PanelsDrawnAfresh");
+    if (kept != reporter.nanoseconds.end() && afresh != reporter.nanoseconds.end() &&
+        kept->second > 0)
+        std::printf(
+            "\nDisplays with kept layers %.0f ns per call, drawn afresh %.0f ns: "
+            "afresh takes %.2f x kept\n",
+            kept->second, afresh->second, afresh->second / kept->second);
+    benchmark::Shutdown();
+    return 0;
+}

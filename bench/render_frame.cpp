@@ -25,11 +25,11 @@
 //   bench_render_frame [--passes N] [--cpu] [SCENE...]   (default: 9 passes, every scene)
 #include <time.h>
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -153,21 +153,19 @@ bool Wanted(const ReplayScene& scene, const std::vector<std::string>& names) {
 int main(int argc, char** argv) {
     int passes = DefaultPasses;
     std::vector<std::string> names;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "--cpu") {
-            CpuTime = true;
-        } else if (argument == "--passes" && i + 1 < argc) {
-            char* end = nullptr;
-            const long value = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || value < 1 || value > 1000) {
-                std::fprintf(stderr, "bench_render_frame: --passes takes a whole number 1..1000\n");
-                return 1;
-            }
-            passes = int(value);
-        } else {
-            names.push_back(argument);
-        }
+    CLI::App app{"Times every frame of the game's stored scenes against two whole-screen copies.",
+                 "bench_render_frame"};
+    app.add_option("--passes", passes, "times each scene's script runs, samples pooled")
+        ->check(CLI::Range(1, 1000))
+        ->capture_default_str();
+    app.add_flag("--cpu", CpuTime, "time the game thread's CPU time instead of the wall clock");
+    app.add_option("scenes", names, "scenes to time (default: every scene)")->type_name("SCENE");
+    // The parser reports a bad or missing value by throwing; it ends here,
+    // printing the message (or the help) the parser made.
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error) == 0 ? 0 : 1;
     }
     // The game starts (window, art) with a replay of no frame, so that the
     // copies can be timed before the first scene's first pass.

@@ -20,6 +20,7 @@
 
 #include "gfx/image.h"
 #include "gfx/platform/platform.h"
+#include "gfx/processor.h"
 #include "sprite/depth.h"
 #include "sprite/depth_summary.h"
 #include "sprite/engine.h"
@@ -85,20 +86,19 @@ void PerPixel(benchmark::State& state, int pixelsPerCall) {
                                                       benchmark::Counter::kInvert);
 }
 
-const char* KernelLabel(int64_t kernel) {
+const char* BuildLabel(int64_t build) {
     static const char* const names[] = {"scalar", "sse2", "avx2"};
-    return names[kernel];
+    return names[build];
 }
 
-// range(0): sprite kind; range(1): row-loop build (SpriteKernel).
+// range(0): sprite kind; range(1): row-loop build (VectorBuild, gfx/processor.h).
 void BM_DrawSprite(benchmark::State& state) {
     Sprite& s = SpriteFor(state.range(0));
-    const SpriteKernel kernel = SpriteKernel(state.range(1));
-    if (!SelectSpriteKernel(kernel)) {
-        state.SkipWithError("this processor lacks the kernel");
+    if (!SelectVectorBuild(VectorBuild(state.range(1)))) {
+        state.SkipWithError("this program or processor lacks the build");
         return;
     }
-    state.SetLabel(std::string(SpriteLabel(state.range(0))) + ", " + KernelLabel(state.range(1)));
+    state.SetLabel(std::string(SpriteLabel(state.range(0))) + ", " + BuildLabel(state.range(1)));
     ResetScene();
     const auto at = Positions();
     size_t i = 0;
@@ -170,7 +170,7 @@ void CastShadowPerPixel(int x, int y, int depth, int height, const ImageBuffer* 
 
 // A 24 x 12 shadow whose row i falls on screen row y + above + i: the depth
 // ramp puts depth 5 + r on row r, and the shadow looks for depth + i there.
-// range(0): rows above; range(1), for the shared walk: its build (SpriteKernel).
+// range(0): rows above; range(1), for the shared walk: its build (VectorBuild, gfx/processor.h).
 template <bool Shared>
 void CastShadowBench(benchmark::State& state) {
     static ImageBuffer* shadow = CreateImage(24, 12, 0xFF000000, 0);
@@ -178,11 +178,11 @@ void CastShadowBench(benchmark::State& state) {
     const int x = 300, y = 100;
     const int depth = 5 + y + above;
     if constexpr (Shared) {
-        if (!SelectSpriteKernel(SpriteKernel(state.range(1)))) {
-            state.SkipWithError("this processor lacks the kernel");
+        if (!SelectVectorBuild(VectorBuild(state.range(1)))) {
+            state.SkipWithError("this program or processor lacks the build");
             return;
         }
-        state.SetLabel(KernelLabel(state.range(1)));
+        state.SetLabel(BuildLabel(state.range(1)));
     }
     ResetScene();
     for (auto _ : state) {
@@ -222,11 +222,11 @@ void BM_CastShadowsSummarised(benchmark::State& state) {
         return image;
     }();
     static DepthSummary summary;  // too large for the stack
-    if (!SelectSpriteKernel(SpriteKernel(state.range(1)))) {
-        state.SkipWithError("this processor lacks the kernel");
+    if (!SelectVectorBuild(VectorBuild(state.range(1)))) {
+        state.SkipWithError("this program or processor lacks the build");
         return;
     }
-    state.SetLabel(KernelLabel(state.range(1)));
+    state.SetLabel(BuildLabel(state.range(1)));
     const int above = int(state.range(0));
     const int x = 300, y = 100;
     ResetScene();
@@ -287,7 +287,7 @@ int main(int argc, char** argv) {
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     UnlockScreen(-1, -1);
-    SelectSpriteKernel(SpriteKernel::Avx2) || SelectSpriteKernel(SpriteKernel::Sse2);
+    SelectVectorBuild(VectorBuild::Avx2) || SelectVectorBuild(VectorBuild::Sse2);
 
     auto figure = [&](const char* name, int a, int b = -1) {
         char key[96];
@@ -310,7 +310,7 @@ int main(int argc, char** argv) {
             if (draw > 0 && put > 0 && raw > 0) {
                 std::printf(
                     "    DrawSprite %-6s %.3f ns/visible pixel = %.2f x PutOpaque, %.2f x memcpy\n",
-                    KernelLabel(kernel), draw, draw / put, draw / raw);
+                    BuildLabel(kernel), draw, draw / put, draw / raw);
             }
         }
     }
@@ -322,7 +322,7 @@ int main(int argc, char** argv) {
                 std::printf(
                     "  CastShadow 24x12, %3d rows above: %.3f ns/scanned row (shared walk, %s), "
                     "%.3f (per-pixel walk), %.1fx\n",
-                    above, shared, KernelLabel(kernel), naive, naive / shared);
+                    above, shared, BuildLabel(kernel), naive, naive / shared);
             }
         }
     }
@@ -332,7 +332,7 @@ int main(int argc, char** argv) {
             if (cast > 0) {
                 std::printf(
                     "  CastShadows 24x23 with a summary, %3d rows above: %.0f ns/cast (%s)\n",
-                    above, cast, KernelLabel(kernel));
+                    above, cast, BuildLabel(kernel));
             }
         }
     }

@@ -11,6 +11,7 @@
 #include "png/png.h"
 #include "sprite/depth.h"
 #include "sprite/engine.h"
+#include "sprite/registry.h"
 
 SpriteFrame TileSprites[TileSpriteCount];
 SpriteFrame GlowFrame;
@@ -81,8 +82,10 @@ bool FrameUsable(const SpriteFrame& frame, bool needsShadow) {
 
 // Loads a 32-bit PNG the game cannot do without.
 ImageBuffer* LoadRequiredImage(const std::string& path) {
-    ImageBuffer* image = LoadPngImage(path);
-    if (!image) Abandon("Missing or unreadable image: " + path);
+    ImageBuffer* image = nullptr;
+    const PngStatus status = LoadPngWithStatus(path, &image);
+    if (!image)
+        Abandon("Missing or unreadable image: " + path + " (" + PngStatusName(status) + ")");
     return image;
 }
 
@@ -110,10 +113,15 @@ void LoadGameSprites() {
 
     for (const FrameSource& source : FrameSources) {
         GetSpriteFrame(source.frame, source.sprite, source.number);
-        if (!FrameUsable(*source.frame, source.needsShadow))
-            Abandon("Missing sprite frame: " + std::string(source.sprite) + " frame " +
-                    std::to_string(source.number) +
-                    (source.needsShadow ? " (with its shadow)" : ""));
+        if (FrameUsable(*source.frame, source.needsShadow)) continue;
+        // Which file should have given it: the sprite's information file, or none.
+        const int32_t index = FindSprite(source.sprite);
+        const std::string sprites = folder + "sprites/";
+        Abandon("Missing sprite frame: " + std::string(source.sprite) + " frame " +
+                std::to_string(source.number) + (source.needsShadow ? " (with its shadow)" : "") +
+                (index < 0 ? ": no " + std::string(source.sprite) + ".spr in " + sprites
+                           : ": not in what " + sprites +
+                                 InfoFileName(SpriteRegistry[size_t(index)]) + " describes"));
     }
 
     HudFont = LoadRequiredImage(folder + "fonts/chemrea_15.png");

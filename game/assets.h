@@ -9,7 +9,8 @@
 // Failure rule: the game never runs with holes in its art. When the sprites
 // cannot be registered it prints "Error loading sprites!" and, on a line of
 // its own, the folders it looked in; when a sprite frame or image it needs is
-// missing it prints one line naming it; either way it then ends the program
+// missing it prints one line naming it and the file that should have given it
+// (with the decoder's reason for an image); either way it then ends the program
 // with EndProgram(0). Sprites load before the sound effects, so a missing
 // data folder gives this message alone.
 //

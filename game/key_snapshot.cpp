@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "game/options.h"
@@ -19,24 +20,42 @@ namespace {
 bool SnapshotDown[128];  // the keys as the last look saw them
 
 // Recording.
+constexpr double FlushInterval = 1.0;  // seconds: a recording killed loses at most this much
 std::FILE* RecordFile;
 std::string RecordPath;
-bool WriteFailed;
-bool StepOpen;                       // a step's look is taken; its line waits for the frame length
+bool WriteFailed;  // reported when it happened; the program ends with 1 (RecordingFailed)
+double LastFlush;  // ClockSeconds of the last flush of RecordFile
+bool StepOpen;     // a step's look is taken; its line waits for the frame length
 std::vector<KeyChange> StepChanges;  // the changes of that look
 std::string LooksInStep;             // lines of the looks taken inside the open step
 
 // Playback.
 Recording Played;
 std::string PlaybackPath;               // for messages; empty for a recording handed over in memory
-size_t NextStep;                        // index into Played.steps
+RecordingCursor NextStep;               // where the next recorded step is read
+RecordedStep Step;                      // the step read last (line 3 before any)
 int64_t PendingFrameMicroseconds = -1;  // the length of the step begun, until the frame takes it
 double LastFrameSeconds;                // the length the last frame took; 0 after a look
 bool PlaybackOver;                      // stopped: every look shows Esc alone held
+bool PlayingInWindow;  // played in the game's window, at its pace; else headless, at once
+
+// The first failure of a write says so at once; the rest of the recording is dropped.
+void NoteWriteFailure() {
+    if (WriteFailed) return;
+    WriteFailed = true;
+    std::fprintf(stderr,
+                 "isoblocks: cannot write the recording %s: %s; the game goes on unrecorded\n",
+                 RecordPath.c_str(), std::strerror(errno));
+}
 
 void Write(const std::string& text) {
-    if (RecordFile && std::fwrite(text.data(), 1, text.size(), RecordFile) != text.size())
-        WriteFailed = true;
+    if (!RecordFile || WriteFailed) return;
+    if (std::fwrite(text.data(), 1, text.size(), RecordFile) != text.size())
+        return NoteWriteFailure();
+    const double now = ClockSeconds();
+    if (now - LastFlush < FlushInterval) return;
+    LastFlush = now;
+    if (std::fflush(RecordFile) != 0) NoteWriteFailure();
 }
 
 // Takes a look at the real keyboard; the keys that changed since the last look.
@@ -79,16 +98,13 @@ void WentApart(int line) {
 // Applies the next recorded look; false once playback is over.
 const RecordedStep* NextRecordedLook() {
     if (PlaybackOver) return nullptr;
-    if (KeyHeld(KeyEscape) != 0 || NextStep == Played.steps.size()) {
+    if (KeyHeld(KeyEscape) != 0 || !NextRecordedStep(Played, &NextStep, &Step)) {
         StopPlayback();  // Esc on the real keyboard, or the recording is over
         return nullptr;
     }
-    const RecordedStep& step = Played.steps[NextStep++];
-    for (uint32_t i = 0; i < step.changeCount; ++i) {
-        const KeyChange& change = Played.changes[step.firstChange + i];
-        SnapshotDown[change.scancode] = change.down;
-    }
-    return &step;
+    for (uint32_t i = 0; i < Step.changeCount; ++i)
+        SnapshotDown[Step.changes[i].scancode] = Step.changes[i].down;
+    return &Step;
 }
 
 }  // namespace
@@ -105,7 +121,7 @@ void BeginKeyStep() {
         StepOpen = true;
     } else if (KeySourceMode == KeysPlayback) {
         LastFrameSeconds = 0;
-        if (PendingFrameMicroseconds >= 0) return WentApart(Played.steps[NextStep - 1].line);
+        if (PendingFrameMicroseconds >= 0) return WentApart(Step.line);
         const RecordedStep* step = NextRecordedLook();
         if (step) PendingFrameMicroseconds = step->frameMicroseconds;
     }
@@ -143,7 +159,7 @@ void TakeFrameLength() {
         } else if (PlaybackOver) {
             FrameDelta = 0;  // the frame that ends the replay moves nothing
         } else {
-            WentApart(NextStep > 0 ? Played.steps[NextStep - 1].line : 3);
+            WentApart(Step.line);
             FrameDelta = 0;
         }
     }
@@ -157,9 +173,12 @@ bool StartKeySource() {
             std::fprintf(stderr, "isoblocks: %s\n", error.c_str());
             return false;
         }
+        const std::string cut = CutShortLine(Options.replayPath, recording);
+        if (!cut.empty()) std::fprintf(stderr, "isoblocks: %s\n", cut.c_str());
         Options.seed = recording.seed;
-        StartPlayback(recording);
+        StartPlayback(std::move(recording));
         PlaybackPath = Options.replayPath;
+        PlayingInWindow = true;
         return true;
     }
     if (Options.recordPath.empty()) return true;
@@ -172,16 +191,20 @@ bool StartKeySource() {
         return false;
     }
     RecordPath = Options.recordPath;
+    LastFlush = ClockSeconds();
     Write(FormatRecordingHeader(uint32_t(Options.seed)));
     KeySourceMode = KeysRecording;
     AddExitHandler(FinishRecording);
     return true;
 }
 
-void StartPlayback(const Recording& recording) {
-    Played = recording;
+void StartPlayback(Recording recording) {
+    Played = std::move(recording);
     PlaybackPath.clear();
-    NextStep = 0;
+    NextStep = RecordingCursor();
+    Step = RecordedStep();
+    Step.line = 3;
+    PlayingInWindow = false;
     PendingFrameMicroseconds = -1;
     LastFrameSeconds = 0;
     PlaybackOver = false;
@@ -194,6 +217,18 @@ void UseLiveKeys() {
     Played = {};
 }
 
+void PauseBetweenLooks(int milliseconds) {
+    if (KeySourceMode != KeysPlayback || PlayingInWindow) SleepMilliseconds(milliseconds);
+}
+
+bool PlaybackInWindow() {
+    return KeySourceMode == KeysPlayback && PlayingInWindow;
+}
+
+bool RecordingFailed() {
+    return WriteFailed;
+}
+
 double PlaybackFrameSeconds() {
     return KeySourceMode == KeysPlayback ? LastFrameSeconds : 0.0;
 }
@@ -202,10 +237,7 @@ void FinishRecording() {
     if (!RecordFile) return;
     CloseOpenStep();
     Write(RecordingEndLine);
-    if (std::fclose(RecordFile) != 0) WriteFailed = true;
+    if (std::fclose(RecordFile) != 0 && !WriteFailed) NoteWriteFailure();
     RecordFile = nullptr;
     KeySourceMode = KeysLive;
-    if (WriteFailed)
-        std::fprintf(stderr, "isoblocks: the recording %s could not be written in full\n",
-                     RecordPath.c_str());
 }

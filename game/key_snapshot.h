@@ -21,14 +21,19 @@
 //   clock's whole seconds when none was given).
 //
 // Nothing else the rules read depends on the clock or the keyboard. The
-// format is described in replay/replay.h. Playing back, Esc on the real
-// keyboard, or the end of the recording, stops the game as Esc does.
+// format is described in game/recording.h. Playing back, Esc on the real
+// keyboard, or the end of the recording, stops the game as Esc does. The
+// recording is flushed to its file at least once a second, so a game killed
+// loses at most the last second; a recording cut short plays back to its last
+// whole line, with one line saying so. Played back headless (the shot tool),
+// the waits between looks take no time (PauseBetweenLooks).
 //
 // Failure rule: StartKeySource refuses a recording it cannot read or a file
 // it cannot create with one line on standard error. A write that fails later
-// is reported once, when the recording is closed. A played-back game that no
-// longer follows its recording (another build's rules) stops with one line
-// naming the recording's line.
+// is reported at once, in one line; the game goes on unrecorded and the
+// program ends with 1 (RecordingFailed). A played-back game that no longer
+// follows its recording (another build's rules) stops with one line naming
+// the recording's line.
 //
 // Depends on: game/recording.h, game/options.h, gfx/platform/platform.h, sprite/engine.h.
 #pragma once
@@ -58,8 +63,21 @@ void TakeFrameLength();
 // file cannot be written or read.
 bool StartKeySource();
 
-// Plays back a recording already read (the shot tool; StartKeySource for the game).
-void StartPlayback(const Recording& recording);
+// Plays back a recording already read, headless (the shot tool; StartKeySource
+// plays the game's --replay in the window).
+void StartPlayback(Recording recording);
+
+// True while a recording plays back in the game's window (--replay).
+bool PlaybackInWindow();
+
+// Between two looks of a wait (the pause, the game-over message): sleeps for
+// `milliseconds`, but not while a recording plays back headless, where nobody
+// waits and the recorded looks follow at once.
+void PauseBetweenLooks(int milliseconds);
+
+// True once a write of the recording failed (reported then): the program's
+// exit code is 1.
+bool RecordingFailed();
 
 // Back to the keyboard, the recording played back (if any) forgotten: the
 // start of a scripted replay after a recorded one in the same process.

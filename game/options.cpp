@@ -2,8 +2,11 @@
 #include "game/options.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
 #include <limits>
+
+#include "gfx/excerpt.h"
 
 // ISOBLOCKS_VERSION: the project's version, passed by the build (game/CMakeLists.txt).
 
@@ -22,13 +25,19 @@ constexpr const char* Controls =
     "  Enter        play again at the game-over message\n"
     "  Esc          quit (stops a replay)\n";
 
+// A CLI11 check of a decimal number in low..high (CheckDecimal).
+CLI::Validator Decimal(int64_t low, int64_t high) {
+    return CLI::Validator([low, high](std::string& text) { return CheckDecimal(&text, low, high); },
+                          "");
+}
+
 // Fills app with the options; the parsed values land in *options.
 void DescribeOptions(CLI::App& app, ProgramOptions* options) {
     app.set_version_flag("--version", "isoblocks " ISOBLOCKS_VERSION, "print the version and exit");
     app.footer(Controls);
     app.add_option("--seed", options->seed,
                    "seed of the random generator, for a game that can be played again")
-        ->check(CLI::Range(int64_t(0), int64_t(std::numeric_limits<uint32_t>::max())))
+        ->transform(Decimal(0, std::numeric_limits<uint32_t>::max()))
         ->type_name("N");
     CLI::Option* fullScreen = app.add_flag_callback(
         "--fullscreen", [options] { options->window = WindowFullScreen; }, "start full screen");
@@ -39,7 +48,7 @@ void DescribeOptions(CLI::App& app, ProgramOptions* options) {
         "--mute", [options] { options->mute = -1; }, "start with the sound effects off");
     app.add_option("--fps-limit", options->fpsLimit,
                    "frames per second at most; the loop sleeps between frames")
-        ->check(CLI::Range(1, MaxFramesPerSecond))
+        ->transform(Decimal(1, MaxFramesPerSecond))
         ->type_name("N");
     CLI::Option* record =
         app.add_option("--record", options->recordPath, "record the game into FILE")
@@ -54,6 +63,20 @@ void DescribeOptions(CLI::App& app, ProgramOptions* options) {
 }
 
 }  // namespace
+
+std::string CheckDecimal(std::string* text, int64_t low, int64_t high) {
+    const std::string range =
+        " is out of range " + std::to_string(low) + ".." + std::to_string(high);
+    const bool negative = text->size() > 1 && (*text)[0] == '-';
+    const size_t digits = text->find_first_not_of("0123456789", negative ? 1 : 0);
+    if (text->empty() || digits != std::string::npos) return Excerpt(*text) + " is not a number";
+    if (negative) return Excerpt(*text) + range;
+    int64_t value = 0;
+    const auto [end, status] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (status != std::errc() || value < low || value > high) return Excerpt(*text) + range;
+    *text = std::to_string(value);
+    return std::string();
+}
 
 std::string UsageText() {
     ProgramOptions unused;

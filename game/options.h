@@ -7,7 +7,8 @@
 // runs unpaced), and record a game into a file or play one back
 // (game/recording.h). Parsed with CLI11 before anything else starts.
 //
-// Failure rule: an unknown option or a bad value prints the reason and the
+// Numbers are read as plain decimal (CheckDecimal). Failure rule: an unknown
+// option or a bad value prints the reason and the
 // usage on standard error and the program ends with status 2 before any
 // window opens; --help and --version print to standard output and end with 0.
 //
@@ -39,6 +40,13 @@ extern ProgramOptions Options;  // set by the entry from the command line
 // false when it must end at once with *exitCode (0 after --help or --version,
 // 2 after a bad command line, its message and the usage already printed).
 bool ParseOptions(int argc, const char* const* argv, ProgramOptions* options, int* exitCode);
+
+// A number given on a command line: plain decimal digits only (no sign, no
+// base prefix, no blank; 010 is ten) in low..high. Returns "" with *text
+// rewritten without leading zeros (so the option parser's own reading, which
+// would take 010 as octal, gets ten), or what is wrong:
+// "\"0x10\" is not a number", "\"4294967296\" is out of range 0..4294967295".
+std::string CheckDecimal(std::string* text, int64_t low, int64_t high);
 
 // The usage printed by --help: the options, then the controls in brief.
 std::string UsageText();

@@ -10,9 +10,13 @@
 double NextFrameSlot;
 
 void WaitForFrameSlot() {
-    // A replay in the window keeps the pace it was played at.
+    // A recorded game keeps a pace, so that its file stays small (a line a
+    // frame); a replay in the window keeps the pace it was played at.
+    const int limit = Options.fpsLimit > 0             ? Options.fpsLimit
+                      : KeySourceMode == KeysRecording ? RecordingFramesPerSecond
+                                                       : 0;
     const double seconds = KeySourceMode == KeysPlayback ? PlaybackFrameSeconds()
-                           : Options.fpsLimit > 0        ? 1.0 / Options.fpsLimit
+                           : limit > 0                   ? 1.0 / limit
                                                          : 0.0;
     if (seconds > 0) WaitForSlotOf(seconds);
 }

@@ -27,6 +27,12 @@ int32_t PlayAgainRequested;
 double CosTable[360];
 double SinTable[360];
 
+namespace {
+
+constexpr int HeldReplayPollMs = 10;  // between two looks at P while a replay is held
+
+}  // namespace
+
 void RegisterExitHandlers() {
     // Run most recent first: FinishProgram, then the score names, then the
     // game's own images, then the sprites, then the sound.
@@ -117,8 +123,12 @@ void RunFrame(const FrameHooks& hooks) {
 
 void RunMainLoop(const FrameHooks& hooks) {
     do {
-        RunFrame(hooks);
-        WaitForFrameSlot();
+        if (ReplayHeld()) {
+            SleepMilliseconds(HeldReplayPollMs);
+        } else {
+            RunFrame(hooks);
+            WaitForFrameSlot();
+        }
         KeepSettingsCurrent();
         // The window's close button ends the game as Esc does, after this frame.
         if (TakeCloseRequest() != 0) QuitRequested = -1;

@@ -103,6 +103,6 @@ void CheckGameOver(const FallingBlock& block, void (*gameOverShown)()) {
             PlayAgainRequested = -1;  // the new game starts once this frame is over
             return;
         }
-        SleepMilliseconds(GameOverPollMs);
+        PauseBetweenLooks(GameOverPollMs);
     }
 }

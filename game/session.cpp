@@ -15,6 +15,9 @@ int32_t MuteKeyLatch;
 
 namespace {
 
+bool HeldByPlayer;     // the player's P holds the replay in the window
+int32_t HoldKeyLatch;  // -1 while that P is down after it acted
+
 constexpr const char* PauseLine = "PAUSED - press P";
 constexpr int PausedPollMs = 10;  // between two looks at the keys while paused
 
@@ -61,11 +64,23 @@ void PauseOnFocusLoss() {
     if (TakeFocusLoss() != 0 && KeySourceMode == KeysLive) PauseGame();
 }
 
+bool ReplayHeld() {
+    if (!PlaybackInWindow()) return false;
+    const bool pressed = KeyHeld(KeyP) != 0;
+    if (pressed && HoldKeyLatch == 0) {
+        HeldByPlayer = !HeldByPlayer;
+        if (HeldByPlayer) DrawPauseScreen();
+    }
+    HoldKeyLatch = pressed ? -1 : 0;
+    if (KeyHeld(KeyEscape) != 0) HeldByPlayer = false;  // the next step stops the replay
+    return HeldByPlayer;
+}
+
 void RunPausedStep() {
     TakeFocusLoss();  // already paused: a loss of the focus changes nothing
     HandleSessionKeys();
     if (GameKeyHeld(KeyEscape) != 0) QuitRequested = -1;
-    if (GamePaused != 0 && QuitRequested == 0) SleepMilliseconds(PausedPollMs);
+    if (GamePaused != 0 && QuitRequested == 0) PauseBetweenLooks(PausedPollMs);
 }
 
 void DrawPauseScreen() {

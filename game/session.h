@@ -8,6 +8,10 @@
 // resumes it. M mutes and unmutes the sound
 // effects, playing or paused. Each key acts once per press.
 //
+// A recording played back in the window (--replay) takes its P from the
+// recording; P on the real keyboard holds the replay itself (ReplayHeld), with
+// the same picture, until P is pressed again or Esc stops the replay.
+//
 // Depends on: game/program.h (QuitRequested), game/sounds.h, game/assets.h
 // (HudFont), gfx/platform/platform.h, gfx/text.h, sprite/engine.h.
 #pragma once
@@ -31,6 +35,9 @@ void PauseGame();
 // lost the focus since the last look. A loss while paused changes nothing,
 // nor does one while a game is recorded or played back (game/key_snapshot.h).
 void PauseOnFocusLoss();
+// Called by the main loop before every step: true while a replay in the
+// window is held by the player's P (see above); the step is then not run.
+bool ReplayHeld();
 // Takes the place of a frame while paused: the keys only, then a short sleep.
 void RunPausedStep();
 // Dims the picture on screen and writes the pause line centred over it, under

@@ -4,10 +4,8 @@
 // They live in $XDG_CONFIG_HOME/isoblocks/settings.ini (when that variable
 // names an absolute folder), else in ~/.config/isoblocks/settings.ini; with
 // neither HOME nor XDG_CONFIG_HOME nothing is kept. The file is read once at
-// start-up and written whenever the player changes one of them (M, F11,
-// resizing the window), as a whole: a temporary file beside it is written and
-// renamed over it, so a reader never sees half a file. It is the only file
-// the game writes unless asked to record.
+// start-up and written when the player changes one of them (M, F11, resizing
+// the window):
 //
 //   [sound]
 //   mute = false
@@ -16,56 +14,99 @@
 //   width = 640          the windowed client size in screen pixels, 100..16384
 //   height = 480
 //
-// Booleans are true/false (also yes/no, on/off, 1/0); unknown keys and
-// sections are left alone, for files of later versions. The command line
-// (game/options.h) wins over the file for this run only: a setting the
-// player did not change is written back as the file had it.
+// Booleans are true/false (also yes/no, on/off, 1/0). Each value is read on
+// its own (SettingValues, one row a value): a value the reader cannot take
+// gives one line naming it and its default, and only that value takes the
+// default; a line that is not a section, a key = value or a comment, or that
+// holds a NUL or another control byte, makes the file "damaged" with one line
+// naming it, and the rest is still read. Unknown keys and sections are left
+// alone, for files of later versions.
+//
+// A write changes only the values this game changed, in the file as it is at
+// that moment: the rest of its lines (comments, unknown keys, values another
+// game running at the same time wrote) stay as they are, so two games sharing
+// the file do not undo each other's settings. A temporary file beside it is
+// written and renamed over it, so a reader never sees half a file. A new size
+// is written once the window has kept it for a look (a quarter of a second),
+// so dragging the window's edge writes once. It is the only file the game
+// writes unless asked to record. The command line (game/options.h) wins over
+// the file for this run only: a setting the player did not change is never
+// written.
 //
 // Failure rule: a missing file means the defaults, silently; a file that
-// cannot be read or holds anything else means the defaults and one line on
-// standard error; a file that cannot be written, one line the first time.
-// None of it stops the game. Parsed with inih.
+// cannot be read means the defaults and one line on standard error; a file
+// that cannot be written, one line the first time. None of it stops the game.
+// Parsed with inih.
 //
 // Depends on: inih, game/options.h, game/sounds.h (SoundMuted), game/key_snapshot.h,
-// gfx/platform/platform.h (WindowShape, the clock).
+// gfx/excerpt.h, gfx/platform/platform.h (WindowShape, the clock).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "gfx/platform/platform.h"
 
+// Each field starts at its default.
 struct GameSettings {
-    int32_t mute;        // -1: the sound effects start muted
-    WindowShape window;  // windowed size and full screen
+    int32_t mute = 0;                         // -1: the sound effects start muted
+    WindowShape window = DefaultWindowShape;  // windowed size and full screen
 };
 
-constexpr GameSettings DefaultSettings{0, DefaultWindowShape};
-constexpr int MinWindowSide = 100;    // the smallest width or height the file may give
-constexpr int MaxWindowSide = 16384;  // the largest
+constexpr GameSettings DefaultSettings{};
+// A window side in the file is MinWindowSide..MaxWindowSide (gfx/platform/platform.h).
+
+// One value of the settings file: its key, how a good value looks (for
+// messages), and its reader and writer. Adding a setting is adding a field
+// to GameSettings and a row to SettingValues (game/settings_values.cpp).
+struct SettingValue {
+    const char* section;
+    const char* name;
+    const char* expected;  // "true or false", "a whole number 100..16384", ...
+    // Takes the value's text into *settings; false, leaving it alone, when the
+    // text is not a good value.
+    bool (*read)(const char* text, GameSettings* settings);
+    // The value's text in the file. Two settings differ in this value when
+    // their texts differ.
+    std::string (*write)(const GameSettings& settings);
+};
+extern const SettingValue SettingValues[];
+extern const size_t SettingValueCount;
 
 // The settings file's path from the environment as described above, or empty.
 std::string SettingsPath();
 
-// Parses the text of a settings file over *settings (keys it does not name
-// keep their values). False with "line N: ..." in *error at the first line it
-// cannot take.
-bool ParseSettings(const std::string& text, GameSettings* settings, std::string* error);
+// Reads the text of a settings file over *settings (values it does not name
+// keep theirs). Returns one message "line N: ..." for each value it could not
+// take and for the first line that is damaged; empty when all was good.
+std::vector<std::string> ParseSettings(const std::string& text, GameSettings* settings);
 
-// The text SaveSettings writes.
+// A whole settings file holding every value of settings.
 std::string FormatSettings(const GameSettings& settings);
 
-// Reads the file: true with the settings, or true with the defaults when it is
-// not there; false with the defaults and a one-line reason when it cannot be
-// read or parsed.
-bool LoadSettings(const std::string& path, GameSettings* settings, std::string* error);
+// The text of a settings file with each value that differs between `from`
+// and `to` set to its value in `to`: its last line replaced, or a line added
+// to its section (the section added at the end when missing). The other lines
+// stay as they are, but for those ParseSettings finds damaged, which are left out.
+std::string UpdateSettings(const std::string& text, const GameSettings& from,
+                           const GameSettings& to);
 
-// Writes the file atomically, making its folder if needed. False with the reason.
-bool SaveSettings(const std::string& path, const GameSettings& settings, std::string* error);
+// Reads the file into *settings (the defaults first). True when it was read
+// or is not there; false when it cannot be read. Each message in *problems
+// is a whole line naming the file: what was wrong and what is used instead.
+bool LoadSettings(const std::string& path, GameSettings* settings,
+                  std::vector<std::string>* problems);
+
+// Writes the values that differ between `from` and `to` over the file as it is
+// now (the whole of `to` when there is none yet), atomically, making its folder
+// if needed. False with the reason.
+bool SaveSettings(const std::string& path, const GameSettings& from, const GameSettings& to,
+                  std::string* error);
 
 // Called by the entry before InitProgram: reads the kept settings (printing
-// the one line when they are unusable), lets the command line win, and sets
-// the window's start shape and SoundMuted from the result.
+// a line for each problem), lets the command line win, and sets the window's
+// start shape and SoundMuted from the result.
 void StartSettings();
 
 // Starts the window and the sound with `kept` as the command line amends it
@@ -73,10 +114,9 @@ void StartSettings();
 // StartSettings and by the page's entry, with the mute the browser kept.
 void StartWithSettings(const GameSettings& kept);
 
-// Called by the main loop between frames: when the player has changed mute,
-// full screen or the window's size since the last look, writes the settings
-// (at most about four times a second while the window is being resized).
-// Does nothing before StartSettings or without a settings path.
+// Called by the main loop between frames: looks about four times a second
+// whether the player has changed mute, full screen or the window's size, and
+// writes what changed. Does nothing before StartSettings or without a settings path.
 void KeepSettingsCurrent();
 
 // Exit handler: writes a change KeepSettingsCurrent has not written yet.

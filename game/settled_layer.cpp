@@ -38,10 +38,6 @@ RowSpans ChangedCells;      // the pixels the cells a layer update changes cover
 
 constexpr PixelArea WholeScreen = {0, 0, ScreenWidth, ScreenHeight};
 
-int32_t Stride(const ImageBuffer* image) {
-    return int32_t(image->pitch / 4);
-}
-
 // The pixels the settled cell (a, b) of this code covers; empty for none.
 PixelArea CellArea(int32_t a, int32_t b, int32_t code) {
     const ImageBuffer* image = code > 0 ? TileSprites[code].image : nullptr;
@@ -155,15 +151,13 @@ void CopySpans(const RowSpans& spans, ImageBuffer* target, const ImageBuffer* so
 bool UpdateSettledLayer() {
     TileMask changed;
     std::fill(std::begin(ChangedCells.count), std::end(ChangedCells.count), uint8_t(0));
-    // Of the changed cells' parts on the screen: empty at the screen's corner
-    // until a cell widens it.
-    PixelArea bounds = {ScreenWidth, ScreenHeight, 0, 0};
+    // Of the changed cells: empty until a cell widens it.
+    PixelArea bounds = {0, 0, 0, 0};
     const auto addCell = [&](PixelArea cell) {  // the spans and tiles clip it
-        if (cell.left >= cell.right || cell.top >= cell.bottom) return true;
+        if (AreaEmpty(cell)) return true;
         if (!AddToRowSpans(&ChangedCells, cell)) return false;
         MarkTiles(&changed, cell);
-        bounds = {std::min(bounds.left, cell.left), std::min(bounds.top, cell.top),
-                  std::max(bounds.right, cell.right), std::max(bounds.bottom, cell.bottom)};
+        bounds = JoinAreas(bounds, cell);
         return true;
     };
     for (int32_t i = 0; i < BoardSide * BoardSide; ++i) {
@@ -197,8 +191,8 @@ void DepthBufferRestored() {
 // Copies the parts drawn in the last frame from the kept DepthBuffer, and
 // their summary from the kept summary.
 void RestoreDrawnDepth() {
-    CopyMarkedTiles(Settled.depthDrawn, ImageRow32(DepthBuffer, 0), Stride(DepthBuffer),
-                    ImageRow32(Settled.depth, 0), Stride(Settled.depth));
+    CopyMarkedTiles(Settled.depthDrawn, ImageRow32(DepthBuffer, 0), PixelStride(DepthBuffer),
+                    ImageRow32(Settled.depth, 0), PixelStride(Settled.depth));
     ForEachSummaryRun(Settled.depthDrawn,
                       [](PixelArea run) { CopySummaryArea(&FrameSummary, Settled.summary, run); });
 }
@@ -270,7 +264,7 @@ void RestoreSettledScene() {
         PutImage(DepthBuffer, 0, 0, Settled.depth, PutOpaque);
         CopySummaryArea(&FrameSummary, Settled.summary, WholeScreen);
     }
-    RestoreWrittenAreas(ImageRow32(Settled.screen, 0), Stride(Settled.screen));
+    RestoreWrittenAreas(ImageRow32(Settled.screen, 0), PixelStride(Settled.screen));
     DepthBufferRestored();
 }
 

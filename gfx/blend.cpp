@@ -1,7 +1,8 @@
-// gfx/blend.cpp — the one-pixel build of the row blend every program has, and
-// the choice of the build in use (gfx/blend_kernels.h).
+// gfx/blend.cpp — the one-pixel builds of BlendPixels and the row blend that
+// every program has, and BlendPixels in the build in use (gfx/blend_kernels.h).
 #include "gfx/blend_kernels.h"
 #include "gfx/blend_pixel.h"
+#include "gfx/image.h"
 #include "gfx/processor.h"
 
 namespace {
@@ -16,11 +17,8 @@ void ScalarRows(uint32_t* dest, size_t destPitch, const uint32_t* source, size_t
     }
 }
 
-// The widest build this program has and this processor runs.
-BlendRowsKernel WidestBlendRows() {
-    if (Avx2BlendRows() && ProcessorRunsAvx2()) return Avx2BlendRows();
-    if (Sse2BlendRows()) return Sse2BlendRows();
-    return ScalarBlendRows();
+void ScalarPixels(uint32_t* dest, const uint32_t* source, int count) {
+    BlendPixelsFrom(dest, source, 0, count);
 }
 
 }  // namespace
@@ -29,7 +27,15 @@ BlendRowsKernel ScalarBlendRows() {
     return ScalarRows;
 }
 
+BlendPixelsKernel ScalarBlendPixels() {
+    return ScalarPixels;
+}
+
 BlendRowsKernel ActiveBlendRows() {
-    static const BlendRowsKernel active = WidestBlendRows();
-    return active;
+    return LoopOfBuild(ActiveVectorBuild(), ScalarBlendRows(), Sse2BlendRows(), Avx2BlendRows());
+}
+
+void BlendPixels(uint32_t* dest, const uint32_t* source, int count) {
+    LoopOfBuild<BlendPixelsKernel>(ActiveVectorBuild(), ScalarPixels, Sse2BlendPixels(), nullptr)(
+        dest, source, count);
 }

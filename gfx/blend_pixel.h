@@ -1,7 +1,7 @@
 // gfx/blend_pixel.h — the one-pixel alpha blend behind BlendPixels and the
 // row blends of gfx/blend_kernels.h (internal to gfx/): whole rows in
-// gfx/blend_plain.cpp and gfx/blend.cpp, the tails of rows in
-// gfx/blend_sse2.cpp. Internal linkage, so each file compiles its own copy.
+// gfx/blend.cpp, the tails of rows in the vector builds. Internal linkage, so each file compiles
+// its own copy.
 #pragma once
 
 #include <cstdint>

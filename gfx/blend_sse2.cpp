@@ -1,4 +1,4 @@
-// gfx/blend_sse2.cpp — BlendPixels and the four-pixel row blend
+// gfx/blend_sse2.cpp — BlendPixels and the row blend four pixels at a time
 // (gfx/blend_kernels.h) with SSE2, for builds that target it (every x86-64
 // processor, and the browser build; the top CMakeLists.txt); elsewhere
 // gfx/blend_plain.cpp. The results equal the one-pixel rule of
@@ -7,7 +7,6 @@
 
 #include "gfx/blend_kernels.h"
 #include "gfx/blend_pixel.h"
-#include "gfx/image.h"
 
 namespace {
 
@@ -60,14 +59,18 @@ void Sse2Rows(uint32_t* dest, size_t destPitch, const uint32_t* source, size_t s
     }
 }
 
-}  // namespace
-
-void BlendPixels(uint32_t* dest, const uint32_t* source, int count) {
+void Sse2Pixels(uint32_t* dest, const uint32_t* source, int count) {
     int i = 0;
     for (; i + 4 <= count; i += 4) Store(dest + i, BlendFour(Load(source + i), Load(dest + i)));
     BlendPixelsFrom(dest, source, i, count);
 }
 
+}  // namespace
+
 BlendRowsKernel Sse2BlendRows() {
     return Sse2Rows;
+}
+
+BlendPixelsKernel Sse2BlendPixels() {
+    return Sse2Pixels;
 }

@@ -36,14 +36,14 @@ void PutRowMasked8(uint8_t* dest, const uint8_t* source, int count) {
 
 }  // namespace
 
-int GrabImage(DrawTarget source, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-              ImageBuffer* dest) {
-    if (!dest) return 1;
+ImageStatus GrabImage(DrawTarget source, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                      ImageBuffer* dest) {
+    if (!dest) return ImageNoDestination;
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     ScopedTarget from(source);
-    if (!from.valid) return 1;
-    if (x1 < 0 || y1 < 0 || x2 >= from.width || y2 >= from.height) return 1;
+    if (!from.valid) return ImageNoScreen;
+    if (x1 < 0 || y1 < 0 || x2 >= from.width || y2 >= from.height) return ImageOutsideSource;
 
     const uint32_t width = uint32_t(x2 - x1 + 1);
     const uint32_t height = uint32_t(y2 - y1 + 1);
@@ -57,20 +57,22 @@ int GrabImage(DrawTarget source, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
     for (uint32_t y = 0; y < height; ++y, row += from.pitch) {
         std::memcpy(ImageRow(dest, int(y)), row, rowBytes);
     }
-    return 0;
+    return ImageOk;
 }
 
-int PutImage(DrawTarget target, int32_t x, int32_t y, const ImageBuffer* source, PutMode mode) {
-    if (!source) return 1;
+ImageStatus PutImage(DrawTarget target, int32_t x, int32_t y, const ImageBuffer* source,
+                     PutMode mode) {
+    if (!source) return ImageNoSource;
     ScopedTarget to(target);
-    if (!to.valid || int32_t(source->bytesPerPixel) != to.bytesPerPixel) return 1;
-    if (mode == PutBlended && to.bytesPerPixel != 4) return 1;
+    if (!to.valid) return ImageNoScreen;
+    if (int32_t(source->bytesPerPixel) != to.bytesPerPixel) return ImageDepthMismatch;
+    if (mode == PutBlended && to.bytesPerPixel != 4) return ImageNot32Bit;
 
     // Source size as 64-bit so that a huge width cannot wrap the clipping sums.
     const int64_t w = source->width;
     const int64_t h = source->height;
-    if (w == 0 || h == 0) return 0;
-    if (x >= to.width || y >= to.height || x + w <= 0 || y + h <= 0) return 0;
+    if (w == 0 || h == 0) return ImageOk;
+    if (x >= to.width || y >= to.height || x + w <= 0 || y + h <= 0) return ImageOk;
 
     const int64_t skipCols = x < 0 ? -int64_t(x) : 0;
     const int64_t skipRows = y < 0 ? -int64_t(y) : 0;
@@ -105,5 +107,5 @@ int PutImage(DrawTarget target, int32_t x, int32_t y, const ImageBuffer* source,
         }
     }
     to.MarkWritten({int32_t(left), int32_t(top), int32_t(left + count), int32_t(top + rows)});
-    return 0;
+    return ImageOk;
 }

@@ -33,7 +33,7 @@ void UnpackRow(const uint8_t* row, uint32_t bitsPerPixel, uint32_t count, uint8_
 
 }  // namespace
 
-int LoadBmpFromMemory(const uint8_t* bytes, size_t length, ImageBuffer* target) {
+BmpStatus LoadBmpFromMemory(const uint8_t* bytes, size_t length, ImageBuffer* target) {
     if (!bytes || length < HeaderBytes) return BmpBadHeader;
     if (bytes[0] != 'B' || bytes[1] != 'M' || ReadLittle32(bytes + 14) != 40) return BmpBadHeader;
     const uint32_t dataOffset = ReadLittle32(bytes + 10);
@@ -41,9 +41,10 @@ int LoadBmpFromMemory(const uint8_t* bytes, size_t length, ImageBuffer* target) 
     const int32_t height = int32_t(ReadLittle32(bytes + 22));
     const uint32_t bitsPerPixel = ReadLittle16(bytes + 28);
     const uint32_t compression = ReadLittle32(bytes + 30);
-    if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8) return BmpUnsupported;
-    if (compression != 0 || width < 0 || height < 0) return BmpUnsupported;
-    if (!target || target->bytesPerPixel != 1) return BmpUnsupported;
+    if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8) return BmpUnsupportedDepth;
+    if (compression != 0) return BmpCompressed;
+    if (width < 0 || height < 0) return BmpNegativeSize;
+    if (!target || target->bytesPerPixel != 1) return BmpTargetNot8Bit;
 
     // The palette entries (4 bytes each) between the headers and the pixel
     // data are passed over; the rows start right after them.
@@ -72,7 +73,7 @@ int LoadBmpFromMemory(const uint8_t* bytes, size_t length, ImageBuffer* target) 
     return BmpLoaded;
 }
 
-int LoadBmpInto(const std::string& path, ImageBuffer* target) {
+BmpStatus LoadBmpInto(const std::string& path, ImageBuffer* target) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return BmpNoFile;
     long size = -1;
@@ -89,7 +90,8 @@ int LoadBmpInto(const std::string& path, ImageBuffer* target) {
     }
     const size_t got = std::fread(bytes, 1, size_t(size), file);
     std::fclose(file);
-    const int status = got == size_t(size) ? LoadBmpFromMemory(bytes, got, target) : BmpNoFile;
+    const BmpStatus status =
+        got == size_t(size) ? LoadBmpFromMemory(bytes, got, target) : BmpNoFile;
     std::free(bytes);
     return status;
 }

@@ -6,7 +6,7 @@
 // part. Only the top-left part that fits both the file and the target is
 // written; pixels the file does not supply keep their value.
 //
-// Failure rule: a non-zero status. Rows written before a short read stay
+// Failure rule: a BmpStatus naming the fault (0 is success). Rows written before a short read stay
 // written; a file of another depth, a compressed or top-down file, or a
 // target that is not 8-bit fails with nothing written. Nothing is printed.
 //
@@ -20,18 +20,21 @@
 #include "gfx/image.h"
 
 // Status codes of the loaders (0 is success).
-enum BmpStatus {
+enum BmpStatus : int {
     BmpLoaded = 0,
-    BmpNoFile = 1,       // the file cannot be opened or read
-    BmpBadHeader = 2,    // not "BM", information header not 40 bytes, or shorter than 54 bytes
-    BmpUnsupported = 3,  // depth other than 1, 4, 8; compressed; negative size; target not 8-bit
-    BmpTruncated = 4,    // the palette or a row runs past the end of the file
+    BmpNoFile = 1,            // the file cannot be opened or read
+    BmpBadHeader = 2,         // not "BM", information header not 40 bytes, or shorter than 54 bytes
+    BmpTruncated = 4,         // the palette or a row runs past the end of the file
+    BmpUnsupportedDepth = 5,  // a depth other than 1, 4 or 8 bits a pixel
+    BmpCompressed = 6,        // a compressed file
+    BmpNegativeSize = 7,      // a negative width, or a negative height (a top-down file)
+    BmpTargetNot8Bit = 8,     // a null target or one that is not 8-bit
 };
 
-// 0 on success, non-zero on failure (missing file, bad header, unsupported
+// BmpLoaded on success, else the fault (missing file, bad header, unsupported
 // depth, short read); rows already written stay written. Called by the depth
 // bitmap readers of the sprite engine.
-int LoadBmpInto(const std::string& path, ImageBuffer* target);
+BmpStatus LoadBmpInto(const std::string& path, ImageBuffer* target);
 
 // The same from a file held in memory; LoadBmpInto reads the file and calls it.
-int LoadBmpFromMemory(const uint8_t* bytes, size_t length, ImageBuffer* target);
+BmpStatus LoadBmpFromMemory(const uint8_t* bytes, size_t length, ImageBuffer* target);

@@ -11,8 +11,8 @@
 // A DrawTarget is an ImageBuffer pointer where null means the screen
 // (the ScreenPage of gfx/platform/platform.h, 640 x 480, pitch 2560).
 //
-// Failure rule: creation returns null; operations return a status, 0 for
-// success and non-zero for failure. Operations that touch the screen hold the
+// Failure rule: creation returns null; operations return an ImageStatus, 0
+// for success and a named reason for failure. Operations that touch the screen hold the
 // screen lock for their duration, taking it themselves when the program does
 // not hold it.
 //
@@ -48,6 +48,17 @@ constexpr uint32_t DefaultFill8 = 0;
 constexpr uint32_t OutsidePixel =
     0xFFFFFFFF;  // ReadPixel's answer for a position outside the source
 
+// Why an image operation failed; 0 is success, as callers test it.
+enum ImageStatus : int {
+    ImageOk = 0,
+    ImageNoScreen,       // no screen is open: every operation needs one
+    ImageNoSource,       // PutImage: a null source image
+    ImageNoDestination,  // GrabImage: a null destination image
+    ImageDepthMismatch,  // source and target differ in bytes per pixel
+    ImageNot32Bit,       // PutBlended onto a target that is not 32-bit
+    ImageOutsideSource,  // GrabImage: the rectangle does not lie wholly inside the source
+};
+
 enum PutMode {
     PutOpaque,   // target pixel becomes the source pixel, all bytes
     PutMasked,   // source pixels equal to MaskColour are skipped; others lose their alpha byte
@@ -77,6 +88,10 @@ inline const uint32_t* ImageRow32(const ImageBuffer* image, int y) {
 inline uint16_t* ImageRow16(ImageBuffer* image, int y) {
     return reinterpret_cast<uint16_t*>(ImageRow(image, y));
 }
+// Pixels from one row of a 32-bit image to the next, as its pitch gives them.
+inline int32_t PixelStride(const ImageBuffer* image) {
+    return int32_t(image->pitch / 4);
+}
 
 // Allocates one zero-filled block for an image of the given size and pitch and
 // writes its header. Null when the size overflows or memory runs out. Shared by
@@ -98,12 +113,14 @@ void DestroyImage(ImageBuffer* image);
 // into dest and rewrites dest's header (pitch rounded up to 16 bytes). Fails and
 // changes nothing unless the rectangle lies wholly inside the source. dest must
 // be a block large enough for the result.
-int GrabImage(DrawTarget source, int32_t x1, int32_t y1, int32_t x2, int32_t y2, ImageBuffer* dest);
+ImageStatus GrabImage(DrawTarget source, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                      ImageBuffer* dest);
 
 // Draws the whole source with its top-left pixel at (x, y), clipped to the
 // target. Fails for a null source or a depth mismatch; a put clipped away
 // entirely succeeds and draws nothing.
-int PutImage(DrawTarget target, int32_t x, int32_t y, const ImageBuffer* source, PutMode mode);
+ImageStatus PutImage(DrawTarget target, int32_t x, int32_t y, const ImageBuffer* source,
+                     PutMode mode);
 
 // The stored pixel value (8- and 16-bit zero-extended), or OutsidePixel.
 uint32_t ReadPixel(DrawTarget source, int32_t x, int32_t y);

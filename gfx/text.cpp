@@ -60,23 +60,24 @@ const GlyphTable& GlyphsOf(const uint8_t* header, int32_t first, int32_t last) {
 
 }  // namespace
 
-int DrawText(DrawTarget target, int32_t x, int32_t y, std::string_view text,
-             const ImageBuffer* font) {
-    if (!ScreenIsOpen()) return 1;
-    if (text.empty()) return 0;
+TextStatus DrawText(DrawTarget target, int32_t x, int32_t y, std::string_view text,
+                    const ImageBuffer* font) {
+    if (!ScreenIsOpen()) return TextNoScreen;
+    if (text.empty()) return TextDrawn;
 
     ScopedTarget to(target);
-    if (!to.valid) return 1;
-    if (!font) return 1;
+    if (!to.valid) return TextNoScreen;
+    if (!font) return TextNoFont;
 
     // Glyph rows; a text wholly above or below the target is no fault.
     int64_t rows = int64_t(font->height) - 1;
-    if (int64_t(y) + rows <= 0 || y >= to.height) return 0;
+    if (int64_t(y) + rows <= 0 || y >= to.height) return TextDrawn;
 
     // Glyphs are blended as 32-bit pixels, so both sides must be 32-bit.
-    if (font->bytesPerPixel != uint32_t(to.bytesPerPixel) || to.bytesPerPixel != 4) return 1;
+    if (font->bytesPerPixel != uint32_t(to.bytesPerPixel) || to.bytesPerPixel != 4)
+        return TextNot32Bit;
     int32_t first, last;
-    if (!ReadFontCodes(font, &first, &last)) return 1;
+    if (!ReadFontCodes(font, &first, &last)) return TextBadFontHeader;
     const uint8_t* header = ImagePixels(font);
 
     // Vertical clipping: rows above the target are skipped in the font too.
@@ -91,7 +92,7 @@ int DrawText(DrawTarget target, int32_t x, int32_t y, std::string_view text,
 
     const int32_t* columns = GlyphsOf(header, first, last).columns;
     // Every glyph must lie within a font row, counted out to the pitch.
-    if (columns[last + 1] > int64_t(font->pitch / 4)) return 1;
+    if (columns[last + 1] > int64_t(font->pitch / 4)) return TextGlyphsPastRows;
 
     // Font rows are walked pitch / 4 whole pixels apart, as the check above counts them.
     const size_t fontPitch = size_t(font->pitch / 4) * 4;
@@ -122,7 +123,7 @@ int DrawText(DrawTarget target, int32_t x, int32_t y, std::string_view text,
     // pixel changed there.
     to.MarkWritten({int32_t(std::max<int64_t>(x, 0)), top,
                     int32_t(std::clamp<int64_t>(pen, 0, to.width)), int32_t(top + rows)});
-    return 0;
+    return TextDrawn;
 }
 
 int32_t TextWidth(std::string_view text, const ImageBuffer* font) {

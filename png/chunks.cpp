@@ -54,6 +54,12 @@ PngStatus SplitChunks(PngDecodeContext* context) {
     return context->chunks[context->chunkCount - 1].type == ChunkIEND ? PngOk : PngMissingIend;
 }
 
+bool KnownColourType(uint8_t colourType) {
+    return colourType == ColourGrey || colourType == ColourRgb || colourType == ColourPalette ||
+           colourType == ColourGreyAlpha || colourType == ColourRgba;
+}
+
+// For a known colour type.
 bool DepthFitsColourType(uint8_t depth, uint8_t colourType) {
     switch (colourType) {
         case ColourGrey:
@@ -72,7 +78,7 @@ bool DepthFitsColourType(uint8_t depth, uint8_t colourType) {
 PngStatus ReadHeader(PngDecodeContext* context) {
     const PngChunk& first = context->chunks[0];
     if (first.type != ChunkIHDR) return PngMissingIhdr;
-    if (first.length != 13) return PngBadHeader;
+    if (first.length != 13) return PngBadHeaderLength;
     const uint8_t* d = first.data;
     context->width = ReadBig32(d);
     context->height = ReadBig32(d + 4);
@@ -81,10 +87,15 @@ PngStatus ReadHeader(PngDecodeContext* context) {
     context->compressionMethod = d[10];
     context->filterMethod = d[11];
     context->interlaceMethod = d[12];
-    if (context->width == 0 || context->height == 0) return PngBadHeader;
-    if (context->compressionMethod != 0 || context->filterMethod != 0) return PngBadHeader;
-    if (context->interlaceMethod > 1) return PngBadHeader;
-    return DepthFitsColourType(context->bitDepth, context->colourType) ? PngOk : PngBadHeader;
+    // The fields in file order: the first one out of range names the fault.
+    if (context->width == 0) return PngZeroWidth;
+    if (context->height == 0) return PngZeroHeight;
+    if (!KnownColourType(context->colourType)) return PngBadColourType;
+    if (!DepthFitsColourType(context->bitDepth, context->colourType)) return PngBadBitDepth;
+    if (context->compressionMethod != 0) return PngBadCompressionMethod;
+    if (context->filterMethod != 0) return PngBadFilterMethod;
+    if (context->interlaceMethod > 1) return PngBadInterlaceMethod;
+    return PngOk;
 }
 
 uint32_t ComputeFilterUnit(const PngDecodeContext* context) {

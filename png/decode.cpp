@@ -134,8 +134,22 @@ const char* PngStatusName(PngStatus status) {
             return "missing-idat";
         case PngMissingIend:
             return "missing-iend";
-        case PngBadHeader:
-            return "bad-header";
+        case PngBadHeaderLength:
+            return "bad-header-length";
+        case PngZeroWidth:
+            return "zero-width";
+        case PngZeroHeight:
+            return "zero-height";
+        case PngBadCompressionMethod:
+            return "bad-compression-method";
+        case PngBadFilterMethod:
+            return "bad-filter-method";
+        case PngBadInterlaceMethod:
+            return "bad-interlace-method";
+        case PngBadColourType:
+            return "bad-colour-type";
+        case PngBadBitDepth:
+            return "bad-bit-depth";
         case PngBadPalette:
             return "bad-palette";
         case PngBadTransparency:

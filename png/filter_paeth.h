@@ -44,7 +44,7 @@ inline void PlanPaeth(L up, L corner, L raw, Plan plan) {
     const L rising = V::Greater(up, corner);  // b above c; -1 in the lane
     const L upSum = V::AddBytes(raw, up), cornerSum = V::AddBytes(raw, corner);
     plan(V::Min(up, far), V::Max(up, far), V::Half(V::Add(V::Sub(threeCorner, up), rising)),
-         V::Pick(rising, upSum, cornerSum), V::Pick(rising, cornerSum, upSum));
+         V::Pick(rising, cornerSum, upSum), V::Pick(rising, upSum, cornerSum));
 }
 
 // One pixel on the chain: the result after the pixel `left` (4 lanes, or 8
@@ -53,10 +53,10 @@ template <typename V>
 inline __m128i PaethPick(__m128i left, const PaethPlan& plan) {
     const __m128i inside =
         _mm_and_si128(_mm_cmpgt_epi16(left, plan.low), _mm_cmpgt_epi16(plan.high, left));
-    const __m128i other = V::Pick(_mm_cmpgt_epi16(left, plan.cut), plan.lowSum, plan.highSum);
+    const __m128i other = V::Pick(_mm_cmpgt_epi16(left, plan.cut), plan.highSum, plan.lowSum);
     // The three candidate sums are formed before the choice, so the addition
     // is not on the chain after it.
-    return V::Pick(inside, _mm_add_epi8(plan.raw, left), other);
+    return V::Pick(inside, other, _mm_add_epi8(plan.raw, left));
 }
 
 // The pixels from byte i (at least Unit) to the end of the row one at a

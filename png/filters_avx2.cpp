@@ -33,10 +33,10 @@ struct Avx2 : Lanes128 {
                                                  At + 2, At, At + 1, At + 2, -1, -1, -1, -1));
     }
 
-    // b where the mask is set, else a.
-    static __m128i Pick(__m128i mask, __m128i a, __m128i b) { return _mm_blendv_epi8(a, b, mask); }
+    // a where the mask is set, else b.
+    static __m128i Pick(__m128i mask, __m128i a, __m128i b) { return _mm_blendv_epi8(b, a, mask); }
     static __m256i Pick(__m256i mask, __m256i a, __m256i b) {
-        return _mm256_blendv_epi8(a, b, mask);
+        return _mm256_blendv_epi8(b, a, mask);
     }
 
     static __m256i Add(__m256i x, __m256i y) { return _mm256_add_epi16(x, y); }

@@ -15,9 +15,9 @@ struct Sse2 : Lanes128 {
     static constexpr bool SpreadCarry = false;
     static constexpr size_t LanePixels = 2;
 
-    // b where the mask is set, else a.
+    // a where the mask is set, else b.
     static __m128i Pick(__m128i mask, __m128i a, __m128i b) {
-        return _mm_or_si128(_mm_and_si128(mask, b), _mm_andnot_si128(mask, a));
+        return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
     }
 
     template <uint32_t Unit>

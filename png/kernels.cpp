@@ -1,4 +1,4 @@
-// png/kernels.cpp — picks the build of the row loops the decoder uses.
+// png/kernels.cpp — the tables of the row loops' build in use.
 #include "png/kernels.h"
 
 #include "gfx/processor.h"
@@ -8,60 +8,14 @@ namespace {
 constexpr VectorFilterTable NoFilters = {};
 constexpr VectorConverterTable NoConverters = {};
 
-struct KernelBuild {
-    PngKernel kernel;
-    const VectorFilterTable* filters;
-    const VectorConverterTable* converters;
-};
-
-KernelBuild BuildOf(PngKernel kernel) {
-    switch (kernel) {
-        case PngKernel::Avx2:
-            return {kernel, &Avx2FilterTable(), &Avx2ConverterTable()};
-        case PngKernel::Sse2:
-            return {kernel, &Sse2FilterTable(), &NoConverters};
-        default:
-            return {PngKernel::Plain, &NoFilters, &NoConverters};
-    }
-}
-
-// Whether the program has the build (its Up loop, present in every vector
-// build, says so) and the processor runs it.
-bool ProcessorRuns(PngKernel kernel) {
-    if (kernel == PngKernel::Plain) return true;
-    if (!BuildOf(kernel).filters->up) return false;
-    return kernel != PngKernel::Avx2 || ProcessorRunsAvx2();
-}
-
-KernelBuild WidestBuild() {
-    for (const PngKernel kernel : {PngKernel::Avx2, PngKernel::Sse2}) {
-        if (ProcessorRuns(kernel)) return BuildOf(kernel);
-    }
-    return BuildOf(PngKernel::Plain);
-}
-
-// The build in use, chosen on first use.
-KernelBuild& Active() {
-    static KernelBuild active = WidestBuild();
-    return active;
-}
-
 }  // namespace
 
 const VectorFilterTable& ActiveFilterTable() {
-    return *Active().filters;
+    return *LoopOfBuild(ActiveVectorBuild(), &NoFilters, &Sse2FilterTable(), &Avx2FilterTable());
 }
 
+// SSE2 has no converters of its own.
 const VectorConverterTable& ActiveConverterTable() {
-    return *Active().converters;
-}
-
-bool SelectPngKernel(PngKernel kernel) {
-    if (!ProcessorRuns(kernel)) return false;
-    Active() = BuildOf(kernel);
-    return true;
-}
-
-PngKernel ActivePngKernel() {
-    return Active().kernel;
+    return *LoopOfBuild<const VectorConverterTable*>(ActiveVectorBuild(), &NoConverters, nullptr,
+                                                     &Avx2ConverterTable());
 }

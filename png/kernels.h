@@ -1,5 +1,5 @@
-// png/kernels.h — the builds of the decoder's row loops, and the one place
-// that picks among them (png/kernels.cpp; internal to png/).
+// png/kernels.h — the builds of the decoder's row loops, and the tables of
+// the build in use (png/kernels.cpp; internal to png/).
 //
 // Each vector build lies in files of its own, which the build compiles for
 // the instruction sets it targets (ISOBLOCKS_VECTOR_SETS in the top
@@ -7,7 +7,8 @@
 // png/convert_avx2.cpp for AVX2. Where a set is left out,
 // png/kernels_plain.cpp (SSE2) or png/kernels_no_avx2.cpp (AVX2) stands in
 // with empty tables. Every build gives the same bytes as the plain loops;
-// the tests hold each one to them.
+// the tests hold each one to them. The build in use is the one
+// gfx/processor.h chooses for every library.
 #pragma once
 
 #include "png/context.h"
@@ -24,16 +25,7 @@ const VectorFilterTable& Sse2FilterTable();
 const VectorFilterTable& Avx2FilterTable();
 const VectorConverterTable& Avx2ConverterTable();
 
-// The builds, narrowest first.
-enum class PngKernel { Plain, Sse2, Avx2 };
-
-// The loops in use: at first use, the widest build this program has and this
-// processor runs (the processor is asked then, never by a static
-// initialiser).
+// The loops of the build in use (ActiveVectorBuild, gfx/processor.h); the
+// plain loops serve where an entry is null.
 const VectorFilterTable& ActiveFilterTable();
 const VectorConverterTable& ActiveConverterTable();
-
-// Makes `kernel` the build in use, for tests and benchmarks that compare the
-// builds; false, changing nothing, when this program or processor lacks it.
-bool SelectPngKernel(PngKernel kernel);
-PngKernel ActivePngKernel();

@@ -43,23 +43,30 @@ ImageBuffer* DecodePngMemory(const uint8_t* bytes, size_t length);
 // ("crc-mismatch").
 enum PngStatus : int {
     PngOk = 0,
-    PngUnreadable,       // missing, unreadable or empty file, or a short read
-    PngTooShort,         // null bytes or fewer than 49
-    PngBadSignature,     // the first 8 bytes are not the PNG signature
-    PngTruncatedChunk,   // a chunk runs past the end of the file
-    PngCrcMismatch,      // a chunk's stored CRC differs from its computed one
-    PngTooFewChunks,     // fewer than 3 chunks
-    PngMissingIhdr,      // the first chunk is not IHDR
-    PngMissingIdat,      // no IDAT chunk, or only empty ones
-    PngMissingIend,      // the last chunk is not IEND
-    PngBadHeader,        // IHDR not 13 bytes, or a field out of range
-    PngBadPalette,       // palette image without PLTE, or PLTE above 256 entries
-    PngBadTransparency,  // tRNS of the wrong length or in an image with alpha
-    PngTooLarge,         // the result or the inflated data exceeds the limits
-    PngInflateFailed,    // the image data is not a valid zlib stream
-    PngWrongDataSize,    // the image data inflates to other than the expected size
-    PngBadFilterType,    // a row's filter type above 4
-    PngOutOfMemory,      // an allocation failed
+    PngUnreadable,            // missing, unreadable or empty file, or a short read
+    PngTooShort,              // null bytes or fewer than 49
+    PngBadSignature,          // the first 8 bytes are not the PNG signature
+    PngTruncatedChunk,        // a chunk runs past the end of the file
+    PngCrcMismatch,           // a chunk's stored CRC differs from its computed one
+    PngTooFewChunks,          // fewer than 3 chunks
+    PngMissingIhdr,           // the first chunk is not IHDR
+    PngMissingIdat,           // no IDAT chunk, or only empty ones
+    PngMissingIend,           // the last chunk is not IEND
+    PngBadHeaderLength,       // IHDR is not 13 bytes long
+    PngZeroWidth,             // IHDR's width is 0
+    PngZeroHeight,            // IHDR's height is 0
+    PngBadCompressionMethod,  // IHDR's compression method is not 0
+    PngBadFilterMethod,       // IHDR's filter method is not 0
+    PngBadInterlaceMethod,    // IHDR's interlace method is neither 0 nor 1
+    PngBadColourType,         // IHDR's colour type is none of 0, 2, 3, 4, 6
+    PngBadBitDepth,           // IHDR's bit depth does not fit its colour type
+    PngBadPalette,            // palette image without PLTE, or PLTE above 256 entries
+    PngBadTransparency,       // tRNS of the wrong length or in an image with alpha
+    PngTooLarge,              // the result or the inflated data exceeds the limits
+    PngInflateFailed,         // the image data is not a valid zlib stream
+    PngWrongDataSize,         // the image data inflates to other than the expected size
+    PngBadFilterType,         // a row's filter type above 4
+    PngOutOfMemory,           // an allocation failed
 };
 
 const char* PngStatusName(PngStatus status);

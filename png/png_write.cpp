@@ -9,15 +9,15 @@
 
 namespace {
 
-int WriteFileBytes(const std::string& path, const PngBytes& bytes) {
-    if (bytes.empty()) return 1;
+PngWriteStatus WriteFileBytes(const std::string& path, const PngBytes& bytes) {
+    if (bytes.empty()) return PngWriteEncodeFailed;
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return 1;
+    if (!file) return PngWriteFileFailed;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const bool closed = std::fclose(file) == 0;
-    if (written && closed) return 0;
+    if (written && closed) return PngWritten;
     std::remove(path.c_str());
-    return 1;
+    return PngWriteFileFailed;
 }
 
 // The file of 8-bit RGB (colour type 2) or RGBA (6) pixels.
@@ -59,15 +59,15 @@ PngBytes EncodePngRgba(const uint32_t* pixels, int32_t width, int32_t height, in
     return EncodePixels(pixels, width, height, pitchPixels, true);
 }
 
-int WritePngImage(const std::string& path, const ImageBuffer* image) {
-    if (!image || image->bytesPerPixel != 4) return 1;
+PngWriteStatus WritePngImage(const std::string& path, const ImageBuffer* image) {
+    if (!image || image->bytesPerPixel != 4) return PngWriteNo32BitImage;
     const auto* pixels = reinterpret_cast<const uint32_t*>(ImagePixels(image));
     return WriteFileBytes(path, EncodePngRgb(pixels, int32_t(image->width), int32_t(image->height),
                                              int32_t(image->pitch / 4)));
 }
 
-int WritePngScreen(const std::string& path) {
-    if (!ScreenPixels()) return 1;
+PngWriteStatus WritePngScreen(const std::string& path) {
+    if (!ScreenPixels()) return PngWriteNoScreen;
     const PngBytes bytes = UnderScreenLock(
         [] { return EncodePngRgb(ScreenPixels(), ScreenWidth, ScreenHeight, ScreenWidth); });
     return WriteFileBytes(path, bytes);

@@ -16,9 +16,9 @@
 //
 // Failure rule: encoders return empty bytes for what they cannot encode (a
 // null or empty image, rows shorter than the width, a failed compression);
-// WritePng* return 0 on success and non-zero, with no file left behind, for
-// a null or non-32-bit image, a failed compression or a file that cannot be
-// written.
+// WritePng* return a PngWriteStatus: 0 on success, else the reason, with no
+// file left behind: a null or non-32-bit image, no open screen, a failed
+// compression or a file that cannot be written.
 //
 // Depends on: zlib (compress2, crc32), gfx/image.h, gfx/platform/platform.h.
 #pragma once
@@ -111,8 +111,17 @@ size_t ScanlineBytes(uint32_t width, uint32_t height, int depth, int colourType,
 PngBytes EncodePngRgb(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitchPixels);
 PngBytes EncodePngRgba(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitchPixels);
 
+// Why a picture was not written; 0 is success, as callers test it.
+enum PngWriteStatus : int {
+    PngWritten = 0,
+    PngWriteNo32BitImage,  // WritePngImage: a null image or one that is not 32-bit
+    PngWriteNoScreen,      // WritePngScreen: no screen is open
+    PngWriteEncodeFailed,  // the pixels could not be encoded (too large, compression failed)
+    PngWriteFileFailed,    // the file could not be opened, written or closed
+};
+
 // Writes a 32-bit image as an 8-bit RGB PNG file.
-int WritePngImage(const std::string& path, const ImageBuffer* image);
+PngWriteStatus WritePngImage(const std::string& path, const ImageBuffer* image);
 
 // Writes the ScreenPage as an 8-bit RGB PNG file, read under the screen lock.
-int WritePngScreen(const std::string& path);
+PngWriteStatus WritePngScreen(const std::string& path);

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "gfx/bmp.h"
+#include "gfx/platform/platform.h"
 #include "png/png.h"
 #include "sprite/depth.h"
 #include "sprite/registry.h"
@@ -24,51 +26,79 @@ struct FileCache {
     ImageBuffer* image = nullptr;  // the file's pixels; null when it could not be read
 };
 
-FileCache DepthBitmapCache;  // LoadDepthBitmap
-FileCache BitmapSheetCache;  // CutDepthBitmap
-FileCache ShadowSheetCache;  // CutShadowImage
+FileCache DepthBitmapCache;           // LoadDepthBitmap
+FileCache BitmapSheetCache;           // CutDepthBitmap
+FileCache ShadowSheetCache;           // CutShadowImage
+std::vector<std::string> Unreadable;  // the files that could not be read, each reported once
 
 uint32_t LittleEndian32(const uint8_t* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
 // Reads an 8-bit index bitmap whole: a new 8-bit image of the size in its
-// header, every pixel the file does not supply at 255. Null when the file is
-// missing, its header gives no size, its pixel data cannot fit in the file
-// (so a header claiming a huge size allocates nothing), or the load fails.
-ImageBuffer* ReadIndexBitmap(const std::string& path) {
+// header, every pixel the file does not supply at 255. Null, with *why, when
+// the file is missing, its header gives no size, its pixel data cannot fit in
+// the file (so a header claiming a huge size allocates nothing), or the load fails.
+ImageBuffer* ReadIndexBitmap(const std::string& path, std::string* why) {
+    std::error_code error;
+    const uintmax_t fileSize = std::filesystem::file_size(path, error);
+    if (error) {
+        *why = error.message();
+        return nullptr;
+    }
     uint8_t header[BitmapHeaderBytes] = {};
     ReadBitmapHeader(path, header);
     const int32_t width = int32_t(LittleEndian32(header + 18));
     const int32_t height = int32_t(LittleEndian32(header + 22));
     const uint32_t dataOffset = LittleEndian32(header + 10);
     const uint32_t bitsPerPixel = uint32_t(header[28]) | (uint32_t(header[29]) << 8);
-    if (width <= 0 || height <= 0 || bitsPerPixel == 0 || bitsPerPixel > 8) return nullptr;
-
-    std::error_code error;
-    const uintmax_t fileSize = std::filesystem::file_size(path, error);
-    if (error) return nullptr;
+    if (width <= 0 || height <= 0 || bitsPerPixel == 0 || bitsPerPixel > 8) {
+        *why = "no 1, 4 or 8-bit bitmap of a positive size in its header";
+        return nullptr;
+    }
     // Stored rows are whole bytes rounded up to 4; all factors fit in 64 bits.
     const uint64_t rowBytes = (uint64_t(width) * bitsPerPixel + 31) / 32 * 4;
-    if (uint64_t(dataOffset) + rowBytes * uint64_t(height) > fileSize) return nullptr;
-
+    if (uint64_t(dataOffset) + rowBytes * uint64_t(height) > fileSize) {
+        *why = std::to_string(fileSize) + " bytes, shorter than its header says";
+        return nullptr;
+    }
     ImageBuffer* image = CreateImage(width, height, 0xFF, 8);
-    if (!image) return nullptr;
+    if (!image) {
+        *why = "out of memory";
+        return nullptr;
+    }
     if (LoadBmpInto(path, image) != 0) {
         DestroyImage(image);
+        *why = "not a bitmap this reader takes";
         return nullptr;
     }
     return image;
 }
 
+// Loads a shadow sheet; null with *why when it cannot be read.
+ImageBuffer* ReadShadowSheet(const std::string& path, std::string* why) {
+    ImageBuffer* image = nullptr;
+    const PngStatus status = LoadPngWithStatus(path, &image);
+    if (!image) *why = PngStatusName(status);
+    return image;
+}
+
 // Refills the cache from path unless it already holds that file. The cell size
-// comes from the sprite whose call reads the file.
+// comes from the sprite whose call reads the file. A file that cannot be read
+// gives one line naming it (`kind` says what it is) and the reason, the
+// first time only: the readers of two files may take turns with one cache.
 template <typename Reader>
-void FillCache(FileCache& cache, const std::string& path, int32_t spriteIndex, Reader read) {
+void FillCache(FileCache& cache, const std::string& path, int32_t spriteIndex, const char* kind,
+               Reader read) {
     if (cache.path == path) return;
     DestroyImage(cache.image);
     cache.path = path;
-    cache.image = read(path);
+    std::string why;
+    cache.image = read(path, &why);
+    if (!cache.image && std::find(Unreadable.begin(), Unreadable.end(), path) == Unreadable.end()) {
+        Unreadable.push_back(path);
+        PrintLine("Error: cannot read the " + std::string(kind) + " " + path + " (" + why + ")");
+    }
     cache.cellWidth = 0;
     cache.cellHeight = 0;
     if (spriteIndex >= 0 && size_t(spriteIndex) < SpriteRegistry.size()) {
@@ -130,7 +160,8 @@ bool ReadBitmapHeader(const std::string& path, uint8_t* buffer) {
 
 ImageBuffer* LoadDepthBitmap(const std::string& name) {
     if (!IsNameInsideDirectory(name)) return nullptr;
-    FillCache(DepthBitmapCache, SpriteDirectory + name + ".bmp", -1, ReadIndexBitmap);
+    FillCache(DepthBitmapCache, SpriteDirectory + name + ".bmp", -1, "depth bitmap",
+              ReadIndexBitmap);
     const ImageBuffer* bitmap = DepthBitmapCache.image;
     if (!bitmap) return nullptr;
     return MapFromIndices(bitmap, 0, 0, int32_t(bitmap->width), int32_t(bitmap->height));
@@ -138,7 +169,8 @@ ImageBuffer* LoadDepthBitmap(const std::string& name) {
 
 ImageBuffer* CutDepthBitmap(const std::string& name, int32_t spriteIndex, int32_t frame) {
     if (!IsNameInsideDirectory(name)) return nullptr;
-    FillCache(BitmapSheetCache, SpriteDirectory + name + ".bmp", spriteIndex, ReadIndexBitmap);
+    FillCache(BitmapSheetCache, SpriteDirectory + name + ".bmp", spriteIndex, "depth bitmap",
+              ReadIndexBitmap);
     int32_t x0 = 0, y0 = 0;
     if (!FindCell(BitmapSheetCache, frame, &x0, &y0)) return nullptr;
     return MapFromIndices(BitmapSheetCache.image, x0, y0, BitmapSheetCache.cellWidth,
@@ -147,7 +179,8 @@ ImageBuffer* CutDepthBitmap(const std::string& name, int32_t spriteIndex, int32_
 
 ImageBuffer* CutShadowImage(const std::string& name, int32_t spriteIndex, int32_t frame) {
     if (!IsNameInsideDirectory(name)) return nullptr;
-    FillCache(ShadowSheetCache, SpriteDirectory + name + ".png", spriteIndex, LoadPngImage);
+    FillCache(ShadowSheetCache, SpriteDirectory + name + ".png", spriteIndex, "shadow sheet",
+              ReadShadowSheet);
     int32_t x0 = 0, y0 = 0;
     if (!FindCell(ShadowSheetCache, frame, &x0, &y0)) return nullptr;
     const int32_t w = ShadowSheetCache.cellWidth, h = ShadowSheetCache.cellHeight;
@@ -165,4 +198,5 @@ void FreeBitmapCaches() {
         DestroyImage(cache->image);
         *cache = FileCache{};
     }
+    Unreadable.clear();
 }

@@ -100,12 +100,7 @@ void BuildAutoHeight(const ImageBuffer* frame, ImageBuffer* map, int32_t offset)
 void CopyIntoDepthHalf(const ImageBuffer* map, ImageBuffer* depthImage);
 void CopyIntoHeightHalf(const ImageBuffer* map, ImageBuffer* depthImage);
 
-// Builds of the sprite draws' row loops and of the shadow casts' column
-// walks: one pixel, four (SSE2) or eight (AVX2) at a time, all with identical
-// results. The widest one the processor runs is active from the first draw
-// on; tests and benchmarks switch to compare them.
-enum class SpriteKernel { Scalar, Sse2, Avx2 };
-// Makes kernel the active build; false, changing nothing, when this build or
-// processor lacks it.
-bool SelectSpriteKernel(SpriteKernel kernel);
-SpriteKernel ActiveSpriteKernel();
+// The sprite draws' row loops and the shadow casts' column walks run one
+// pixel, four (SSE2) or eight (AVX2) at a time, all with identical results:
+// the build every library uses, ActiveVectorBuild (gfx/processor.h), which
+// tests and benchmarks switch to compare them.

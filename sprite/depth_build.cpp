@@ -21,7 +21,7 @@ uint32_t* AllPixels(ImageBuffer* image) {
     return ImageRow32(image, 0);
 }
 size_t AllPixelCount(const ImageBuffer* image) {
-    return size_t(image->pitch / 4) * image->height;
+    return size_t(PixelStride(image)) * image->height;
 }
 
 // The marker test of the builders: magenta with alpha 0, compared whole.

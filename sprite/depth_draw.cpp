@@ -2,7 +2,7 @@
 //
 // Each draw clips once, then a row kernel (sprite/draw_kernels.h) walks four
 // rows in step (frame, DepthImage, DepthBuffer, screen) with their own
-// strides. The widest kernel build the processor runs is chosen on first use.
+// strides, in the build in use (gfx/processor.h).
 #include <algorithm>
 #include <cstdint>
 
@@ -117,54 +117,18 @@ bool StartScreenWalk(int32_t x, int32_t y, const ImageBuffer* image, const Image
                            walk);
 }
 
-const DrawKernels& KernelsOf(SpriteKernel kernel) {
-    switch (kernel) {
-        case SpriteKernel::Avx2:
-            return Avx2DrawKernels();
-        case SpriteKernel::Sse2:
-            return Sse2DrawKernels();
-        default:
-            return ScalarDrawKernels();
-    }
-}
-
-// Whether the program has the build and the processor runs it.
-bool ProcessorHas(SpriteKernel kernel) {
-    if (!KernelsOf(kernel).draw) return false;
-    return kernel != SpriteKernel::Avx2 || ProcessorRunsAvx2();
-}
-
-// The widest build this processor runs.
-SpriteKernel BestKernel() {
-    for (const SpriteKernel kernel : {SpriteKernel::Avx2, SpriteKernel::Sse2}) {
-        if (ProcessorHas(kernel)) return kernel;
-    }
-    return SpriteKernel::Scalar;
-}
-
-// The build in use, chosen on first use rather than by a static initialiser.
-SpriteKernel& Active() {
-    static SpriteKernel active = BestKernel();
-    return active;
-}
-
 }  // namespace
 
-bool SelectSpriteKernel(SpriteKernel kernel) {
-    if (!ProcessorHas(kernel)) return false;
-    Active() = kernel;
-    return true;
-}
-
-SpriteKernel ActiveSpriteKernel() {
-    return Active();
+const DrawKernels& ActiveDrawKernels() {
+    return *LoopOfBuild(ActiveVectorBuild(), &ScalarDrawKernels(), &Sse2DrawKernels(),
+                        &Avx2DrawKernels());
 }
 
 void DrawSprite(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffer* depthImage,
                 int32_t depth, int32_t height) {
     SpriteWalk walk;
     if (!StartScreenWalk(x, y, image, depthImage, depth, &walk)) return;
-    KernelsOf(Active()).draw(walk, DrawValues{uint16_t(depth), HeightLevel(height)});
+    ActiveDrawKernels().draw(walk, DrawValues{uint16_t(depth), HeightLevel(height)});
 }
 
 void DrawSpriteOnSurface(const SpriteSurface& surface, int32_t x, int32_t y,
@@ -173,14 +137,14 @@ void DrawSpriteOnSurface(const SpriteSurface& surface, int32_t x, int32_t y,
     SpriteWalk walk;
     if (!StartSpriteWalk(SurfaceOf(surface), false, x, y, image, depthImage, depth, within, &walk))
         return;
-    KernelsOf(Active()).draw(walk, DrawValues{uint16_t(depth), HeightLevel(height)});
+    ActiveDrawKernels().draw(walk, DrawValues{uint16_t(depth), HeightLevel(height)});
 }
 
 void DrawSpriteOverlay(int32_t x, int32_t y, const ImageBuffer* image,
                        const ImageBuffer* depthImage, int32_t depth) {
     SpriteWalk walk;
     if (!StartScreenWalk(x, y, image, depthImage, depth, &walk)) return;
-    KernelsOf(Active()).overlay(walk, DrawValues{uint16_t(depth), 0});
+    ActiveDrawKernels().overlay(walk, DrawValues{uint16_t(depth), 0});
 }
 
 void StampSprite(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuffer* depthImage,
@@ -188,7 +152,7 @@ void StampSprite(int32_t x, int32_t y, const ImageBuffer* image, const ImageBuff
     SpriteWalk walk;
     if (!StartScreenWalk(x, y, image, depthImage, depth, &walk)) return;
     // A scene built back to front starts at depth 0 at the farthest.
-    KernelsOf(Active()).stamp(walk, DrawValues{uint16_t(std::max(depth, 0)), HeightLevel(height)});
+    ActiveDrawKernels().stamp(walk, DrawValues{uint16_t(std::max(depth, 0)), HeightLevel(height)});
 }
 
 void PlotPixel(int32_t x, int32_t y, int32_t depth, uint32_t colour) {

@@ -15,13 +15,11 @@ int32_t BandsOf(int32_t width) {
     return (width + SummaryBandWidth - 1) / SummaryBandWidth;
 }
 
-// Cells [firstBand, lastBand] x [top, bottom) from the surface's pixels,
-// eight pixels at a time where the AVX2 sprite kernel is active.
+// Cells [firstBand, lastBand] x [top, bottom) from the surface's pixels, in
+// the build in use.
 void SummariseCells(DepthSummary* summary, const DepthSurface& surface, int32_t firstBand,
                     int32_t lastBand, int32_t top, int32_t bottom) {
-    const SummaryColumnKernel avx2 = Avx2SummaryColumn();
-    const SummaryColumnKernel summarise =
-        avx2 && ActiveSpriteKernel() == SpriteKernel::Avx2 ? avx2 : SummariseColumn;
+    const SummaryColumnKernel summarise = ActiveShadowScans().summariseColumn;
     for (int32_t band = firstBand; band <= lastBand; ++band) {
         const int32_t left = band * SummaryBandWidth;
         summarise({surface.depth + int64_t(top) * surface.depthStride + left, surface.depthStride,
@@ -68,8 +66,7 @@ void SummariseArea(DepthSummary* summary, const DepthSurface& surface, PixelArea
         SummariseWhole(summary, surface);
         return;
     }
-    const int32_t left = std::max(area.left, 0), right = std::min(area.right, surface.width);
-    const int32_t top = std::max(area.top, 0), bottom = std::min(area.bottom, surface.height);
+    const auto [left, top, right, bottom] = ClipArea(area, surface.width, surface.height);
     if (left >= right || top >= bottom) return;
     SummariseCells(summary, surface, left / SummaryBandWidth, (right - 1) / SummaryBandWidth, top,
                    bottom);
@@ -99,9 +96,8 @@ void CopySummaryArea(DepthSummary* target, const DepthSummary& source, PixelArea
         target->rows = source.rows;
         area = {0, 0, source.bands * SummaryBandWidth, source.rows};
     }
-    const int32_t left = std::max(area.left, 0),
-                  right = std::min(area.right, source.bands * SummaryBandWidth);
-    const int32_t top = std::max(area.top, 0), bottom = std::min(area.bottom, source.rows);
+    const auto [left, top, right, bottom] =
+        ClipArea(area, source.bands * SummaryBandWidth, source.rows);
     if (left >= right || top >= bottom) return;
     const size_t bytes = size_t(bottom - top) * sizeof(int16_t);
     for (int32_t band = left / SummaryBandWidth; band <= (right - 1) / SummaryBandWidth; ++band) {

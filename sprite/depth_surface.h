@@ -34,16 +34,11 @@ inline DepthSurface CurrentDepthSurface() {
     surface.screen = screen;
     surface.depth = ImageRow32(DepthBuffer, 0);
     surface.screenStride = ScreenWidth;
-    surface.depthStride = int32_t(DepthBuffer->pitch / 4);
+    surface.depthStride = PixelStride(DepthBuffer);
     surface.width = std::max(0, std::min({EngineWidth, int32_t(DepthBuffer->width), ScreenWidth}));
     surface.height =
         std::max(0, std::min({EngineHeight, int32_t(DepthBuffer->height), ScreenHeight}));
     return surface;
-}
-
-// Pixels per row of a 32-bit image, as its pitch gives them.
-inline int32_t PixelStride(const ImageBuffer* image) {
-    return int32_t(image->pitch / 4);
 }
 
 // The depth pixel's halves have internal linkage: the AVX2 kernel file, built

@@ -53,6 +53,8 @@ enum class DrawMode { Draw, Overlay, Stamp };
 const DrawKernels& ScalarDrawKernels();
 const DrawKernels& Sse2DrawKernels();  // null members where the build has no SSE2
 const DrawKernels& Avx2DrawKernels();  // null members where the build has no AVX2
+// The kernels of the build in use (ActiveVectorBuild, gfx/processor.h).
+const DrawKernels& ActiveDrawKernels();
 
 // --- the one-pixel rules and the row walk, shared by every build -----------
 //

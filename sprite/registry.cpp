@@ -62,17 +62,26 @@ int32_t LoadSprites(const std::string& directory) {
         ReadSpriteInfo(index);
 
         // An empty (or refused) sheet name names no file: nothing to try.
-        const std::string& sheetName = SpriteRegistry[size_t(index)].sheetName;
-        ImageBuffer* sheet =
-            sheetName.empty() ? nullptr : LoadPngImage(SpriteDirectory + sheetName + ".png");
+        const SpriteSet& sprite = SpriteRegistry[size_t(index)];
+        if (sprite.sheetName.empty()) {
+            PrintLine("Error loading png file: " + InfoFileName(sprite) + " names no image sheet");
+            return 0;
+        }
+        const std::string path = SpriteDirectory + sprite.sheetName + ".png";
+        ImageBuffer* sheet = nullptr;
+        const PngStatus status = LoadPngWithStatus(path, &sheet);
         if (!sheet) {
-            PrintLine("Error loading png file");
+            PrintLine("Error loading png file " + path + " (" + PngStatusName(status) + ")");
             return 0;
         }
         CutSpriteSheet(index, sheet);
         DestroyImage(sheet);
     }
     return count;
+}
+
+std::string InfoFileName(const SpriteSet& sprite) {
+    return sprite.infoFileName.empty() ? sprite.name + ".spr" : sprite.infoFileName;
 }
 
 int32_t FindSprite(std::string_view name) {

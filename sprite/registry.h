@@ -16,10 +16,16 @@
 //   spaces around them ignored; numbers are decimal, rounded half to even.
 // File names in an information file are relative to the sprite directory
 // (subfolders allowed); one that could reach outside it (absolute, or with a
-// ".." component) is refused with "Error: " + the line, and the sprite loads
+// ".." component) is refused with an "Error: " line, and the sprite loads
 // without that file, as with an empty name.
 //
-// Depends on: sprite/depth.h, sprite/bitmaps.h, png/png.h, gfx/image.h, gfx/platform/platform.h.
+// Every message names the file and what is wrong with it: "Error: FILE line N:
+// "TEXT" ..." for a line of an information file (the text as a short escaped
+// excerpt), "Error loading png file PATH (reason)" for a sheet, one line for a
+// depth bitmap or shadow sheet that is named but cannot be read.
+//
+// Depends on: sprite/depth.h, sprite/bitmaps.h, png/png.h, gfx/image.h, gfx/excerpt.h,
+// gfx/platform/platform.h.
 #pragma once
 
 #include <cstdint>
@@ -74,6 +80,9 @@ extern std::string SpriteDirectory;            // prefix of every sprite file pa
 // registered, or 0 when there is none or an image sheet cannot be loaded.
 // Information files are taken in the order of their names, so runs repeat.
 int32_t LoadSprites(const std::string& directory);
+
+// The information file of a sprite: as the directory listed it, else its name + ".spr".
+std::string InfoFileName(const SpriteSet& sprite);
 
 // Reads the information file of the sprite at index into its record. Called by
 // LoadSprites right after the record was appended and named.

@@ -4,8 +4,7 @@
 #include "sprite/depth.h"
 
 bool AddToRowSpans(RowSpans* spans, PixelArea area) {
-    const int32_t left = std::max(area.left, 0), right = std::min(area.right, ScreenWidth);
-    const int32_t top = std::max(area.top, 0), bottom = std::min(area.bottom, ScreenHeight);
+    const auto [left, top, right, bottom] = ClipArea(area, ScreenWidth, ScreenHeight);
     if (left >= right || top >= bottom) return true;
     // On each row the runs that meet [left, right) become one run with it, in
     // place: the runs after them move up one place, or down to follow it.

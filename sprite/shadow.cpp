@@ -30,42 +30,13 @@
 // instead of testing the pixels of every row on the way.
 //
 // The mask walk. For a shadow image of at most 32 rows (the game's have 23)
-// a column's state fits two words: walking, bit i set while walk i goes on
-// (the flags above), and run, the bit of the walk whose darkened run is open,
-// or 0 when none is. A pixel then needs no look-up in the flags and no branch:
-// every pixel of a row takes the same few steps, so a vector of columns takes
-// them together (sprite/shadow_mask_walk.h). For a pixel whose depth only
-// walk i = stored - depth can be looking for, with bit = 1 << i (0 for an i of
-// 32 or more, which is no walk) and started the walks whose first row, y + i,
-// the screen row has reached, the step is:
-//   walking &= ~(run & ~bit)
-//       run & ~bit is 0 where walk i's own run is open or none is, and else
-//       the bit of the open run of another walk, which ends at this pixel of
-//       another depth, and that walk with it.
-//   on = walking & started & bit
-//       bit where walk i goes on and has started, else 0. A walk whose run is
-//       open goes on and has started, so where i's run goes on, on == run.
-//   darken where on != 0 and the level is at least level
-//       both where i's run goes on and where it starts one.
-//   run = on where the level is at least level or run == on, else 0
-//       i's run goes on (over a lower level too: then run == on) or starts;
-//       otherwise walk i passes over a lower level with no run of its own, or
-//       (on == 0) no walk looks for this pixel: no run is open after it.
-// Those are the shared walk's cases for one pixel, so the pixels darkened are
-// the same. On a row with no run open, a pixel that holds no depth some walk
-// looks for at a level it darkens leaves on or the level failing, so run stays
-// 0, walking stays and nothing is darkened: the rows without such a pixel, and
-// the rows the summary rules out, are passed over as above; and once no
-// walking bit is left in any column the walk stops.
-//
-// The vectors are of four columns (SSE2) or eight (AVX2); a strip whose width
-// is not a multiple of that takes lanes that walk nothing beside its columns.
-// Such a lane is never on, so it never darkens and its words stay 0; the
-// pixels it reads and writes back unchanged are other columns of the same
-// screen rows (the lanes are placed on the surface). The builds with vectors
-// take the mask walk (the active sprite kernel says which, sprite/depth.h);
-// the one-pixel build keeps the flags, whose open run costs one comparison a
-// pixel, as do taller shadow images.
+// a column's state fits two words, so every pixel of a row takes the same few
+// steps, with no look-up in the flags and no branch, and a vector of columns
+// takes them together (sprite/shadow_mask_walk.h, which shows why its step
+// darkens the pixels this walk darkens). The builds with vectors take the
+// mask walk (the build in use says which, gfx/processor.h); the one-pixel
+// build keeps the flags, whose open run costs one comparison a pixel, as do
+// taller shadow images.
 //
 // Each cast also keeps the rows and columns where it darkened: it marks that
 // box written on the screen (MarkScreenArea), so a frame restores just that,
@@ -93,15 +64,12 @@ inline uint32_t Halve(uint32_t pixel) {
     return (pixel >> 1) & 0x007F7F7Fu;
 }
 
-// Where the casts have darkened so far: columns [left, right) of rows [top,
-// bottom), empty when they have darkened nothing.
+// Where the casts have darkened so far, empty when they have darkened
+// nothing. Every darkened pixel lies on the surface, so the box fits 32 bits.
 struct DarkenedBox {
-    int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+    PixelArea area = {0, 0, 0, 0};
     void Add(int64_t l, int64_t t, int64_t r, int64_t b) {
-        left = std::min(left, l);
-        top = std::min(top, t);
-        right = std::max(right, r);
-        bottom = std::max(bottom, b);
+        area = JoinAreas(area, {int32_t(l), int32_t(t), int32_t(r), int32_t(b)});
     }
     void AddPixel(int64_t column, int64_t row) { Add(column, row, column + 1, row + 1); }
     // Columns c0 + k for the bits k of columns, on rows [t, b); nothing when
@@ -120,6 +88,7 @@ struct ShadowCast {
     uint16_t depth16;             // depth of shadow row 0
     int16_t level;                // height + HeightBias: the lowest level darkened
     const DepthSummary* summary;  // of the DepthBuffer, or null
+    const ShadowScans* scans;     // of the build in use
     DarkenedBox* darkened;        // widened by every pixel darkened
 };
 
@@ -145,13 +114,14 @@ bool MakeSummaryFilter(const ShadowCast& cast, int32_t j0, int32_t n, SummaryRow
     return true;
 }
 
-// NextRunStartRow, looking only at the rows the filter lets through.
-int64_t NextFilteredRunStartRow(const RunStartScan& scan, const SummaryRowFilter& filter,
-                                int64_t row, int64_t end, uint64_t* columns) {
+// nextRunStartRow, looking only at the rows the filter lets through.
+int64_t NextFilteredRunStartRow(const ShadowScans& scans, const RunStartScan& scan,
+                                const SummaryRowFilter& filter, int64_t row, int64_t end,
+                                uint64_t* columns) {
     for (;; ++row) {
-        row = NextSummaryRow(filter, row, end);
+        row = scans.nextSummaryRow(filter, row, end);
         if (row == end) return end;
-        if (NextRunStartRow(scan, row, row + 1, columns) == row) return row;
+        if (scans.nextRunStartRow(scan, row, row + 1, columns) == row) return row;
     }
 }
 
@@ -245,8 +215,9 @@ void CastStrip(const ShadowCast& cast, int32_t j0, int32_t n, uint8_t* walking, 
             // start a run, and only at those pixels; most rows have none.
             uint64_t starts = 0;
             if (openRuns == 0) {
-                r = filtered ? NextFilteredRunStartRow(scan, filter, r, screenHeight, &starts)
-                             : NextRunStartRow(scan, r, screenHeight, &starts);
+                r = filtered ? NextFilteredRunStartRow(*cast.scans, scan, filter, r, screenHeight,
+                                                       &starts)
+                             : cast.scans->nextRunStartRow(scan, r, screenHeight, &starts);
                 if (r == screenHeight) return;
             }
             const uint32_t* buffer = cast.surface.depth + r * cast.surface.depthStride + cx;
@@ -299,30 +270,12 @@ void CastStrip(const ShadowCast& cast, int32_t j0, int32_t n, uint8_t* walking, 
     cast.darkened->AddColumns(cx, darkenedColumns, top, bottom);
 }
 
-// The mask walk build of the active sprite kernel, with its lanes per vector;
-// none (walk null) for the one-pixel kernel.
-struct MaskWalker {
-    MaskWalkKernel walk;
-    int32_t width;
-};
-
-MaskWalker ActiveMaskWalker() {
-    switch (ActiveSpriteKernel()) {
-        case SpriteKernel::Avx2:
-            return {Avx2MaskWalk(), Avx2MaskWalkWidth};
-        case SpriteKernel::Sse2:
-            return {Sse2MaskWalk(), Sse2MaskWalkWidth};
-        default:
-            return {nullptr, 1};
-    }
-}
-
 // Every shadow row of columns [j0, j0 + n) (n at most MaskWalkLanes) in one
 // mask walk. The walker's lanes cover the strip in whole vectors: lane l is
 // screen column c0 + l, c0 moved left of the strip where the last vector
 // would pass the surface's right edge (the surface is at least MaskWalkLanes
 // wide, so c0 >= 0).
-void CastMaskStrip(const ShadowCast& cast, int32_t j0, int32_t n, MaskWalker walker) {
+void CastMaskStrip(const ShadowCast& cast, int32_t j0, int32_t n, const MaskWalker& walker) {
     const int64_t cx = int64_t(cast.x) + j0;
     const int32_t lanes = (n + walker.width - 1) / walker.width * walker.width;
     const int64_t c0 = std::min<int64_t>(cx, int64_t(cast.surface.width) - lanes);
@@ -348,7 +301,7 @@ void CastMaskStrip(const ShadowCast& cast, int32_t j0, int32_t n, MaskWalker wal
 }
 
 // One cast on the surface, with the summary when it describes the surface.
-void CastWalks(const DepthSurface& surface, const DepthSummary* summary, MaskWalker walker,
+void CastWalks(const DepthSurface& surface, const DepthSummary* summary, const ShadowScans& scans,
                int32_t x, int32_t y, int32_t depth, int32_t height, const ImageBuffer* shadowImage,
                DarkenedBox* darkened) {
     if (!shadowImage || shadowImage->bytesPerPixel != 4) return;
@@ -356,6 +309,7 @@ void CastWalks(const DepthSurface& surface, const DepthSummary* summary, MaskWal
     cast.shadow = shadowImage;
     cast.surface = surface;
     cast.summary = summary;
+    cast.scans = &scans;
     cast.darkened = darkened;
     const int32_t w = int32_t(shadowImage->width);
     if (x >= cast.surface.width || int64_t(x) + w <= 0 || y >= cast.surface.height) return;
@@ -366,10 +320,10 @@ void CastWalks(const DepthSurface& surface, const DepthSummary* summary, MaskWal
     cast.depth16 = uint16_t(depth);
     cast.level = int16_t(HeightLevel(height));
 
-    if (walker.walk && shadowImage->height >= 1 && shadowImage->height <= uint32_t(MaskWalkRows) &&
-        cast.surface.width >= MaskWalkLanes) {
+    if (scans.maskWalker && shadowImage->height >= 1 &&
+        shadowImage->height <= uint32_t(MaskWalkRows) && cast.surface.width >= MaskWalkLanes) {
         for (int32_t j = cast.col0; j < cast.col1; j += MaskWalkLanes)
-            CastMaskStrip(cast, j, std::min(MaskWalkLanes, cast.col1 - j), walker);
+            CastMaskStrip(cast, j, std::min(MaskWalkLanes, cast.col1 - j), *scans.maskWalker);
         return;
     }
     if (int32_t(shadowImage->height) > SharedWalkRows) {
@@ -387,15 +341,14 @@ void CastWalks(const DepthSurface& surface, const DepthSummary* summary, MaskWal
 
 // One cast on the screen: its walks, then the area it darkened marked
 // written on the screen and added to darkened.
-void CastOne(const DepthSurface& surface, const DepthSummary* summary, MaskWalker walker, int32_t x,
-             int32_t y, int32_t depth, int32_t height, const ImageBuffer* shadowImage,
+void CastOne(const DepthSurface& surface, const DepthSummary* summary, const ShadowScans& scans,
+             int32_t x, int32_t y, int32_t depth, int32_t height, const ImageBuffer* shadowImage,
              DarkenedBox* darkened) {
     DarkenedBox own;
-    CastWalks(surface, summary, walker, x, y, depth, height, shadowImage, &own);
-    if (own.left >= own.right) return;
-    // Every darkened pixel lies on the surface, so the box fits 32 bits.
-    MarkScreenArea({int32_t(own.left), int32_t(own.top), int32_t(own.right), int32_t(own.bottom)});
-    darkened->Add(own.left, own.top, own.right, own.bottom);
+    CastWalks(surface, summary, scans, x, y, depth, height, shadowImage, &own);
+    if (AreaEmpty(own.area)) return;
+    MarkScreenArea(own.area);
+    darkened->area = JoinAreas(darkened->area, own.area);
 }
 
 }  // namespace
@@ -403,7 +356,7 @@ void CastOne(const DepthSurface& surface, const DepthSummary* summary, MaskWalke
 void CastShadow(int32_t x, int32_t y, int32_t depth, int32_t height,
                 const ImageBuffer* shadowImage) {
     DarkenedBox darkened;
-    CastOne(CurrentDepthSurface(), nullptr, ActiveMaskWalker(), x, y, depth, height, shadowImage,
+    CastOne(CurrentDepthSurface(), nullptr, ActiveShadowScans(), x, y, depth, height, shadowImage,
             &darkened);
 }
 
@@ -411,23 +364,12 @@ void CastShadows(const ShadowCaster* casters, int32_t count, const DepthSummary*
                  PixelArea* darkened) {
     const DepthSurface surface = CurrentDepthSurface();
     if (summary && !SummaryDescribes(*summary, surface.width, surface.height)) summary = nullptr;
-    const MaskWalker walker = ActiveMaskWalker();
+    const ShadowScans scans = ActiveShadowScans();
     DarkenedBox box;
     for (int32_t k = 0; k < count; ++k) {
         const ShadowCaster& caster = casters[k];
-        CastOne(surface, summary, walker, caster.x, caster.y, caster.depth, caster.height,
+        CastOne(surface, summary, scans, caster.x, caster.y, caster.depth, caster.height,
                 caster.shadowImage, &box);
     }
-    if (!darkened || box.left >= box.right) return;
-    // Every darkened pixel lies on the surface, so the box fits 32 bits.
-    const PixelArea area = {int32_t(box.left), int32_t(box.top), int32_t(box.right),
-                            int32_t(box.bottom)};
-    if (darkened->left >= darkened->right || darkened->top >= darkened->bottom) {
-        *darkened = area;  // an empty area covers nothing, wherever it lies
-        return;
-    }
-    darkened->left = std::min(darkened->left, area.left);
-    darkened->top = std::min(darkened->top, area.top);
-    darkened->right = std::max(darkened->right, area.right);
-    darkened->bottom = std::max(darkened->bottom, area.bottom);
+    if (darkened) *darkened = JoinAreas(*darkened, box.area);
 }

@@ -1,19 +1,22 @@
-// sprite/shadow_scan.h — the row scans of the shared shadow walk (internal to
-// sprite/; sprite/shadow.cpp).
+// sprite/shadow_scan.h — the row scans of the shared shadow walk and the
+// depth summary's column, in the builds the shadow casts and the summary
+// choose among (internal to sprite/; sprite/shadow.cpp,
+// sprite/depth_summary.cpp).
 //
-// The build chooses one of two definitions of NextRunStartRow,
-// NextSummaryRow and SummariseColumn: several pixels or rows at a time with
-// SSE2 where the build targets it (sprite/shadow_scan_sse2.cpp), one at a time
-// elsewhere (sprite/shadow_scan_plain.cpp). Both give the same rows, bits and
-// spans. The vector builds of SummariseColumn are written once
-// (sprite/summary_column.h), and it is also built for AVX2, eight pixels at a
-// time.
+// The scans one pixel or row at a time are in sprite/shadow_scan.cpp, in
+// every program; several pixels or rows at a time with SSE2 in
+// sprite/shadow_scan_sse2.cpp, where the build targets SSE2. All give the same
+// rows, bits and spans. The vector builds of the summary column are written
+// once (sprite/summary_column.h), and it is also built for AVX2, eight pixels
+// at a time.
 //
 // The mask walk (shadow images of at most MaskWalkRows rows) is written once
 // (sprite/shadow_mask_walk.h) and built for SSE2, four columns at a time, in
 // sprite/shadow_scan_sse2.cpp, and for AVX2, eight at a time, in
-// sprite/shadow_scan_avx2.cpp; sprite/shadow_scan_plain.cpp and
-// sprite/shadow_scan_no_avx2.cpp stand in where the build targets neither.
+// sprite/shadow_scan_avx2.cpp; the one-pixel build has none and keeps to the
+// shared walk's flags. sprite/shadow_scan_plain.cpp and
+// sprite/shadow_scan_no_avx2.cpp stand in with empty tables where the build
+// targets neither (the top CMakeLists.txt).
 #pragma once
 
 #include <algorithm>
@@ -36,7 +39,8 @@ struct RunStartScan {
 
 // The first row from row on, below end, with such a pixel, and in *columns
 // those pixels as bits; end (and no bits) when there is none.
-int64_t NextRunStartRow(const RunStartScan& scan, int64_t row, int64_t end, uint64_t* columns);
+using RunStartRowScan = int64_t (*)(const RunStartScan& scan, int64_t row, int64_t end,
+                                    uint64_t* columns);
 
 // The rows of a depth summary (sprite/depth_summary.h) for the bands a strip
 // of columns covers, and what the strip's walks look for: depths lowDepth to
@@ -65,15 +69,11 @@ struct SummaryColumn {
     int32_t n, rows;
     int16_t *leastDepth, *mostDepth, *highestLevel;
 };
-void SummariseColumn(const SummaryColumn& column);
-// The same with AVX2, eight pixels at a time (sprite/shadow_scan_avx2.cpp); null
-// where the build targets no AVX2. Only for processors that run it.
 using SummaryColumnKernel = void (*)(const SummaryColumn& column);
-SummaryColumnKernel Avx2SummaryColumn();
 
 // The first row from row on, below end, where some band of the filter may
 // hold a pixel that starts a darkened run; end when there is none.
-int64_t NextSummaryRow(const SummaryRowFilter& filter, int64_t row, int64_t end);
+using SummaryRowScan = int64_t (*)(const SummaryRowFilter& filter, int64_t row, int64_t end);
 
 namespace {
 
@@ -122,7 +122,7 @@ inline uint64_t RunStartColumnsFrom(const RunStartScan& scan, const uint32_t* pi
 //
 // The shared column walk of sprite/shadow.cpp for a shadow image of at most
 // 32 rows, with each column's state in two words (the top of
-// sprite/shadow.cpp says why its step gives the same pixels). The columns are
+// sprite/shadow_mask_walk.h says why its step gives the same pixels). The columns are
 // lanes: lane l is the screen column of walk.screen[l] and walk.depth[l].
 
 constexpr int32_t MaskWalkRows = 32;   // the bits of a lane's words
@@ -153,15 +153,36 @@ struct MaskWalkDarkened {
     uint32_t lanes;
 };
 
-// The builds of the mask walk, null where the build targets no such
-// instruction set, with their lanes per vector. The lanes around the strip's
-// columns walk nothing, and the walk reads and writes back their pixels as
-// they are, so each must be a column of the surface.
+// A build of the mask walk with its lanes per vector. The lanes around the
+// strip's columns walk nothing, and the walk reads and writes back their
+// pixels as they are, so each must be a column of the surface.
 using MaskWalkKernel = MaskWalkDarkened (*)(const MaskWalk& walk);
-MaskWalkKernel Sse2MaskWalk();
-MaskWalkKernel Avx2MaskWalk();
+struct MaskWalker {
+    MaskWalkKernel walk;
+    int32_t width;
+};
 constexpr int32_t Sse2MaskWalkWidth = 4;
 constexpr int32_t Avx2MaskWalkWidth = 8;
+
+// --- the builds -----------------------------------------------------------------
+
+// One build's scans; a null member where the build has no such loop of its
+// own (the AVX2 build has a summary column and a mask walk alone) or the
+// build targets no such instruction set.
+struct ShadowScans {
+    RunStartRowScan nextRunStartRow;
+    SummaryRowScan nextSummaryRow;
+    SummaryColumnKernel summariseColumn;
+    const MaskWalker* maskWalker;  // null: the walks keep to the flags
+};
+const ShadowScans& ScalarShadowScans();  // every member but the mask walker
+const ShadowScans& Sse2ShadowScans();
+const ShadowScans& Avx2ShadowScans();
+
+// The scans of the build in use (ActiveVectorBuild, gfx/processor.h), each
+// the build's own or, where it has none, the widest narrower build's: the
+// AVX2 build scans rows with SSE2.
+ShadowScans ActiveShadowScans();
 
 namespace {
 

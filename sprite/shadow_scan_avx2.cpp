@@ -1,9 +1,8 @@
 // The mask walk (sprite/shadow_mask_walk.h), eight columns at a time with
 // AVX2, and the depth summary's column (sprite/summary_column.h), eight pixels
 // at a time. This file is compiled with -mavx2, and only where the build targets
-// AVX2 (the top CMakeLists.txt); sprite/shadow.cpp takes this walk only while
-// the AVX2 sprite kernel is active, which it is only on processors that have
-// it.
+// AVX2 (the top CMakeLists.txt); the shadows and the summary take these only
+// while the AVX2 build is in use, which it is only on processors that have it.
 #include <immintrin.h>
 
 #include "sprite/shadow_mask_walk.h"
@@ -84,12 +83,12 @@ struct Avx2Lanes {
     }
 };
 
+constexpr MaskWalker Avx2Walker = {WalkMasksOf<Avx2Lanes>, Avx2MaskWalkWidth};
+// The row scans are SSE2's (ActiveShadowScans).
+constexpr ShadowScans Avx2Scans = {nullptr, nullptr, SummariseColumnOf<Avx2Lanes>, &Avx2Walker};
+
 }  // namespace
 
-MaskWalkKernel Avx2MaskWalk() {
-    return WalkMasksOf<Avx2Lanes>;
-}
-
-SummaryColumnKernel Avx2SummaryColumn() {
-    return SummariseColumnOf<Avx2Lanes>;
+const ShadowScans& Avx2ShadowScans() {
+    return Avx2Scans;
 }

@@ -1,7 +1,7 @@
 // The row scans of the shared shadow walk, four pixels or eight summary rows
-// at a time with SSE2, and the mask walk (sprite/shadow_mask_walk.h) four
-// columns at a time: built where the build targets SSE2 (every x86-64
-// processor, and the browser build; the top CMakeLists.txt).
+// at a time with SSE2, the depth summary's column four pixels at a time, and
+// the mask walk (sprite/shadow_mask_walk.h) four columns at a time: built where the build targets
+// SSE2 (every x86-64 processor, and the browser build; the top CMakeLists.txt).
 #include <emmintrin.h>
 
 #include <bit>
@@ -10,7 +10,9 @@
 #include "sprite/shadow_scan.h"
 #include "sprite/summary_column.h"
 
-int64_t NextRunStartRow(const RunStartScan& scan, int64_t row, int64_t end, uint64_t* columns) {
+namespace {
+
+int64_t Sse2NextRunStartRow(const RunStartScan& scan, int64_t row, int64_t end, uint64_t* columns) {
     // Four pixels at a time, in 16-bit lanes. Subtracting depth16 from the
     // depth (low) lane and 0x8000 from the height (high) lane turns the signed
     // height order into the unsigned one. Then saturating subtractions are
@@ -43,8 +45,6 @@ int64_t NextRunStartRow(const RunStartScan& scan, int64_t row, int64_t end, uint
     return end;
 }
 
-namespace {
-
 // Summary rows at..at + 7 in 16-bit lanes, all ones where the row fails in
 // every band of the filter: its highest level is below the walks' level or
 // its depths lie wholly outside the walks' depths.
@@ -66,9 +66,7 @@ __m128i EightRowsFail(const SummaryRowFilter& filter, int64_t at) {
     return fails;
 }
 
-}  // namespace
-
-int64_t NextSummaryRow(const SummaryRowFilter& filter, int64_t row, int64_t end) {
+int64_t Sse2NextSummaryRow(const SummaryRowFilter& filter, int64_t row, int64_t end) {
     for (; row + 8 <= end; row += 8) {
         const uint32_t may = uint32_t(~_mm_movemask_epi8(EightRowsFail(filter, row))) & 0xFFFFu;
         if (may != 0) return row + std::countr_zero(may) / 2;
@@ -77,8 +75,6 @@ int64_t NextSummaryRow(const SummaryRowFilter& filter, int64_t row, int64_t end)
         if (SummaryRowMayStart(filter, row)) return row;
     return end;
 }
-
-namespace {
 
 struct Sse2Lanes {
     using Vector = __m128i;
@@ -146,12 +142,12 @@ struct Sse2Lanes {
     }
 };
 
+constexpr MaskWalker Sse2Walker = {WalkMasksOf<Sse2Lanes>, Sse2MaskWalkWidth};
+constexpr ShadowScans Sse2Scans = {Sse2NextRunStartRow, Sse2NextSummaryRow,
+                                   SummariseColumnOf<Sse2Lanes>, &Sse2Walker};
+
 }  // namespace
 
-void SummariseColumn(const SummaryColumn& column) {
-    SummariseColumnOf<Sse2Lanes>(column);
-}
-
-MaskWalkKernel Sse2MaskWalk() {
-    return WalkMasksOf<Sse2Lanes>;
+const ShadowScans& Sse2ShadowScans() {
+    return Sse2Scans;
 }

@@ -1,12 +1,15 @@
 // Reading a sprite information file into its registry record.
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <istream>
 #include <limits>
 #include <sstream>
 
+#include "gfx/excerpt.h"
 #include "gfx/platform/platform.h"
 #include "sprite/bitmaps.h"
 #include "sprite/registry.h"
@@ -22,7 +25,11 @@ class LineReader {
 public:
     explicit LineReader(std::istream& in) : in_(in) {}
 
+    // The number of the line Next returned last.
+    int Number() const { return number_; }
+
     std::string Next() {
+        ++number_;
         std::string line;
         for (;;) {
             const int ch = in_.get();
@@ -39,6 +46,7 @@ public:
 
 private:
     std::istream& in_;
+    int number_ = 0;
 };
 
 // Spaces only: a tab or any other character is part of a keyword, name or
@@ -91,22 +99,34 @@ int32_t ReadNumber(const std::string& line) {
     return int32_t(rounded);
 }
 
+// The engine's error line about the line just read: "Error: FILE line N:
+// "TEXT" ISSUE".
+void ReportLine(const SpriteSet& sprite, const LineReader& lines, const std::string& text,
+                const char* issue) {
+    PrintLine("Error: " + InfoFileName(sprite) + " line " + std::to_string(lines.Number()) + ": " +
+              Excerpt(text) + " " + issue);
+}
+
 // A file name line, trimmed. A name that could reach outside the sprite
 // directory is refused with the engine's error line; an empty name names no
 // file and says nothing.
-std::string ReadFileName(const std::string& line) {
+std::string ReadFileName(const SpriteSet& sprite, const LineReader& lines,
+                         const std::string& line) {
     std::string name = Trim(line);
     if (name.empty() || IsNameInsideDirectory(name)) return name;
-    PrintLine("Error: " + line);
+    ReportLine(sprite, lines, line, "names a file outside the sprite folder");
     return {};
 }
 
 // Fills the record from the lines of an information file.
 void ParseSpriteInfo(std::istream& in, SpriteSet& sprite) {
     LineReader lines(in);
+    const auto fileName = [&sprite, &lines](const std::string& line) {
+        return ReadFileName(sprite, lines, line);
+    };
 
     lines.Next();
-    sprite.sheetName = ReadFileName(lines.Next());
+    sprite.sheetName = fileName(lines.Next());
     lines.Next();
     sprite.frameWidth = ReadNumber(lines.Next());
     lines.Next();
@@ -118,10 +138,11 @@ void ParseSpriteInfo(std::istream& in, SpriteSet& sprite) {
     const std::string heightLine = lines.Next();
     const int32_t height = SourceCode(Keyword(heightLine));
     if (height < 0) {
-        PrintLine("Error: " + heightLine);
+        ReportLine(sprite, lines, heightLine,
+                   "is not a height source (NONE, AUTO, SINGLEIMAGE or IMAGESHEET)");
     } else {
         sprite.heightSource = height;
-        if (height >= SourceSingleImage) sprite.heightImageName = ReadFileName(lines.Next());
+        if (height >= SourceSingleImage) sprite.heightImageName = fileName(lines.Next());
     }
     lines.Next();
 
@@ -129,7 +150,7 @@ void ParseSpriteInfo(std::istream& in, SpriteSet& sprite) {
     const int32_t depth = SourceCode(Keyword(lines.Next()));
     if (depth >= 0) {
         sprite.depthSource = depth;
-        if (depth >= SourceSingleImage) sprite.depthImageName = ReadFileName(lines.Next());
+        if (depth >= SourceSingleImage) sprite.depthImageName = fileName(lines.Next());
     }
     lines.Next();
 
@@ -140,7 +161,7 @@ void ParseSpriteInfo(std::istream& in, SpriteSet& sprite) {
     } else if (shadow == "SINGLEIMAGE" || shadow == "IMAGESHEET") {
         sprite.hasShadow = -1;
         sprite.shadowSource = SourceCode(shadow);
-        sprite.shadowImageName = ReadFileName(lines.Next());
+        sprite.shadowImageName = fileName(lines.Next());
     }
 }
 
@@ -151,11 +172,10 @@ void ReadSpriteInfo(int32_t index) {
     SpriteSet& sprite = SpriteRegistry[size_t(index)];
     // The file the directory listing found: file names are case-sensitive here,
     // so the upper-cased sprite name would not find it.
-    const std::string file =
-        sprite.infoFileName.empty() ? sprite.name + ".spr" : sprite.infoFileName;
-    std::ifstream in(SpriteDirectory + file, std::ios::binary);
+    const std::string path = SpriteDirectory + InfoFileName(sprite);
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
-        PrintLine("Error opening sprite info file.");
+        PrintLine("Error opening sprite info file " + path + ": " + std::strerror(errno));
         return;
     }
     ParseSpriteInfo(in, sprite);

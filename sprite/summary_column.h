@@ -1,10 +1,10 @@
-// sprite/summary_column.h — the depth summary's column (SummariseColumn,
+// sprite/summary_column.h — the depth summary's column (summariseColumn,
 // sprite/shadow_scan.h), written once for the vector builds (internal to
 // sprite/: sprite/shadow_scan_sse2.cpp and sprite/shadow_scan_avx2.cpp
 // instantiate it).
 //
-// Each build supplies its vector of 32-bit lanes as a class L (the one of the
-// mask walk, sprite/shadow_mask_walk.h) with, besides Vector, Width and Load:
+// Each build supplies its vector of 32-bit lanes as a class Lanes (the one of
+// the mask walk, sprite/shadow_mask_walk.h) with, besides Vector, Width and Load:
 //   Fill16(x)                     every 16-bit lane x
 //   Min16(a, b), Max16(a, b)      signed 16-bit minimum and maximum, lane by lane
 //   FourLeast(v), FourMost(v)     the 16-bit minimum (maximum) of the vector's
@@ -38,19 +38,19 @@ inline uint32_t MostOfFour(__m128i v) {
 // keep the depth halves in the even lanes and the height halves in the odd
 // ones; the lanes are folded together at the end of each row, and the last
 // pixels of a row taken one at a time.
-template <typename L>
+template <typename Lanes>
 void SummariseColumnOf(const SummaryColumn& column) {
     const uint32_t* pixels = column.pixels;
     for (int32_t i = 0; i < column.rows; ++i, pixels += column.stride) {
-        typename L::Vector least = L::Fill16(INT16_MAX), most = L::Fill16(INT16_MIN);
+        typename Lanes::Vector least = Lanes::Fill16(INT16_MAX), most = Lanes::Fill16(INT16_MIN);
         int32_t k = 0;
-        for (; k + L::Width <= column.n; k += L::Width) {
-            const typename L::Vector b = L::Load(pixels + k);
-            least = L::Min16(least, b);
-            most = L::Max16(most, b);
+        for (; k + Lanes::Width <= column.n; k += Lanes::Width) {
+            const typename Lanes::Vector block = Lanes::Load(pixels + k);
+            least = Lanes::Min16(least, block);
+            most = Lanes::Max16(most, block);
         }
-        const uint32_t lowest = LeastOfFour(L::FourLeast(least));
-        const uint32_t highest = MostOfFour(L::FourMost(most));
+        const uint32_t lowest = LeastOfFour(Lanes::FourLeast(least));
+        const uint32_t highest = MostOfFour(Lanes::FourMost(most));
         const PixelSpan span = {DepthHalf(lowest), DepthHalf(highest), HeightHalf(highest)};
         StoreSpan(column, i, SummarisePixelsFrom(pixels, k, column.n, span));
     }

@@ -27,8 +27,10 @@
 // message waited for Esc, and releases the wait itself by holding Esc.
 //
 // --replay runs a game recorded with `isoblocks --record FILE` (format in
-// replay/replay.h) to its end and writes its last frame; the recording
-// brings its own seed, frame lengths and keys.
+// game/recording.h) to its end and writes its last frame; the recording
+// brings its own seed, frame lengths and keys. It runs as fast as it can:
+// recorded pauses and waits take no time. A recording cut short runs to its
+// last whole line, with one line saying so.
 //
 // Exit status 0 when the picture was written (or --help asked for), 1 otherwise.
 #include <CLI/CLI.hpp>
@@ -40,6 +42,7 @@
 #include <vector>
 
 #include "game/assets.h"
+#include "game/options.h"
 #include "game/recording.h"
 #include "gfx/platform/platform.h"
 #include "replay/replay.h"
@@ -69,6 +72,12 @@ const CLI::Validator AboveZero(
     },
     "ABOVE 0");
 
+// A whole number in low..high written in plain decimal (CheckDecimal).
+CLI::Validator Decimal(int64_t low, int64_t high) {
+    return CLI::Validator([low, high](std::string& text) { return CheckDecimal(&text, low, high); },
+                          "");
+}
+
 // An existing file; says nothing in the help beyond the option's FILE.
 const CLI::Validator ReadableFile = CLI::Validator(CLI::ExistingFile).description("");
 
@@ -81,12 +90,14 @@ int main(int argc, char** argv) {
     std::string board, data, recordingPath, output = "isoblocks-shot.png";
 
     CLI::App app{"Runs isoblocks on the headless backend and writes the screen as a PNG."};
-    app.add_option("--seed", replay.seed, "seed of the random generator")->capture_default_str();
+    app.add_option("--seed", replay.seed, "seed of the random generator")
+        ->transform(Decimal(0, 4294967295))
+        ->capture_default_str();
     app.add_option("--frame-ms", frameMs, "milliseconds the clock advances before every frame")
         ->check(AboveZero)
         ->capture_default_str();
     app.add_option("--frames", replay.frames, "frames to run")
-        ->check(AboveZero)
+        ->transform(Decimal(1, 1'000'000'000))
         ->capture_default_str();
     app.add_option("--keys", keyScripts, "key script: lines of \"FRAME KEY down|up\"")
         ->check(ReadableFile)
@@ -130,6 +141,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "isoblocks-shot: %s\n", error.c_str());
         return 1;
     }
+    const std::string cut = CutShortLine(recordingPath, recording);
+    if (!cut.empty()) std::fprintf(stderr, "isoblocks-shot: %s\n", cut.c_str());
     for (const std::string& script : keyScripts) {
         if (!ReadKeyScript(script, &replay, &error)) {
             std::fprintf(stderr, "isoblocks-shot: %s\n", error.c_str());

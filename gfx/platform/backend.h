@@ -27,6 +27,8 @@
 #include <cstdint>
 #include <string>
 
+#include "gfx/platform/platform.h"
+
 // ---------------------------------------------------------------------------
 // Provided by each backend.
 
@@ -86,12 +88,23 @@ void ReleaseProgramScreenLock();
 
 // Checks OpenScreen's arguments (positive size within the page, 32 bits, at
 // least one page, not open yet), fills the page black and marks every row
-// changed. False when the arguments are refused or the screen is open.
-// OpenScreen then resets the key latch and the console cursor itself.
-bool PrepareScreenPage(int width, int height, int bits, int pages);
+// changed. The reason, changing nothing, when the arguments are refused or
+// the screen is open. OpenScreen then resets the key latch and the console
+// cursor itself.
+ScreenStatus PrepareScreenPage(int width, int height, int bits, int pages);
 
 // Makes ScreenIsOpen and ScreenPixels answer as open (true) or closed.
 void SetScreenOpen(bool open);
+
+// The shape SetStartWindowShape keeps: a size that is not positive is the
+// page's own (DefaultWindowShape's).
+constexpr WindowShape StartWindowShapeOf(WindowShape shape) {
+    if (shape.width <= 0 || shape.height <= 0) {
+        shape.width = DefaultWindowShape.width;
+        shape.height = DefaultWindowShape.height;
+    }
+    return shape;
+}
 
 // Rows first to last of the picture the window is given; none when first > last.
 struct ShownRows {
@@ -132,6 +145,9 @@ void ScreenFocusLost();                // clears every key state and queues a fo
 void ScreenKeyWentDown(int scancode);  // shows the key down from the next key refresh on
 void ScreenKeyPressed();               // sets the key-pressed flag
 void ScreenCloseRequested();           // queues a close request and a key press
+// The same from a signal handler: sets one flag, nothing else (async-signal-safe);
+// TakeCloseRequest and WaitForKey take it as a close request.
+void ScreenEndSignalled();
 
 // For backends whose window is driven from the game's thread (the headless
 // one): the same updates, taking the screen lock unless the program holds it.

@@ -3,6 +3,7 @@
 // and the loss of the window's focus. The window's events come in through the Screen* calls of
 // gfx/platform/backend.h; everything here is guarded by the screen lock.
 #include <algorithm>
+#include <csignal>
 
 #include "gfx/platform/backend.h"
 #include "gfx/platform/platform.h"
@@ -16,6 +17,14 @@ bool KeysRead[128];         // KeyHeld asked about the key since the last key re
 bool KeyPressedFlag;        // a key press or close request is queued
 bool CloseFlag;             // a close request is queued
 bool FocusLossFlag;         // the window lost the focus or was minimised since the game looked
+volatile std::sig_atomic_t EndSignalFlag;  // a signal asked the program to end (not under the lock)
+
+// -1 if a signal asked the program to end since the last look; clears it.
+int TakeEndSignal() {
+    if (EndSignalFlag == 0) return 0;
+    EndSignalFlag = 0;
+    return -1;
+}
 
 // A key-down stays published until the game has asked about that key, or has
 // asked about other keys during this many refreshes: a tap is seen by a game
@@ -80,7 +89,8 @@ int KeyHeld(int scancode) {
 }
 
 int TakeCloseRequest() {
-    return UnderScreenLock([] { return TakeFlag(&CloseFlag); });
+    const int closed = UnderScreenLock([] { return TakeFlag(&CloseFlag); });
+    return TakeEndSignal() != 0 ? -1 : closed;
 }
 
 int TakeFocusLoss() {
@@ -94,7 +104,7 @@ void WaitForKey() {
             CloseFlag = false;  // a close request in the wait is that key press
             return true;
         });
-        if (pressed) return;
+        if (pressed || TakeEndSignal() != 0) return;
         SleepMilliseconds(KeyWaitPollMs);
     }
 }
@@ -119,6 +129,10 @@ void ScreenKeyPressed() {
 void ScreenCloseRequested() {
     CloseFlag = true;
     KeyPressedFlag = true;
+}
+
+void ScreenEndSignalled() {
+    EndSignalFlag = 1;
 }
 
 void ScreenRefreshKeysNow() {

@@ -56,12 +56,20 @@ constexpr int KeyLeft = 0x4B;
 constexpr int KeyRight = 0x4D;
 constexpr int KeyDown = 0x50;
 
+// Why OpenScreen opened nothing; 0 is success, as callers test it.
+enum ScreenStatus : int {
+    ScreenOpened = 0,
+    ScreenBadSize,      // a size not positive, or larger than the page (640 x 480)
+    ScreenBadDepth,     // bits other than 32
+    ScreenNoPages,      // fewer than one page
+    ScreenAlreadyOpen,  // a second call before CloseScreen
+    ScreenNoWindow,     // the backend could make no window, and has said why on standard error
+};
+
 // Opens the window (client area width x height, caption = program file name
 // without directory and extension), fills the ScreenPage with 0xFF000000 and
-// starts the Presenter. Called once by InitDepthEngine. Non-zero status for a
-// non-positive size, a depth other than 32, a second call, or no window; when
-// no window can be made the backend has already said why on standard error.
-int OpenScreen(int width, int height, int bits, int pages, bool windowed);
+// starts the Presenter. Called once by InitDepthEngine.
+ScreenStatus OpenScreen(int width, int height, int bits, int pages, bool windowed);
 
 // Stops the Presenter and closes the window; ScreenPixels is null from then
 // on, so nothing reads or draws on a page no window shows. Called by
@@ -140,6 +148,12 @@ int KeyHeld(int scancode);
 // Called by the main loop after every frame.
 int TakeCloseRequest();
 
+// Makes SIGTERM, SIGINT and SIGHUP a close request (TakeCloseRequest, and the
+// end of a WaitForKey), so the game ends as on Esc, its recording and settings
+// written; a second such signal ends the program at once, as without this.
+// Called by the game's entry, on the desktop (gfx/platform/posix/end_signals.cpp).
+void CatchEndSignals();
+
 // -1 once the window has lost the keyboard focus or been minimised since the
 // loss was last consumed, and consumes it; 0 otherwise. Called by the main
 // loop after every frame, which pauses the game on it.
@@ -214,9 +228,17 @@ struct WindowShape {
 
 // The page's own size, windowed: what the window opens with unless told otherwise.
 constexpr WindowShape DefaultWindowShape{ScreenWidth, ScreenHeight, false};
+// The window's client area is never narrower or lower than MinWindowSide (the
+// player cannot drag it smaller), and a shape is given and kept with sides in
+// MinWindowSide..MaxWindowSide.
+constexpr int MinWindowSide = 100;
+constexpr int MaxWindowSide = 16384;
 
 // The shape the window opens with; called by the game before OpenScreen. A
-// size that is not positive means the page's own.
+// size that is not positive means the page's own. A window larger than the
+// usable area of the display it opens on (kept from a larger screen) opens
+// fitted into that area, frame and all; CurrentWindowShape still gives the
+// shape asked for until the player resizes the window.
 void SetStartWindowShape(WindowShape shape);
 
 // The window's shape now: its windowed size and whether it is full screen.

@@ -42,8 +42,8 @@ void PresenterLoop() {
 
 }  // namespace
 
-int OpenScreen(int width, int height, int bits, int pages, bool /*windowed*/) {
-    if (!PrepareScreenPage(width, height, bits, pages)) return 1;
+ScreenStatus OpenScreen(int width, int height, int bits, int pages, bool /*windowed*/) {
+    if (const ScreenStatus refused = PrepareScreenPage(width, height, bits, pages)) return refused;
     ResetKeyLatch();
     ConsoleReset();
 
@@ -70,14 +70,14 @@ int OpenScreen(int width, int height, int bits, int pages, bool /*windowed*/) {
     if (startResult != 0) {
         wait.unlock();
         Presenter.join();
-        return 1;
+        return ScreenNoWindow;
     }
     SetScreenOpen(true);
     // A program that returns from main instead of calling EndProgram still
     // stops the Presenter before the thread object is destroyed.
     static const bool registered = [] { return std::atexit(CloseScreen) == 0; }();
     (void)registered;
-    return 0;
+    return ScreenOpened;
 }
 
 void CloseScreen() {

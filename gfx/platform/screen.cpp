@@ -29,8 +29,7 @@ alignas(64) uint32_t Shown[ScreenWidth * ScreenHeight];
 std::atomic<bool> PageOpen;
 
 PixelArea OnPage(PixelArea area) {
-    return {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, ScreenWidth),
-            std::min(area.bottom, ScreenHeight)};
+    return ClipArea(area, ScreenWidth, ScreenHeight);
 }
 
 // The area, already clipped to the page, to present.
@@ -53,14 +52,17 @@ PixelArea RowsArea(int firstRow, int lastRow) {
 
 }  // namespace
 
-bool PrepareScreenPage(int width, int height, int bits, int pages) {
-    if (width <= 0 || height <= 0 || width > ScreenWidth || height > ScreenHeight) return false;
-    if (bits != 32 || pages < 1 || PageOpen.load()) return false;
+ScreenStatus PrepareScreenPage(int width, int height, int bits, int pages) {
+    if (width <= 0 || height <= 0 || width > ScreenWidth || height > ScreenHeight)
+        return ScreenBadSize;
+    if (bits != 32) return ScreenBadDepth;
+    if (pages < 1) return ScreenNoPages;
+    if (PageOpen.load()) return ScreenAlreadyOpen;
     std::fill(std::begin(Page), std::end(Page), 0xFF000000u);
     MarkChanged({0, 0, ScreenWidth, ScreenHeight});
     MarkAllTiles(&WrittenTiles);
     ClearTiles(&OverlayTiles);
-    return true;
+    return ScreenOpened;
 }
 
 void SetScreenOpen(bool open) {

@@ -12,11 +12,10 @@ struct TileSpan {
     int32_t first, end, top, bottom;
 };
 bool SpanOf(PixelArea area, TileSpan* span) {
-    const int32_t left = std::max(area.left, 0), right = std::min(area.right, ScreenWidth);
-    const int32_t top = std::max(area.top, 0), bottom = std::min(area.bottom, ScreenHeight);
-    if (left >= right || top >= bottom) return false;
-    *span = {left / TileWidth, (right - 1) / TileWidth + 1, top / TileHeight,
-             (bottom - 1) / TileHeight + 1};
+    area = ClipArea(area, ScreenWidth, ScreenHeight);
+    if (AreaEmpty(area)) return false;
+    *span = {area.left / TileWidth, (area.right - 1) / TileWidth + 1, area.top / TileHeight,
+             (area.bottom - 1) / TileHeight + 1};
     return true;
 }
 

@@ -64,9 +64,8 @@ void ForEachColumnRun(uint64_t bits, Visit visit) {
 // row of tiles, cut to within: rows top to bottom and runs left to right.
 template <typename Visit>
 void ForEachTileRun(const TileMask& mask, PixelArea within, Visit visit) {
-    within = {std::max(within.left, 0), std::max(within.top, 0),
-              std::min(within.right, ScreenWidth), std::min(within.bottom, ScreenHeight)};
-    if (within.left >= within.right || within.top >= within.bottom) return;
+    within = ClipArea(within, ScreenWidth, ScreenHeight);
+    if (AreaEmpty(within)) return;
     const uint64_t columns =
         TileColumnBits(within.left / TileWidth, (within.right - 1) / TileWidth + 1);
     for (int32_t row = within.top / TileHeight; row <= (within.bottom - 1) / TileHeight; ++row) {

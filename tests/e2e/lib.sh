@@ -183,10 +183,11 @@ trap stop_everything EXIT
 
 # Starts an X server of this test's own on a free display (-noreset: it keeps
 # its state when the last client, such as an xdotool call, disconnects) and
-# points DISPLAY at it. Stopped when the test ends.
+# points DISPLAY at it. Stopped when the test ends. Its screen is 1920 x 1080
+# unless the test set X_SCREEN (WIDTHxHEIGHT) before sourcing this file.
 start_x_server() {
   rm -f "$WORK/display"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset \
+  Xvfb -displayfd 3 -screen 0 "${X_SCREEN:-1920x1080}x24" -nolisten tcp -noreset \
     3>"$WORK/display" 2>"$WORK/xvfb.log" &
   XVFB_PID=$!
   for _ in $(seq 200); do
@@ -263,6 +264,15 @@ expect_size() {
     sleep 0.05
   done
   fail "the window is not $1 x $2: $info"
+}
+
+# Ends the game with Esc and expects it to exit with 0 within 5 s ($1 names
+# the case in the failure).
+quit_game() {
+  xdotool keydown Escape
+  wait_for_exit 5 || fail "Esc did not end the game ($1)"
+  xdotool keyup Escape 2>/dev/null || true
+  [ "$GAME_STATUS" -eq 0 ] || fail "exit code $GAME_STATUS ($1): $(cat "$WORK/game.log")"
 }
 
 # Waits up to $1 seconds for the game to end; sets GAME_STATUS.

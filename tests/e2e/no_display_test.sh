@@ -1,7 +1,8 @@
 # Without a display the game cannot open its window: it prints one line on
 # standard error that names the cause and what to do, and ends with code 1
 # within 2 s, whether DISPLAY is unset or names a display with no server, and
-# whether or not SDL_VIDEODRIVER picks the X11 driver.
+# whether or not SDL_VIDEODRIVER picks the X11 driver; and one naming no driver
+# of this SDL is named as the fault.
 source "$(dirname "$0")/lib.sh"
 
 # A display number with no server behind it.
@@ -39,4 +40,6 @@ expect_no_window "DISPLAY is not set" -u DISPLAY -u SDL_VIDEODRIVER
 expect_no_window "DISPLAY is not set" -u DISPLAY SDL_VIDEODRIVER=x11
 expect_no_window "DISPLAY=:$free" -u SDL_VIDEODRIVER DISPLAY=":$free"
 expect_no_window "DISPLAY=:$free" DISPLAY=":$free" SDL_VIDEODRIVER=x11
+# A driver name this SDL does not have is named as the fault, display or not.
+expect_no_window "SDL_VIDEODRIVER=bogus names no video driver" DISPLAY=":$free" SDL_VIDEODRIVER=bogus
 echo "no display test passed"

@@ -6,12 +6,6 @@ source "$(dirname "$0")/lib.sh"
 SETTINGS="$XDG_CONFIG_HOME/isoblocks/settings.ini"
 start_window_manager
 
-quit_game() {
-  xdotool keydown Escape
-  wait_for_exit 5 || fail "Esc did not end the game ($1)"
-  xdotool keyup Escape 2>/dev/null || true
-  [ "$GAME_STATUS" -eq 0 ] || fail "exit code $GAME_STATUS ($1): $(cat "$WORK/game.log")"
-}
 # expect_setting KEY VALUE: the file says so within 2 s.
 expect_setting() {
   for _ in $(seq 40); do

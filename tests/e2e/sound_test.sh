@@ -9,12 +9,6 @@ source "$(dirname "$0")/lib.sh"
 # whole start-up, so on a busy machine the block may already be low.)
 field() { "$python" "$PICTURE" blocks "$WORK/$1.png" 175 20 300 450; }
 
-quit_game() {
-  xdotool keydown Escape
-  wait_for_exit 5 || fail "Esc did not end the game ($1)"
-  [ "$GAME_STATUS" -eq 0 ] || fail "exit code $GAME_STATUS, expected 0 ($1)"
-}
-
 # The falling block moves right with the Right arrow.
 expect_play() {
   # On a busy machine the first frame may come well after the window.

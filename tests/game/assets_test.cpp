@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -130,7 +131,12 @@ TEST(AssetsDeathTest, MissingArtEndsStartUpWithAClearLine) {
                      entry.path().stem() != "glow2")
                      fs::remove(entry.path());
          },
-         "Missing sprite frame: glow frame 0"},
+         "Missing sprite frame: glow frame 0: no glow.spr in .*/sprites/\n"},
+        {"glow sheet of one empty cell",
+         [](const fs::path& root) {
+             std::ofstream(root / "sprites/glow.spr") << "sheet\nglow\nw\n0\nh\n0\n";
+         },
+         "Missing sprite frame: glow frame 0: not in what .*/sprites/glow.spr describes\n"},
         {"no font", [](const fs::path& root) { fs::remove(root / "fonts/chemrea_15.png"); },
          "chemrea_15.png"},
         {"no ranked score panel",

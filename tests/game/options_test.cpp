@@ -67,6 +67,38 @@ TEST(Options, EachOptionSetsItsField) {
     EXPECT_EQ(replay.options.replayPath, ISOBLOCKS_SOURCE_DIR "/CMakeLists.txt");
 }
 
+// Every number is plain decimal: leading zeros are not octal, a base prefix
+// or a sign is refused, and the message says which of the two went wrong.
+TEST(Options, NumbersArePlainDecimal) {
+    EXPECT_EQ(Parse({"--seed", "010"}).options.seed, 10);
+    EXPECT_EQ(Parse({"--seed", "08"}).options.seed, 8);
+    EXPECT_EQ(Parse({"--seed", "0004294967295"}).options.seed, 4294967295);
+    EXPECT_EQ(Parse({"--fps-limit", "0100"}).options.fpsLimit, 100);
+    const struct {
+        const char* option;
+        const char* value;
+        const char* message;
+    } refused[] = {
+        {"--seed", "0x10", "--seed: \"0x10\" is not a number"},
+        {"--seed", "abc", "--seed: \"abc\" is not a number"},
+        {"--seed", "+5", "--seed: \"+5\" is not a number"},
+        {"--seed", "1e3", "--seed: \"1e3\" is not a number"},
+        {"--seed", "4294967296", "--seed: \"4294967296\" is out of range 0..4294967295"},
+        {"--seed", "99999999999999999999999", "is out of range 0..4294967295"},
+        {"--seed", "-1", "--seed: \"-1\" is out of range 0..4294967295"},
+        {"--fps-limit", "0", "--fps-limit: \"0\" is out of range 1..1000"},
+        {"--fps-limit", "0x10", "--fps-limit: \"0x10\" is not a number"},
+    };
+    for (const auto& test : refused) {
+        testing::internal::CaptureStderr();
+        const Parsed parsed = Parse({test.option, test.value});
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(parsed.play) << test.value;
+        EXPECT_EQ(parsed.exitCode, 2) << test.value;
+        EXPECT_NE(err.find(test.message), std::string::npos) << err;
+    }
+}
+
 TEST(Options, HelpAndVersionEndWithZero) {
     for (const char* word : {"--help", "-h", "--version"}) {
         testing::internal::CaptureStdout();

@@ -1,14 +1,18 @@
-// The kept settings: the reader's values and refusals, the writer's file read
-// back, the path from the environment, and the atomic write.
+// The kept settings: each value read on its own, damaged lines, the writer
+// changing only what changed over the file as it is, the path from the
+// environment, the atomic write, and the game's looks that coalesce a drag.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "game/settings.h"
+#include "game/sounds.h"
+#include "gfx/platform/headless/headless.h"
 
 namespace fs = std::filesystem;
 
@@ -16,45 +20,126 @@ namespace {
 
 TEST(Settings, ReadsEveryKeyAndKeepsTheRest) {
     GameSettings settings = DefaultSettings;
-    std::string error;
-    ASSERT_TRUE(
-        ParseSettings("; comment\n[sound]\nmute = yes\n[window]\nwidth = 1000\n"
-                      "height=700 ; inline comment\nfullscreen = on\n[later]\nkey = 5\n"
-                      "[window]\nshader = crt\n",
-                      &settings, &error))
-        << error;
+    const auto problems = ParseSettings(
+        "; comment\n[sound]\nmute = yes\n[window]\nwidth = 1000\n"
+        "height=700 ; inline comment\nfullscreen = on\n[later]\nkey = 5\n"
+        "[window]\nshader = crt\n",
+        &settings);
+    EXPECT_TRUE(problems.empty()) << problems[0];
     EXPECT_EQ(settings.mute, -1);
     EXPECT_TRUE(settings.window.fullScreen);
     EXPECT_EQ(settings.window.width, 1000);
     EXPECT_EQ(settings.window.height, 700);
-
-    GameSettings partial = DefaultSettings;
-    ASSERT_TRUE(ParseSettings("[sound]\nmute = false\n", &partial, &error));
-    EXPECT_EQ(partial.window.width, ScreenWidth);
 }
 
-TEST(Settings, RefusesWithTheLine) {
+// Every row of the table: its default is written as a value it reads back,
+// and a whole file of the defaults reads back without a problem.
+TEST(Settings, EveryValueReadsBackWhatItWrites) {
+    for (size_t i = 0; i < SettingValueCount; ++i) {
+        const SettingValue& entry = SettingValues[i];
+        GameSettings settings = DefaultSettings;
+        EXPECT_TRUE(entry.read(entry.write(DefaultSettings).c_str(), &settings)) << entry.name;
+        EXPECT_EQ(entry.write(settings), entry.write(DefaultSettings)) << entry.name;
+        EXPECT_FALSE(entry.read("not a value", &settings)) << entry.name;
+        EXPECT_EQ(entry.write(settings), entry.write(DefaultSettings)) << entry.name;
+    }
+    GameSettings settings{-1, {1280, 960, true}};
+    GameSettings read = DefaultSettings;
+    EXPECT_TRUE(ParseSettings(FormatSettings(settings), &read).empty());
+    EXPECT_EQ(FormatSettings(read), FormatSettings(settings));
+}
+
+// A bad value costs that value only: one line naming it and its default, and
+// the values around it are taken.
+TEST(Settings, ABadValueTakesItsDefaultAlone) {
     const struct {
-        const char* text;
-        const char* message;
+        const char* value;  // of window.width
+        const char* shown;  // as the message quotes it
     } cases[] = {
-        {"[sound]\nmute = maybe\n", "line 2: bad value for sound.mute: \"maybe\""},
-        {"[window\nwidth = 800\n", "line 1: not a section"},
-        {"[window]\njust words\n", "line 2: not a section"},
-        {"[window]\nwidth = 99\n", "line 2: bad value for window.width"},
-        {"[window]\nwidth = 16385\n", "line 2: bad value for window.width"},
-        {"[window]\nheight = -480\n", "line 2: bad value for window.height"},
-        {"[window]\nheight = +480\n", "line 2: bad value for window.height"},
-        {"[window]\nheight = 480px\n", "line 2: bad value for window.height"},
-        {"[window]\nwidth = 99999999999999999999\n", "line 2: bad value for window.width"},
-        {"[window]\nfullscreen =\n", "line 2: bad value for window.fullscreen"},
+        {"99", "\"99\""},       {"16385", "\"16385\""},
+        {"-480", "\"-480\""},   {"+480", "\"+480\""},
+        {"480px", "\"480px\""}, {"99999999999999999999", "\"99999999999999999999\""},
+        {"0x280", "\"0x280\""}, {"", "\"\""},
     };
     for (const auto& test : cases) {
+        const std::string text = std::string("[sound]\nmute = true\n[window]\nwidth = ") +
+                                 test.value + "\nheight = 700\n";
         GameSettings settings = DefaultSettings;
-        std::string error;
-        EXPECT_FALSE(ParseSettings(test.text, &settings, &error)) << test.text;
-        EXPECT_EQ(error.rfind(test.message, 0), 0u) << test.text << " -> " << error;
+        settings.window.width = 1234;  // a bad value brings back the default, not what was there
+        const auto problems = ParseSettings(text, &settings);
+        ASSERT_EQ(problems.size(), 1u) << text;
+        EXPECT_EQ(problems[0].rfind("line 4: bad value for window.width, ", 0), 0u) << problems[0];
+        EXPECT_NE(problems[0].find(test.shown), std::string::npos) << problems[0];
+        EXPECT_NE(problems[0].find("using its default, 640"), std::string::npos) << problems[0];
+        EXPECT_EQ(settings.window.width, 640) << text;
+        EXPECT_EQ(settings.window.height, 700) << text;
+        EXPECT_EQ(settings.mute, -1) << text;
     }
+    // Two bad values: a line each.
+    GameSettings settings = DefaultSettings;
+    EXPECT_EQ(
+        ParseSettings("[sound]\nmute = maybe\n[window]\nfullscreen =\nheight = 500\n", &settings)
+            .size(),
+        2u);
+    EXPECT_EQ(settings.window.height, 500);
+}
+
+// Junk, a NUL byte, control bytes or a line too long: one "damaged" line
+// naming the first such line; every good line is still read.
+TEST(Settings, DamagedLinesAreNamedAndSkipped) {
+    using namespace std::string_literals;
+    const struct {
+        std::string junk;
+        const char* what;
+    } cases[] = {
+        {"just words"s, "not a section"},
+        {"[window"s, "not a section"},
+        {"mute = tr\0ue"s, "a NUL byte"},
+        {"\0\0\0\0"s, "a NUL byte"},
+        {"\x1b[2Jmute = true"s, "a control byte"},
+        {"; " + std::string(300, 'x'), "a line too long"},
+    };
+    for (const auto& test : cases) {
+        const std::string text = "[sound]\nmute = true\n" + test.junk +
+                                 "\n[window]\nwidth = 800\n" + test.junk + "\nheight = 600\n";
+        GameSettings settings = DefaultSettings;
+        const auto problems = ParseSettings(text, &settings);
+        ASSERT_EQ(problems.size(), 1u) << test.what;
+        EXPECT_EQ(problems[0].rfind("line 3: damaged (", 0), 0u) << problems[0];
+        EXPECT_NE(problems[0].find(test.what), std::string::npos) << problems[0];
+        EXPECT_EQ(settings.mute, -1) << test.what;
+        EXPECT_EQ(settings.window.width, 800) << test.what;
+        EXPECT_EQ(settings.window.height, 600) << test.what;
+    }
+}
+
+// The writer changes the lines of the values that changed and nothing else.
+TEST(Settings, AnUpdateChangesOnlyTheValuesThatChanged) {
+    const std::string text =
+        "# mine\n[window]\nwidth = 800 ; wide\nshader = crt\n[sound]\nmute = false\n"
+        "mute = maybe\n[later]\nkey = 5\n";
+    GameSettings from = DefaultSettings;
+    GameSettings to = from;
+    to.mute = -1;
+    to.window.width = 1000;
+    to.window.fullScreen = true;  // not in the file: added to its section
+    EXPECT_EQ(UpdateSettings(text, from, to),
+              "# mine\n[window]\nwidth = 1000\nshader = crt\nfullscreen = true\n[sound]\n"
+              "mute = false\nmute = true\n[later]\nkey = 5\n");
+    // Nothing changed: the text as it was, damaged lines left out.
+    EXPECT_EQ(UpdateSettings(text, from, from), text);
+    EXPECT_EQ(UpdateSettings(std::string("[sound]\nm\0te\nmute = true", 24), from, from),
+              "[sound]\nmute = true\n");
+    to.mute = 0;
+    // Not above an indented line, which inih would read as more of the added
+    // value (through lines it cannot read): the section goes again at the end.
+    EXPECT_EQ(UpdateSettings("[window]\njunk\n  more\n", from, to),
+              "[window]\njunk\n  more\n[window]\nfullscreen = true\nwidth = 1000\n");
+    EXPECT_EQ(UpdateSettings("[window]\n[unclosed\n\tmore\n", from, to),
+              "[window]\n[unclosed\n\tmore\n[window]\nfullscreen = true\nwidth = 1000\n");
+    // Sections that are not there are added at the end, each once.
+    EXPECT_EQ(UpdateSettings("[sound]\n", from, to),
+              "[sound]\n[window]\nfullscreen = true\nwidth = 1000\n");
 }
 
 class SettingsFile : public testing::Test {
@@ -70,24 +155,31 @@ protected:
         std::error_code ignored;
         fs::remove_all(folder, ignored);
     }
+    std::string Text() const {
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
     fs::path folder;
     std::string path;
 };
 
 TEST_F(SettingsFile, WrittenSettingsReadBackAndNoTemporaryIsLeft) {
-    GameSettings settings{-1, {1280, 960, true}};
+    const GameSettings settings{-1, {1280, 960, true}};
     std::string error;
-    ASSERT_TRUE(SaveSettings(path, settings, &error)) << error;  // makes the folder
+    ASSERT_TRUE(SaveSettings(path, DefaultSettings, settings, &error))
+        << error;  // makes the folder
     GameSettings read{};
-    ASSERT_TRUE(LoadSettings(path, &read, &error)) << error;
-    EXPECT_EQ(read.mute, -1);
-    EXPECT_EQ(read.window.width, 1280);
-    EXPECT_EQ(read.window.height, 960);
-    EXPECT_TRUE(read.window.fullScreen);
-    settings.mute = 0;
-    ASSERT_TRUE(SaveSettings(path, settings, &error)) << error;  // over the old one
-    ASSERT_TRUE(LoadSettings(path, &read, &error));
-    EXPECT_EQ(read.mute, 0);
+    std::vector<std::string> problems;
+    ASSERT_TRUE(LoadSettings(path, &read, &problems));
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(FormatSettings(read), FormatSettings(settings));
+    GameSettings unmuted = settings;
+    unmuted.mute = 0;
+    ASSERT_TRUE(SaveSettings(path, settings, unmuted, &error)) << error;  // over the old one
+    ASSERT_TRUE(LoadSettings(path, &read, &problems));
+    EXPECT_EQ(FormatSettings(read), FormatSettings(unmuted));
     int files = 0;
     for (const auto& entry : fs::directory_iterator(folder / "isoblocks")) {
         (void)entry;
@@ -96,26 +188,51 @@ TEST_F(SettingsFile, WrittenSettingsReadBackAndNoTemporaryIsLeft) {
     EXPECT_EQ(files, 1);
 }
 
-TEST_F(SettingsFile, MissingIsDefaultsSilentlyAndBadIsDefaultsWithAReason) {
-    GameSettings read{-1, {1, 1, true}};
+// Two games share the file: each writes its own change over what the other wrote.
+TEST_F(SettingsFile, TwoGamesDoNotUndoEachOthersSettings) {
+    fs::create_directories(folder / "isoblocks");
+    std::ofstream(path) << "[sound]\nmute = false\n[window]\nwidth = 640\nheight = 480\n";
+    GameSettings first, second;  // what each game read at its start
+    std::vector<std::string> problems;
+    ASSERT_TRUE(LoadSettings(path, &first, &problems));
+    ASSERT_TRUE(LoadSettings(path, &second, &problems));
+    GameSettings muted = first;
+    muted.mute = -1;
     std::string error;
-    EXPECT_TRUE(LoadSettings(path, &read, &error));
-    EXPECT_EQ(read.mute, 0);
-    EXPECT_EQ(read.window.width, ScreenWidth);
-    EXPECT_TRUE(error.empty());
+    ASSERT_TRUE(SaveSettings(path, first, muted, &error)) << error;  // the first game's M
+    GameSettings resized = second;
+    resized.window.width = 900;
+    ASSERT_TRUE(SaveSettings(path, second, resized, &error)) << error;  // the second's resize
+    GameSettings read;
+    ASSERT_TRUE(LoadSettings(path, &read, &problems));
+    EXPECT_EQ(read.mute, -1) << Text();
+    EXPECT_EQ(read.window.width, 900) << Text();
+}
+
+TEST_F(SettingsFile, MissingIsDefaultsSilentlyAndProblemsNameTheFile) {
+    GameSettings read{-1, {1, 1, true}};
+    std::vector<std::string> problems;
+    EXPECT_TRUE(LoadSettings(path, &read, &problems));
+    EXPECT_EQ(FormatSettings(read), FormatSettings(DefaultSettings));
+    EXPECT_TRUE(problems.empty());
 
     fs::create_directories(folder / "isoblocks");
     std::ofstream(path) << "[sound]\nmute = true\n[window]\nwidth = tiny\n";
-    read = GameSettings{};
-    EXPECT_FALSE(LoadSettings(path, &read, &error));
-    EXPECT_EQ(read.mute, 0) << "nothing of a damaged file is taken";
-    EXPECT_NE(error.find("line 4"), std::string::npos) << error;
-    EXPECT_NE(error.find("using the defaults"), std::string::npos) << error;
+    EXPECT_TRUE(LoadSettings(path, &read, &problems));
+    EXPECT_EQ(read.mute, -1) << "the good value is kept";
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].rfind("the settings " + path + ", line 4: bad value", 0), 0u)
+        << problems[0];
 
+    problems.clear();
     fs::remove(path);
     fs::create_directory(path);  // a folder where the file should be
-    EXPECT_FALSE(LoadSettings(path, &read, &error));
-    EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+    EXPECT_FALSE(LoadSettings(path, &read, &problems));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("cannot read"), std::string::npos) << problems[0];
+    std::string error;
+    EXPECT_FALSE(SaveSettings(path, DefaultSettings, read, &error));
+    EXPECT_NE(error.find("cannot keep the settings"), std::string::npos) << error;
 }
 
 // Faults that root meets too: a regular file where the settings folder should
@@ -146,7 +263,7 @@ TEST_F(SettingsFile, AnUnwritablePlaceIsAReasonNotACrash) {
         fs::remove_all(folder);
         c.prepare(folder);
         std::string error;
-        EXPECT_FALSE(SaveSettings(path, DefaultSettings, &error));
+        EXPECT_FALSE(SaveSettings(path, DefaultSettings, DefaultSettings, &error));
         EXPECT_NE(error.find("cannot keep the settings in " + path), std::string::npos) << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         int left = 0;
@@ -154,6 +271,50 @@ TEST_F(SettingsFile, AnUnwritablePlaceIsAReasonNotACrash) {
             left += entry.path().filename().string().find(".tmp-") != std::string::npos;
         EXPECT_EQ(left, 0) << "a temporary was left";
     }
+}
+
+// The game's looks: M is written at the next look; a window being resized is
+// written once, when a look finds its size unchanged; the file's other values
+// stay as the file has them.
+TEST_F(SettingsFile, TheGameWritesADragOnceItsSizeSettles) {
+    const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string config = savedConfig ? savedConfig : "";
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    fs::create_directories(folder / "isoblocks");
+    std::ofstream(path) << "[window]\nwidth = 700\nheight = 500\n[later]\nkey = 5\n";
+    StartSettings();
+    EXPECT_EQ(CurrentWindowShape().width, 700);
+    const auto look = [] {
+        AdvanceHeadlessClock(0.3);
+        KeepSettingsCurrent();
+    };
+    const auto written = [this] { return fs::last_write_time(path); };
+    auto before = written();
+    look();
+    EXPECT_EQ(written(), before) << "nothing changed, nothing written";
+
+    SoundMuted = -1;
+    look();
+    EXPECT_NE(Text().find("mute = true"), std::string::npos) << Text();
+
+    before = written();
+    for (int width = 710; width < 800; width += 10) {  // a drag over many looks
+        SetStartWindowShape({width, 500, false});
+        look();
+        EXPECT_EQ(written(), before) << "written while the size was still changing";
+    }
+    look();
+    EXPECT_NE(Text().find("width = 790"), std::string::npos) << Text();
+    EXPECT_NE(Text().find("[later]\nkey = 5"), std::string::npos) << Text();
+
+    SetStartWindowShape({1000, 700, false});  // changed just before the end
+    SaveSettingsAtExit();
+    EXPECT_NE(Text().find("width = 1000\nheight = 700"), std::string::npos) << Text();
+    SoundMuted = 0;
+    if (savedConfig)
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(Settings, PathFollowsTheEnvironment) {

@@ -1,26 +1,14 @@
-// The row blends of gfx/blend_kernels.h, every build this program has and
-// this processor runs, held to BlendPixels one pixel at a time.
+// The blends of gfx/blend_kernels.h, every build this program has and this
+// processor runs, held to the one-pixel builds.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "gfx/blend_kernels.h"
 #include "gfx/image.h"
-#include "gfx/processor.h"
+#include "support/vector_builds.h"
 
 namespace {
-
-struct Build {
-    const char* name;
-    BlendRowsKernel kernel;
-};
-
-std::vector<Build> Builds() {
-    std::vector<Build> builds = {{"one pixel", ScalarBlendRows()}};
-    if (Sse2BlendRows()) builds.push_back({"SSE2", Sse2BlendRows()});
-    if (Avx2BlendRows() && ProcessorRunsAvx2()) builds.push_back({"AVX2", Avx2BlendRows()});
-    return builds;
-}
 
 // A fixed pseudo-random sequence.
 uint32_t Next(uint32_t& state) {
@@ -70,18 +58,20 @@ TEST(BlendRowsTest, EveryBuildMatchesThePerPixelBlendAndStaysInsideItsRows) {
         std::vector<uint32_t> expected = target;
         for (int row = 0; row < rows; ++row) {
             for (int i = 0; i < count; ++i) {
-                BlendPixels(&expected[size_t(row) * targetStride + Guard + i],
-                            &source[size_t(row) * sourceStride + i], 1);
+                ScalarBlendPixels()(&expected[size_t(row) * targetStride + Guard + i],
+                                    &source[size_t(row) * sourceStride + i], 1);
             }
         }
-        for (const Build& build : Builds()) {
+        EachVectorBuild each;
+        for (const VectorBuild build : each.Builds()) {
+            SelectVectorBuild(build);
             std::vector<uint32_t> blended = target;
-            build.kernel(blended.data() + Guard, targetStride * 4, source.data(), sourceStride * 4,
-                         count, rows);
+            ActiveBlendRows()(blended.data() + Guard, targetStride * 4, source.data(),
+                              sourceStride * 4, count, rows);
             for (size_t k = 0; k < blended.size(); ++k) {
                 ASSERT_EQ(blended[k], expected[k])
-                    << build.name << ", " << count << " pixels a row: row " << k / targetStride
-                    << " target column " << int(k % targetStride) - Guard;
+                    << VectorBuildName(build) << ", " << count << " pixels a row: row "
+                    << k / targetStride << " target column " << int(k % targetStride) - Guard;
             }
         }
     }

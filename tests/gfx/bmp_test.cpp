@@ -139,12 +139,12 @@ TEST(BmpLoad, FailuresAndWhatTheyLeave) {
         {"information header not 40 bytes", badInfoSize, BmpBadHeader, all255},
         {"shorter than the headers", Bytes(ThreeWide.begin(), ThreeWide.begin() + 40), BmpBadHeader,
          all255},
-        {"16-bit", MakeBmp(3, 2, 16, {Bytes(8, 7), Bytes(8, 7)}), BmpUnsupported, all255},
-        {"15-bit", MakeBmp(3, 2, 15, {Bytes(8, 7), Bytes(8, 7)}), BmpUnsupported, all255},
-        {"24-bit", MakeBmp(3, 2, 24, {Bytes(12, 7), Bytes(12, 7)}), BmpUnsupported, all255},
-        {"32-bit", MakeBmp(3, 2, 32, {Bytes(12, 7), Bytes(12, 7)}), BmpUnsupported, all255},
-        {"compressed", compressed, BmpUnsupported, all255},
-        {"top-down", topDown, BmpUnsupported, all255},
+        {"16-bit", MakeBmp(3, 2, 16, {Bytes(8, 7), Bytes(8, 7)}), BmpUnsupportedDepth, all255},
+        {"15-bit", MakeBmp(3, 2, 15, {Bytes(8, 7), Bytes(8, 7)}), BmpUnsupportedDepth, all255},
+        {"24-bit", MakeBmp(3, 2, 24, {Bytes(12, 7), Bytes(12, 7)}), BmpUnsupportedDepth, all255},
+        {"32-bit", MakeBmp(3, 2, 32, {Bytes(12, 7), Bytes(12, 7)}), BmpUnsupportedDepth, all255},
+        {"compressed", compressed, BmpCompressed, all255},
+        {"top-down", topDown, BmpNegativeSize, all255},
         {"palette past the end", shortPalette, BmpTruncated, all255},
         // The bottom row was read and written before the top row ran short.
         {"last row cut short", truncatedTopRow, BmpTruncated, {{255, 255, 255}, {1, 2, 3}}},
@@ -164,9 +164,9 @@ TEST(BmpLoad, MissingFileAndWrongTargetsFail) {
     EXPECT_EQ(Pixels(target), (std::vector<Bytes>{{255, 255, 255}, {255, 255, 255}}));
     DestroyImage(target);
 
-    EXPECT_NE(LoadBmpFromMemory(ThreeWide.data(), ThreeWide.size(), nullptr), 0);
+    EXPECT_EQ(LoadBmpFromMemory(ThreeWide.data(), ThreeWide.size(), nullptr), BmpTargetNot8Bit);
     ImageBuffer* wide = AllocateImageBlock(3, 2, 4, 16);
-    EXPECT_EQ(LoadBmpFromMemory(ThreeWide.data(), ThreeWide.size(), wide), BmpUnsupported);
+    EXPECT_EQ(LoadBmpFromMemory(ThreeWide.data(), ThreeWide.size(), wide), BmpTargetNot8Bit);
     DestroyImage(wide);
 }
 

@@ -8,6 +8,7 @@
 #include "gfx/image.h"
 #include "gfx/platform/platform.h"
 #include "support/headless_page.h"
+#include "support/vector_builds.h"
 
 namespace {
 
@@ -92,8 +93,12 @@ TEST_F(ImageTest, PutImageClipsAtEveryEdge) {
 
 TEST_F(ImageTest, PutImageRefusesNullSourceAndDepthMismatch) {
     ImageBuffer* eight = CreateImage(4, 4, 7u, 8);
-    EXPECT_NE(PutImage(nullptr, 0, 0, nullptr, PutOpaque), 0);
-    EXPECT_NE(PutImage(nullptr, 0, 0, eight, PutOpaque), 0);
+    ImageBuffer* otherEight = CreateImage(4, 4, 7u, 8);
+    EXPECT_EQ(PutImage(nullptr, 0, 0, nullptr, PutOpaque), ImageNoSource);
+    EXPECT_EQ(PutImage(nullptr, 0, 0, eight, PutOpaque), ImageDepthMismatch);
+    EXPECT_EQ(PutImage(otherEight, 0, 0, eight, PutBlended), ImageNot32Bit);
+    EXPECT_EQ(ReadPixel(otherEight, 0, 0), 7u);
+    DestroyImage(otherEight);
     DestroyImage(eight);
 }
 
@@ -122,7 +127,8 @@ TEST_F(ImageTest, PutModesPerPixel) {
 }
 
 // Every combination in one run, so most pixels take the four-at-a-time path
-// and the last few the one-at-a-time path; each channel blends on its own.
+// and the last few the one-at-a-time path, in every build; each channel
+// blends on its own.
 TEST_F(ImageTest, BlendedChannelsNeverLeaveTheirRange) {
     const uint32_t values[] = {0u, 1u, 127u, 128u, 254u, 255u};
     std::vector<uint32_t> sources, dests;
@@ -133,15 +139,20 @@ TEST_F(ImageTest, BlendedChannelsNeverLeaveTheirRange) {
                 sources.push_back((a << 24) | (s << 16) | ((255 - s) << 8) | d);
                 dests.push_back((d << 24) | (d << 16) | (s << 8) | (255 - d));
             }
-    std::vector<uint32_t> blended = dests;
-    BlendPixels(blended.data(), sources.data(), int(blended.size()));
-    for (size_t i = 0; i < sources.size(); ++i) {
-        const int a = int(sources[i] >> 24);
-        EXPECT_EQ(blended[i] >> 24, dests[i] >> 24) << i;  // the target keeps its alpha
-        for (int shift = 0; shift < 24; shift += 8) {
-            const int s = int(sources[i] >> shift & 0xFF), d = int(dests[i] >> shift & 0xFF);
-            EXPECT_EQ(int(blended[i] >> shift & 0xFF), d + ((s - d) * a >> 8))
-                << "pixel " << i << " shift " << shift;
+    EachVectorBuild each;
+    for (const VectorBuild build : each.Builds()) {
+        SelectVectorBuild(build);
+        std::vector<uint32_t> blended = dests;
+        BlendPixels(blended.data(), sources.data(), int(blended.size()));
+        for (size_t i = 0; i < sources.size(); ++i) {
+            const int a = int(sources[i] >> 24);
+            // The target keeps its alpha.
+            ASSERT_EQ(blended[i] >> 24, dests[i] >> 24) << VectorBuildName(build) << ", " << i;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int s = int(sources[i] >> shift & 0xFF), d = int(dests[i] >> shift & 0xFF);
+                ASSERT_EQ(int(blended[i] >> shift & 0xFF), d + ((s - d) * a >> 8))
+                    << VectorBuildName(build) << ", pixel " << i << " shift " << shift;
+            }
         }
     }
 }
@@ -154,10 +165,11 @@ TEST_F(ImageTest, GrabImageFromScreenAndImages) {
     EXPECT_EQ(ReadPixel(whole, 7, 3), 0xFF000007u);
     // One pixel too wide: refused, destination untouched.
     ImageBuffer* small = CreateImage(2, 2, 0x42u, 32);
-    EXPECT_NE(GrabImage(nullptr, 0, 0, 640, 479, small), 0);
+    EXPECT_EQ(GrabImage(nullptr, 0, 0, 640, 479, small), ImageOutsideSource);
     EXPECT_EQ(small->width, 2u);
     EXPECT_EQ(ReadPixel(small, 1, 1), 0x42u);
-    EXPECT_NE(GrabImage(nullptr, -1, 0, 1, 1, small), 0);
+    EXPECT_EQ(GrabImage(nullptr, -1, 0, 1, 1, small), ImageOutsideSource);
+    EXPECT_EQ(GrabImage(nullptr, 0, 0, 1, 1, nullptr), ImageNoDestination);
 
     // Corners in either order give the same block.
     ImageBuffer* numbered = Numbered(12, 12);

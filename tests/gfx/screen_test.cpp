@@ -56,6 +56,28 @@ bool AnotherThreadTakesTheLock() {
     return took;
 }
 
+// Each refusal names its reason and leaves the open page as it was.
+TEST_F(ScreenTest, OpenScreenRefusesWithItsReason) {
+    struct Case {
+        int width, height, bits, pages;
+        ScreenStatus reason;
+    } cases[] = {
+        {0, 480, 32, 1, ScreenBadSize},       {640, -1, 32, 1, ScreenBadSize},
+        {641, 480, 32, 1, ScreenBadSize},     {640, 481, 32, 1, ScreenBadSize},
+        {640, 480, 16, 1, ScreenBadDepth},    {640, 480, 32, 0, ScreenNoPages},
+        {640, 480, 32, 1, ScreenAlreadyOpen},
+    };
+    LockScreen();
+    ScreenPixels()[0] = 0xFF123456u;
+    UnlockScreenUnchanged();
+    for (const Case& c : cases) {
+        EXPECT_EQ(OpenScreen(c.width, c.height, c.bits, c.pages, true), c.reason)
+            << c.width << " x " << c.height << ", " << c.bits << " bits, " << c.pages << " pages";
+    }
+    EXPECT_TRUE(ScreenIsOpen());
+    EXPECT_EQ(ScreenPixels()[0], 0xFF123456u);
+}
+
 TEST_F(ScreenTest, UnlockScreenMarksTheGivenRows) {
     struct Case {
         int first, last;

@@ -363,13 +363,15 @@ TEST_F(DrawTextTest, EachCallFollowsTheFontItIsGivenAsItIsNow) {
 TEST_F(DrawTextTest, RefusedFontsDrawNothingAndFail) {
     struct Case {
         const char* name;
+        TextStatus reason;
         void (*spoil)(ImageBuffer* font);
     };
     const Case cases[] = {
-        {"version byte not 0", [](ImageBuffer* f) { ImagePixels(f)[0] = 1; }},
-        {"height 1", [](ImageBuffer* f) { f->height = 1; }},
-        {"widths wider than a row", [](ImageBuffer* f) { ImagePixels(f)[3 + 94] = 200; }},
-        {"header longer than row 0",
+        {"version byte not 0", TextBadFontHeader, [](ImageBuffer* f) { ImagePixels(f)[0] = 1; }},
+        {"height 1", TextBadFontHeader, [](ImageBuffer* f) { f->height = 1; }},
+        {"widths wider than a row", TextGlyphsPastRows,
+         [](ImageBuffer* f) { ImagePixels(f)[3 + 94] = 200; }},
+        {"header longer than row 0", TextBadFontHeader,
          [](ImageBuffer* f) {
              // 3 + 95 header bytes do not fit in a 64-byte row; widths 0 would
              // otherwise pass the width check.
@@ -377,17 +379,17 @@ TEST_F(DrawTextTest, RefusedFontsDrawNothingAndFail) {
              f->width = 16;
              std::memset(ImagePixels(f) + 3, 0, 95);
          }},
-        {"8-bit font", [](ImageBuffer* f) { f->bytesPerPixel = 1; }},
+        {"8-bit font", TextNot32Bit, [](ImageBuffer* f) { f->bytesPerPixel = 1; }},
     };
     for (const Case& c : cases) {
         ImageBuffer* font = MakeFont(32, 126, 8, 4);
         ASSERT_NE(font, nullptr);
         c.spoil(font);
-        EXPECT_NE(DrawText(target, 0, 5, "ABC", font), 0) << c.name;
+        EXPECT_EQ(DrawText(target, 0, 5, "ABC", font), c.reason) << c.name;
         EXPECT_TRUE(TargetUntouched()) << c.name;
         DestroyImage(font);
     }
-    EXPECT_NE(DrawText(target, 0, 5, "A", nullptr), 0);
+    EXPECT_EQ(DrawText(target, 0, 5, "A", nullptr), TextNoFont);
 }
 
 TEST_F(DrawTextTest, OnTheScreenItMarksOnlyTheRowsItDrew) {

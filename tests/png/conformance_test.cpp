@@ -1,14 +1,16 @@
 // Conformance: every file of the shared PNG suite and of the benchmark set
 // decodes to the width, height and pixel hash listed in its EXPECTED.txt (or
 // to null where the list says null, for the reason the list names), and every
-// file of the must-fail folder decodes to null.
+// file of the must-fail folder decodes to null for the reason its list names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "png/pixel_hash.h"
 #include "png/png.h"
@@ -37,20 +39,21 @@ std::map<std::string, std::string> ReadExpected(const fs::path& list) {
     return expected;
 }
 
-// The lists name reasons in their own short words; each maps to ours.
-std::string ListedReason(PngStatus status) {
-    switch (status) {
-        case PngBadSignature:
-            return "sig";
-        case PngCrcMismatch:
-            return "crc";
-        case PngBadHeader:
-            return "depth";
-        case PngMissingIdat:
-            return "no-idat";
-        default:
-            return PngStatusName(status);
-    }
+// The shared lists name the reasons for a refusal in the suite's own words,
+// each word the statuses that are its fault ("depth": a bit depth that does
+// not fit the colour type, or no colour type at all); the must-fail list uses
+// the decoder's names (PngStatusName). A file refused for any other reason
+// than its listed one fails.
+bool IsListedReason(PngStatus status, const std::string& word) {
+    static const std::map<std::string, std::vector<PngStatus>> SuiteWords = {
+        {"sig", {PngBadSignature}},
+        {"crc", {PngCrcMismatch}},
+        {"no-idat", {PngMissingIdat}},
+        {"depth", {PngBadBitDepth, PngBadColourType}},
+    };
+    const auto suite = SuiteWords.find(word);
+    if (suite == SuiteWords.end()) return word == PngStatusName(status);
+    return std::find(suite->second.begin(), suite->second.end(), status) != suite->second.end();
 }
 
 void CheckFolderAgainstList(const fs::path& folder) {
@@ -64,8 +67,12 @@ void CheckFolderAgainstList(const fs::path& folder) {
         ASSERT_NE(listed, expected.end()) << name << " is not listed in EXPECTED.txt";
         ImageBuffer* image = nullptr;
         const PngStatus status = LoadPngWithStatus(entry.path().string(), &image);
-        const std::string got =
-            image ? DescribeDecodedImage(image) : "null " + ListedReason(status);
+        // A refusal is described by its listed word when it is that reason.
+        const std::string listedWord = listed->second.substr(listed->second.find(' ') + 1);
+        const std::string got = image ? DescribeDecodedImage(image)
+                                      : "null " + (IsListedReason(status, listedWord)
+                                                       ? listedWord
+                                                       : std::string(PngStatusName(status)));
         EXPECT_EQ(got, listed->second) << name;
         DestroyImage(image);
         ++checked;
@@ -81,18 +88,10 @@ TEST(PngConformance, EveryBenchmarkImageMatchesItsListedResult) {
     CheckFolderAgainstList(fs::path(ISOBLOCKS_TESTDATA_DIR) / "pngbench");
 }
 
-// Broken files kept as regression cases (hostile headers, former fuzzer finds).
-TEST(PngConformance, EveryMustFailFileGivesNull) {
-    const fs::path folder = fs::path(ISOBLOCKS_SOURCE_DIR) / "tests/png/must-fail";
-    size_t checked = 0;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().extension() != ".png") continue;
-        ImageBuffer* image = LoadPngImage(entry.path().string());
-        EXPECT_EQ(image, nullptr) << entry.path().filename();
-        DestroyImage(image);
-        ++checked;
-    }
-    EXPECT_GT(checked, 0u);
+// Broken files kept as regression cases (hostile headers, former fuzzer
+// finds), each with the reason it is refused for.
+TEST(PngConformance, EveryMustFailFileIsRefusedForItsListedReason) {
+    CheckFolderAgainstList(fs::path(ISOBLOCKS_SOURCE_DIR) / "tests/png/must-fail");
 }
 
 }  // namespace

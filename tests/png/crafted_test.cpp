@@ -156,34 +156,36 @@ const std::vector<FailureCase> FailureCases = {
          return PngFileBytes({ChunkBytes("IDAT", DeflateBytes(SmallRgbRows)),
                               ChunkBytes("tEXt", PngBytes(20, 'x')), ChunkBytes("IEND", {})});
      }},
-    {"IHDR 14 bytes", PngBadHeader,
+    {"IHDR 14 bytes", PngBadHeaderLength,
      [] {
          PngBytes ihdr = SmallRgbIhdr();
          ihdr.push_back(0);
          return WithIhdr(ihdr);
      }},
-    {"width 0", PngBadHeader, [] { return WithIhdr(IhdrData(0, 2, 8, 2)); }},
-    {"height 0", PngBadHeader, [] { return WithIhdr(IhdrData(2, 0, 8, 2)); }},
-    {"colour type 1", PngBadHeader, [] { return WithIhdr(IhdrData(2, 2, 8, 1)); }},
-    {"colour type 5", PngBadHeader, [] { return WithIhdr(IhdrData(2, 2, 8, 5)); }},
-    {"colour type 7", PngBadHeader, [] { return WithIhdr(IhdrData(2, 2, 8, 7)); }},
-    {"RGB depth 4", PngBadHeader, [] { return WithIhdr(IhdrData(2, 2, 4, 2)); }},
-    {"palette depth 16", PngBadHeader, [] { return WithIhdr(IhdrData(2, 2, 16, 3)); }},
-    {"grey depth 3", PngBadHeader, [] { return WithIhdr(IhdrData(2, 2, 3, 0)); }},
-    {"grey-alpha depth 4", PngBadHeader, [] { return WithIhdr(IhdrData(2, 2, 4, 4)); }},
-    {"compression method 1", PngBadHeader,
+    {"width 0", PngZeroWidth, [] { return WithIhdr(IhdrData(0, 2, 8, 2)); }},
+    {"height 0", PngZeroHeight, [] { return WithIhdr(IhdrData(2, 0, 8, 2)); }},
+    {"colour type 1", PngBadColourType, [] { return WithIhdr(IhdrData(2, 2, 8, 1)); }},
+    {"colour type 5", PngBadColourType, [] { return WithIhdr(IhdrData(2, 2, 8, 5)); }},
+    {"colour type 7", PngBadColourType, [] { return WithIhdr(IhdrData(2, 2, 8, 7)); }},
+    {"RGB depth 4", PngBadBitDepth, [] { return WithIhdr(IhdrData(2, 2, 4, 2)); }},
+    {"palette depth 16", PngBadBitDepth, [] { return WithIhdr(IhdrData(2, 2, 16, 3)); }},
+    {"grey depth 3", PngBadBitDepth, [] { return WithIhdr(IhdrData(2, 2, 3, 0)); }},
+    {"grey-alpha depth 4", PngBadBitDepth, [] { return WithIhdr(IhdrData(2, 2, 4, 4)); }},
+    {"compression method 1", PngBadCompressionMethod,
      [] {
          PngBytes ihdr = SmallRgbIhdr();
          ihdr[10] = 1;
          return WithIhdr(ihdr);
      }},
-    {"filter method 1", PngBadHeader,
+    {"filter method 1", PngBadFilterMethod,
      [] {
          PngBytes ihdr = SmallRgbIhdr();
          ihdr[11] = 1;
          return WithIhdr(ihdr);
      }},
-    {"interlace method 2", PngBadHeader, [] { return WithIhdr(IhdrData(2, 2, 8, 2, 2)); }},
+    {"interlace method 2", PngBadInterlaceMethod, [] { return WithIhdr(IhdrData(2, 2, 8, 2, 2)); }},
+    {"width 0 and interlace method 2: the first field out of range", PngZeroWidth,
+     [] { return WithIhdr(IhdrData(0, 2, 8, 2, 2)); }},
     {"no IDAT", PngMissingIdat,
      [] {
          return PngFileBytes({ChunkBytes("IHDR", SmallRgbIhdr()),

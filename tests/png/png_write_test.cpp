@@ -64,16 +64,19 @@ TEST(PngWrite, RefusesWhatItCannotWrite) {
     EXPECT_TRUE(EncodePngRgb(nullptr, 1, 1, 1).empty());
     EXPECT_TRUE(EncodePngRgb(&pixel, 0, 1, 1).empty());
     EXPECT_TRUE(EncodePngRgb(&pixel, 2, 1, 1).empty());  // rows shorter than the width
-    EXPECT_NE(WritePngImage("unused.png", nullptr), 0);
+    EXPECT_EQ(WritePngImage("unused.png", nullptr), PngWriteNo32BitImage);
     const std::string unwritable = "/nonexistent-folder/x.png";
     ImageBuffer* image = AllocateImageBlock(1, 1, 4, 16);
     ASSERT_NE(image, nullptr);
-    EXPECT_NE(WritePngImage(unwritable, image), 0);
+    EXPECT_EQ(WritePngImage(unwritable, image), PngWriteFileFailed);
     EXPECT_FALSE(std::filesystem::exists(unwritable));
     image->bytesPerPixel = 1;
-    EXPECT_NE(WritePngImage("unused.png", image), 0);
+    EXPECT_EQ(WritePngImage("unused.png", image), PngWriteNo32BitImage);
     EXPECT_FALSE(std::filesystem::exists("unused.png"));
     DestroyImage(image);
+    // The PNG tests open no screen.
+    EXPECT_EQ(WritePngScreen("unused.png"), PngWriteNoScreen);
+    EXPECT_FALSE(std::filesystem::exists("unused.png"));
 }
 
 }  // namespace

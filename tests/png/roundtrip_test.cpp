@@ -1,7 +1,7 @@
 // Round trips: random images of every colour type and bit depth, filtered with
 // every filter type and stored plain and interlaced, decode to the pixels the
 // conversion table gives, computed here sample by sample, through every build
-// of the row loops (plain, SSE2, AVX2) this program has and this processor
+// of the row loops (scalar, SSE2, AVX2) this program has and this processor
 // runs. Also holds each vector build's filter loops and walks of two rows
 // together to the plain byte loops.
 #include <gtest/gtest.h>
@@ -13,26 +13,16 @@
 
 #include "png/context.h"
 #include "png/filters.h"
-#include "png/kernels.h"
 #include "png/png.h"
 #include "png/png_write.h"
+#include "support/vector_builds.h"
 
 namespace {
-
-// Every build of the row loops, narrowest first.
-const PngKernel Kernels[] = {PngKernel::Plain, PngKernel::Sse2, PngKernel::Avx2};
-const char* const KernelNames[] = {"plain", "SSE2", "AVX2"};
-
-// Puts the build in use back when a test that switches builds ends.
-struct KernelScope {
-    PngKernel saved = ActivePngKernel();
-    ~KernelScope() { SelectPngKernel(saved); }
-};
 
 // UnfilterRow through the plain byte loops.
 void UnfilterPlain(uint8_t filterType, uint8_t* out, const uint8_t* in, const uint8_t* previous,
                    size_t length, uint32_t unit) {
-    ASSERT_TRUE(SelectPngKernel(PngKernel::Plain));
+    ASSERT_TRUE(SelectVectorBuild(VectorBuild::Scalar));
     ASSERT_EQ(UnfilterRow(filterType, out, in, previous, length, unit), PngOk);
 }
 
@@ -147,9 +137,9 @@ void CheckRoundTrip(std::mt19937& random, const Format& format, uint32_t width, 
 }
 
 TEST(PngRoundTrip, EveryFormatFilterAndInterlace) {
-    KernelScope scope;
-    for (size_t k = 0; k < std::size(Kernels); ++k) {
-        if (!SelectPngKernel(Kernels[k])) continue;  // not in this build or on this processor
+    EachVectorBuild each;
+    for (const VectorBuild build : each.Builds()) {
+        SelectVectorBuild(build);
         std::mt19937 random(12345);
         // Odd sizes leave partial bytes at low depths and empty Adam7 passes.
         const std::pair<uint32_t, uint32_t> sizes[] = {{1, 1}, {3, 2}, {13, 9}, {40, 17}};
@@ -159,7 +149,7 @@ TEST(PngRoundTrip, EveryFormatFilterAndInterlace) {
                     // 5: a random type per row
                     for (int filterMode = 0; filterMode <= 5; ++filterMode) {
                         CheckRoundTrip(random, format, width, height, interlaced, filterMode,
-                                       KernelNames[k]);
+                                       VectorBuildName(build));
                     }
                 }
             }
@@ -173,7 +163,7 @@ TEST(PngRoundTrip, EveryFormatFilterAndInterlace) {
 // one pixel, where the Paeth loops take their Sub shortcut over some stretches
 // and not others.
 TEST(PngFilters, VectorLoopsMatchPlainLoops) {
-    KernelScope scope;
+    EachVectorBuild each;
     std::mt19937 random(99);
     for (uint8_t filter = 0; filter <= 4; ++filter) {
         for (uint32_t unit : {1u, 2u, 3u, 4u, 6u, 8u}) {
@@ -200,16 +190,17 @@ TEST(PngFilters, VectorLoopsMatchPlainLoops) {
                     UnfilterPlain(filter, expected.data(), row.data(), previous.data(), length,
                                   unit);
                     expected.resize(length);
-                    for (size_t k = 1; k < std::size(Kernels); ++k) {
-                        if (!SelectPngKernel(Kernels[k])) continue;  // not in this build
+                    for (const VectorBuild build : each.Builds()) {
+                        if (build == VectorBuild::Scalar) continue;
+                        SelectVectorBuild(build);
                         PngBytes got(length + 16, 0xA5);
                         ASSERT_EQ(UnfilterRow(filter, got.data(), row.data(), previous.data(),
                                               length, unit),
                                   PngOk);
                         got.resize(length);
                         ASSERT_EQ(got, expected)
-                            << KernelNames[k] << " loops, filter " << int(filter) << ", unit "
-                            << unit << ", " << pixels << " pixels, trial " << trial;
+                            << VectorBuildName(build) << " loops, filter " << int(filter)
+                            << ", unit " << unit << ", " << pixels << " pixels, trial " << trial;
                     }
                 }
             }
@@ -226,7 +217,7 @@ TEST(PngFilters, VectorLoopsMatchPlainLoops) {
 // result repeats too and both rows take the Sub stretches in some chunks and
 // not in others.
 TEST(PngFilters, RowPairsMatchTwoPlainRows) {
-    KernelScope scope;
+    EachVectorBuild each;
     std::mt19937 random(7);
     for (uint8_t filter : {3, 4}) {
         for (uint32_t unit : {3u, 4u}) {
@@ -256,8 +247,9 @@ TEST(PngFilters, RowPairsMatchTwoPlainRows) {
                                   length, unit);
                     expected.resize(length);
                     nextExpected.resize(length);
-                    for (size_t k = 1; k < std::size(Kernels); ++k) {
-                        if (!SelectPngKernel(Kernels[k])) continue;  // not in this build
+                    for (const VectorBuild build : each.Builds()) {
+                        if (build == VectorBuild::Scalar) continue;
+                        SelectVectorBuild(build);
                         PngBytes got(length + 16, 0xA5), nextGot(length + 16, 0xA5);
                         if (!UnfilterRowPair(filter, got.data(), first.data(), nextGot.data(),
                                              second.data(), previous.data(), length, unit)) {
@@ -266,11 +258,11 @@ TEST(PngFilters, RowPairsMatchTwoPlainRows) {
                         got.resize(length);
                         nextGot.resize(length);
                         ASSERT_EQ(got, expected)
-                            << KernelNames[k] << " loops, filter " << int(filter) << ", unit "
-                            << unit << ", " << pixels << " pixels, trial " << trial;
+                            << VectorBuildName(build) << " loops, filter " << int(filter)
+                            << ", unit " << unit << ", " << pixels << " pixels, trial " << trial;
                         ASSERT_EQ(nextGot, nextExpected)
-                            << KernelNames[k] << " loops, filter " << int(filter) << ", unit "
-                            << unit << ", " << pixels << " pixels, trial " << trial;
+                            << VectorBuildName(build) << " loops, filter " << int(filter)
+                            << ", unit " << unit << ", " << pixels << " pixels, trial " << trial;
                     }
                 }
             }

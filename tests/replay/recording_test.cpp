@@ -29,21 +29,38 @@ namespace {
 
 const std::string Header = "isoblocks-recording 1\nseed 42\n";
 
+// The steps of a recording, in order.
+std::vector<RecordedStep> Steps(const Recording& recording) {
+    std::vector<RecordedStep> steps;
+    RecordingCursor cursor;
+    for (RecordedStep step; NextRecordedStep(recording, &cursor, &step);) steps.push_back(step);
+    EXPECT_EQ(steps.size(), recording.stepCount);
+    return steps;
+}
+
 TEST(RecordingReader, ReadsStepsChangesAndSeed) {
     Recording recording;
     std::string error;
-    ASSERT_TRUE(ParseRecording(Header + "f 16667 +up +alt\r\n\n# a comment\nk -alt\nf 0\nend\n\n",
+    ASSERT_TRUE(ParseRecording(Header + "f 16667 +up +alt\r\n\n# a comment\nk -alt\nf 0\n" +
+                                   std::string(20, '\n') + "f 3600000000 +esc -up\nend\n\n",
                                &recording, &error))
         << error;
     EXPECT_EQ(recording.seed, 42u);
-    ASSERT_EQ(recording.steps.size(), 3u);
-    EXPECT_EQ(recording.steps[0].frameMicroseconds, 16667);
-    EXPECT_EQ(recording.steps[0].changeCount, 2u);
-    EXPECT_EQ(recording.steps[1].frameMicroseconds, -1);
-    EXPECT_EQ(recording.steps[1].line, 6);
-    ASSERT_EQ(recording.changes.size(), 3u);
-    EXPECT_EQ(recording.changes[2].scancode, KeyAlt);
-    EXPECT_FALSE(recording.changes[2].down);
+    EXPECT_EQ(recording.cutShortAfter, 0);
+    const std::vector<RecordedStep> steps = Steps(recording);
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_EQ(steps[0].frameMicroseconds, 16667);
+    ASSERT_EQ(steps[0].changeCount, 2u);
+    EXPECT_EQ(steps[0].changes[1].scancode, KeyAlt);
+    EXPECT_TRUE(steps[0].changes[1].down);
+    EXPECT_EQ(steps[1].frameMicroseconds, -1);
+    EXPECT_EQ(steps[1].line, 6);
+    ASSERT_EQ(steps[1].changeCount, 1u);
+    EXPECT_FALSE(steps[1].changes[0].down);
+    EXPECT_EQ(steps[2].frameMicroseconds, 0);
+    EXPECT_EQ(steps[3].line, 28);  // after a run of blank lines too long for the short form
+    EXPECT_EQ(steps[3].frameMicroseconds, 3'600'000'000);
+    EXPECT_EQ(steps[3].changeCount, 2u);
     // What the writer makes, the reader takes back.
     const KeyChange changes[] = {{uint8_t(KeyEnter), true}, {uint8_t(KeyP), false}};
     EXPECT_EQ(FormatStepLine(250, changes, 2), "f 250 +enter -p\n");
@@ -53,6 +70,51 @@ TEST(RecordingReader, ReadsStepsChangesAndSeed) {
         &recording, &error))
         << error;
     EXPECT_EQ(recording.seed, 4294967295u);
+}
+
+// An hour at 120 frames a second is kept in a few bytes a frame.
+TEST(RecordingReader, KeepsAFrameInAFewBytes) {
+    std::string text = Header;
+    for (int frame = 0; frame < 10000; ++frame)
+        text += frame % 100 == 0 ? "f 8333 +up\nf 8334 -up\n" : "f 8333\n";
+    Recording recording;
+    std::string error;
+    ASSERT_TRUE(ParseRecording(text + "end\n", &recording, &error)) << error;
+    EXPECT_EQ(recording.stepCount, 10100u);
+    EXPECT_LE(recording.packed.size(), 4 * recording.stepCount);
+}
+
+// A recording without its "end" line (the game killed, the display lost, the
+// disk full) reads to its last whole line; a last line without its line
+// break is dropped, but for "end".
+TEST(RecordingReader, ACutRecordingReadsToItsLastWholeLine) {
+    const struct {
+        std::string text;
+        size_t steps;
+        int32_t cutShortAfter;  // 0: whole
+    } cases[] = {
+        {Header + "f 100\nf 100 +up\n", 2, 4},
+        {Header + "f 100\nf 100 +up", 1, 3},
+        {Header + "f 100\nf 100 +u", 1, 3},
+        {Header + "f 1", 0, 2},
+        {Header, 0, 2},
+        {Header + "f 100\nend", 1, 0},
+        {Header + "f 100\r\nend\r", 1, 0},
+    };
+    for (const auto& test : cases) {
+        Recording recording;
+        std::string error;
+        ASSERT_TRUE(ParseRecording(test.text, &recording, &error)) << test.text << ": " << error;
+        EXPECT_EQ(recording.stepCount, test.steps) << test.text;
+        EXPECT_EQ(recording.cutShortAfter, test.cutShortAfter) << test.text;
+    }
+    Recording recording;
+    std::string error;
+    ASSERT_TRUE(ParseRecording(Header + "f 100\n", &recording, &error));
+    EXPECT_EQ(CutShortLine("game.txt", recording),
+              "game.txt: cut short after line 3 (no \"end\" line); it plays back to there");
+    ASSERT_TRUE(ParseRecording(Header + "end\n", &recording, &error));
+    EXPECT_EQ(CutShortLine("game.txt", recording), "");
 }
 
 TEST(RecordingReader, RefusesWithTheLine) {
@@ -67,10 +129,11 @@ TEST(RecordingReader, RefusesWithTheLine) {
          "line 1: recording format 2 is newer"},
         {"format zero", "isoblocks-recording 0\nseed 1\nend\n", "line 1: not an"},
         {"no seed", "isoblocks-recording 1\n", "line 2: the recording ends before"},
+        {"header cut", "isoblocks-recording 1", "line 2: the recording ends before"},
+        {"seed cut", "isoblocks-recording 1\nseed 4", "line 2: the recording ends before"},
+        {"other seed line cut", "isoblocks-recording 1\nsee", "line 2: expected \"seed N\""},
         {"seed too big", "isoblocks-recording 1\nseed 4294967296\nend\n", "line 2: expected"},
         {"signed seed", "isoblocks-recording 1\nseed +5\nend\n", "line 2: expected"},
-        {"cut short", Header + "f 100\nf 100 +up\n", "line 5: the recording ends without"},
-        {"cut in a line", Header + "f 1", "line 4: the recording ends without"},
         {"length overflows", Header + "f 99999999999999999999\nend\n", "line 3: expected \"f"},
         {"length too long", Header + "f 3600000001\nend\n", "line 3: expected \"f"},
         {"negative length", Header + "f -5\nend\n", "line 3: expected \"f"},
@@ -84,12 +147,21 @@ TEST(RecordingReader, RefusesWithTheLine) {
         {"after end", Header + "end\nf 10\n", "line 4: text after the \"end\" line"},
         {"end with words", Header + "end now\n", "line 3: text after \"end\""},
         {"binary", Header + std::string("\0\xff\n", 3), "line 3: expected a step"},
+        {"key changed twice", Header + "k +up -up\nend\n", "line 3: up changes twice"},
+        {"other file, one line", "P3 1 1", "line 1: not an isoblocks recording"},
+        {"bad line before a cut", Header + "f 1 +shift\nf 1", "line 3: expected a key change"},
+        {"huge line", Header + std::string(10'000'000, 'f') + "\nend\n",
+         "line 3: longer than 256 characters: \"ffff"},
+        {"escape sequence", Header + "\x1b[2J\nend\n",
+         "line 3: expected a step (\"f\" or \"k\") "
+         "or \"end\", got \"\\x1b[2J\""},
     };
     for (const auto& test : cases) {
         Recording recording;
         std::string error;
         EXPECT_FALSE(ParseRecording(test.text, &recording, &error)) << test.name;
         EXPECT_EQ(error.rfind(test.message, 0), 0u) << test.name << ": " << error;
+        EXPECT_LT(error.size(), 200u) << test.name << ": the message quotes an excerpt only";
     }
 }
 
@@ -100,10 +172,10 @@ TEST(RecordingReader, FileMessagesNameTheFile) {
     EXPECT_EQ(error, "cannot read recording /nonexistent/game.txt");
     const fs::path path = fs::temp_directory_path() / "isoblocks-recording-test.txt";
     std::FILE* file = std::fopen(path.c_str(), "w");
-    std::fputs("isoblocks-recording 1\nseed 1\nf 5\n", file);
+    std::fputs("isoblocks-recording 1\nseed 1\nf 5 +shift\n", file);
     std::fclose(file);
     EXPECT_FALSE(ReadRecording(path.string(), &recording, &error));
-    EXPECT_EQ(error.rfind(path.string() + ": line 4: ", 0), 0u) << error;
+    EXPECT_EQ(error.rfind(path.string() + ": line 3: ", 0), 0u) << error;
     fs::remove(path);
 }
 

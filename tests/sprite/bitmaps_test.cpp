@@ -155,14 +155,37 @@ TEST_F(BitmapTest, UnreadableFilesGiveNoMap) {
     huge[28] = 8;
     WriteText(dir.path() / "huge.bmp", huge);
     WriteText(dir.path() / "bad.png", "not a png");
-    for (const char* name : {"absent", "short", "text", "huge", "../up", "a/b", ""}) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(OwnedImage(LoadDepthBitmap(name)), nullptr);
-        EXPECT_EQ(OwnedImage(CutDepthBitmap(name, sprite, 0)), nullptr);
-        EXPECT_EQ(OwnedImage(CutShadowImage(name, sprite, 0)), nullptr);
+    ::testing::internal::CaptureStdout();
+    for (int pass = 0; pass < 2; ++pass) {  // the second pass is reported no more
+        for (const char* name : {"absent", "short", "text", "huge", "../up", "a/b", ""}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(OwnedImage(LoadDepthBitmap(name)), nullptr);
+            EXPECT_EQ(OwnedImage(CutDepthBitmap(name, sprite, 0)), nullptr);
+            EXPECT_EQ(OwnedImage(CutShadowImage(name, sprite, 0)), nullptr);
+        }
     }
     EXPECT_EQ(OwnedImage(CutShadowImage("bad", sprite, 0)), nullptr);
     EXPECT_EQ(OwnedImage(CutDepthBitmap("short", 99, 0)), nullptr);  // no such sprite
+    // One line for each file named that cannot be read, with the reason.
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    const std::string bitmap = "Error: cannot read the depth bitmap " + dir.prefix();
+    const std::string sheet = "Error: cannot read the shadow sheet " + dir.prefix();
+    const std::string expected[] = {
+        bitmap + "absent.bmp (No such file or directory)",
+        sheet + "absent.png (unreadable)",
+        bitmap + "short.bmp (no 1, 4 or 8-bit bitmap of a positive size in its header)",
+        sheet + "short.png (unreadable)",
+        bitmap + "text.bmp (no 1, 4 or 8-bit bitmap of a positive size in its header)",
+        sheet + "text.png (unreadable)",
+        bitmap + "huge.bmp (1100 bytes, shorter than its header says)",
+        sheet + "huge.png (unreadable)",
+        bitmap + "a/b.bmp (No such file or directory)",
+        sheet + "a/b.png (unreadable)",
+        sheet + "bad.png (too-short)",
+    };
+    std::string lines;
+    for (const std::string& line : expected) lines += line + "\n";
+    EXPECT_EQ(printed, lines);
 }
 
 TEST_F(BitmapTest, ReadBitmapHeaderLeavesWhatTheFileLacks) {

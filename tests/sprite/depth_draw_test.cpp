@@ -7,8 +7,12 @@
 #include <random>
 #include <utility>
 
+#include "gfx/blend_kernels.h"
+#include "png/kernels.h"
 #include "sprite/depth.h"
+#include "sprite/draw_kernels.h"
 #include "sprite/engine.h"
+#include "sprite/shadow_scan.h"
 #include "sprite_test_support.h"
 #include "support/image_pixels.h"
 #include "support/picture_compare.h"
@@ -82,13 +86,40 @@ struct NumberedSprite {
 
 using DrawTest = EngineTest;
 
-TEST_F(DrawTest, WidestKernelIsActiveAtStart) {
-    const SpriteKernel atStart = ActiveSpriteKernel();
-    EachKernel each;
-    const std::vector<SpriteKernel> kernels = each.Kernels();
-    ASSERT_FALSE(kernels.empty());
-    EXPECT_EQ(kernels.front(), SpriteKernel::Scalar);
-    EXPECT_EQ(atStart, kernels.back());
+TEST_F(DrawTest, WidestBuildIsActiveAtStart) {
+    const VectorBuild atStart = ActiveVectorBuild();
+    EachVectorBuild each;
+    const std::vector<VectorBuild> builds = each.Builds();
+    ASSERT_FALSE(builds.empty());
+    EXPECT_EQ(builds.front(), VectorBuild::Scalar);
+    EXPECT_EQ(atStart, builds.back());
+}
+
+// The one build choice holds for every library: with the scalar build
+// selected, no loop of any vector build runs, in the blend, the decoder, the
+// draws, the shadow scans or the depth summary.
+TEST_F(DrawTest, TheScalarBuildRunsScalarLoopsInEveryLibrary) {
+    EachVectorBuild each;
+    ASSERT_TRUE(SelectVectorBuild(VectorBuild::Scalar));
+    EXPECT_EQ(ActiveBlendRows(), ScalarBlendRows());
+    EXPECT_EQ(ActiveFilterTable().up, nullptr);
+    EXPECT_EQ(ActiveConverterTable().rgba8, nullptr);
+    EXPECT_EQ(&ActiveDrawKernels(), &ScalarDrawKernels());
+    const ShadowScans scans = ActiveShadowScans(), &scalar = ScalarShadowScans();
+    EXPECT_EQ(scans.nextRunStartRow, scalar.nextRunStartRow);
+    EXPECT_EQ(scans.nextSummaryRow, scalar.nextSummaryRow);
+    EXPECT_EQ(scans.summariseColumn, scalar.summariseColumn);
+    EXPECT_EQ(scans.maskWalker, nullptr);
+    // And each vector build that runs here has loops of its own.
+    for (const VectorBuild build : each.Builds()) {
+        if (build == VectorBuild::Scalar) continue;
+        SelectVectorBuild(build);
+        SCOPED_TRACE(VectorBuildName(build));
+        EXPECT_NE(ActiveBlendRows(), ScalarBlendRows());
+        EXPECT_NE(ActiveFilterTable().up, nullptr);
+        EXPECT_NE(ActiveShadowScans().nextRunStartRow, scalar.nextRunStartRow);
+        EXPECT_NE(ActiveShadowScans().maskWalker, nullptr);
+    }
 }
 
 TEST_F(DrawTest, ClipsAtEveryScreenEdge) {
@@ -194,13 +225,13 @@ TEST_F(DrawTest, PixelRules) {
     };
     // Drawn alone and as the fifth pixel of a row, so both the one-pixel and
     // the four-pixel paths meet every case.
-    EachKernel each;
-    for (const SpriteKernel kernel : each.Kernels()) {
-        SelectSpriteKernel(kernel);
+    EachVectorBuild each;
+    for (const VectorBuild build : each.Builds()) {
+        SelectVectorBuild(build);
         for (const int width : {1, 8, 13}) {
             for (const Case& c : cases) {
-                SCOPED_TRACE(std::string(c.name) + " width " + std::to_string(width) + " kernel " +
-                             std::to_string(int(kernel)));
+                SCOPED_TRACE(std::string(c.name) + " width " + std::to_string(width) + " build " +
+                             VectorBuildName(build));
                 OwnedImage image = MakeImage32(width, 1, Clear);
                 OwnedImage depth = MakeImage32(width, 1, 0);
                 // Inside a vector step at width 8, in the one-pixel tail at 13.
@@ -266,11 +297,11 @@ OwnedImage ImageOf(const std::vector<uint32_t>& pixels) {
 TEST_F(DrawTest, MatchesThePixelByPixelRules) {
     std::mt19937 random(1234);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-    EachKernel each;
-    const std::vector<SpriteKernel> kernels = each.Kernels();
+    EachVectorBuild each;
+    const std::vector<VectorBuild> builds = each.Builds();
     for (int round = 0; round < 240; ++round) {
         const Draw kind = Draw(round % 3);
-        SelectSpriteKernel(kernels[size_t(round / 3) % kernels.size()]);
+        SelectVectorBuild(builds[size_t(round / 3) % builds.size()]);
         const int w = pick(1, 37), h = pick(1, 9);
         OwnedImage image = MakeImage32(w, h, 0);
         OwnedImage depth = MakeImage32(w, h, 0);

@@ -273,7 +273,7 @@ TEST_F(RegistryTest, UnloadableSheetStopsTheLoad) {
     WriteText(dir.path() / "c.spr", Info("good", "2", "2"));
     std::string printed;
     EXPECT_EQ(Load(&printed), 0);
-    EXPECT_EQ(printed, "Error loading png file\n");
+    EXPECT_EQ(printed, "Error loading png file " + dir.prefix() + "missing.png (unreadable)\n");
     // The sprites registered so far stay; the search ended at b.
     ASSERT_EQ(SpriteRegistry.size(), 2u);
     EXPECT_NE(Frame("a", 0).image, nullptr);
@@ -299,11 +299,14 @@ TEST_F(RegistryTest, FailuresOfOneSprite) {
          "Error: frame size 4 x -3 of sprite ONE cannot be cut\n"},
         {"cells larger than the sheet", Info("s", "400", "400"), 1, ""},
         {"huge cells", Info("s", "2000000000", "2000000000"), 1, ""},
-        {"empty info file (an empty sheet name is silent, the height line is not)", "", 0,
-         "Error: \nError loading png file\n"},
+        {"empty info file", "", 0,
+         "Error: one.spr line 10: \"\" is not a height source (NONE, AUTO, SINGLEIMAGE or "
+         "IMAGESHEET)\nError loading png file: one.spr names no image sheet\n"},
         {"sheet outside the directory", Info("../s", "4", "4"), 0,
-         "Error: ../s\nError loading png file\n"},
-        {"sheet that does not decode", Info("broken", "4", "4"), 0, "Error loading png file\n"},
+         "Error: one.spr line 2: \"../s\" names a file outside the sprite folder\n"
+         "Error loading png file: one.spr names no image sheet\n"},
+        {"sheet that does not decode", Info("broken", "4", "4"), 0,
+         "Error loading png file " + dir.prefix() + "broken.png (too-short)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -69,17 +69,6 @@ PixelArea ChangedArea(const std::vector<uint32_t>& before, const std::vector<uin
     return found.count != 0 ? found.area : NoArea;
 }
 
-const char* KernelName(SpriteKernel kernel) {
-    switch (kernel) {
-        case SpriteKernel::Avx2:
-            return "avx2";
-        case SpriteKernel::Sse2:
-            return "sse2";
-        default:
-            return "scalar";
-    }
-}
-
 // One shadow pixel over column 100; the column's depth pixels are set per case.
 TEST_F(ShadowTest, ColumnScans) {
     struct Stored {
@@ -119,11 +108,11 @@ TEST_F(ShadowTest, ColumnScans) {
         {"signed level compare", 10, {{20, DepthPixel(-2, D)}}, {}},
     };
     OwnedImage shadow = MakeImage32(1, 1, 0xFF000000);
-    EachKernel each;
-    for (const SpriteKernel kernel : each.Kernels()) {
-        SelectSpriteKernel(kernel);
+    EachVectorBuild each;
+    for (const VectorBuild build : each.Builds()) {
+        SelectVectorBuild(build);
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(KernelName(kernel)) + ": " + c.name);
+            SCOPED_TRACE(std::string(VectorBuildName(build)) + ": " + c.name);
             ClearScene(Grey, DepthPixel(20000, 5));
             for (const Stored& s : c.column) DepthAt(100, s.row) = s.pixel;
             const std::vector<uint32_t> depthBefore = DepthCopy();
@@ -154,11 +143,12 @@ TEST_F(ShadowTest, CasterLevelWrapsAtSixteenBits) {
     const Case cases[] = {{std::numeric_limits<int32_t>::max(), 14999, 14998},
                           {std::numeric_limits<int32_t>::min(), 15000, 14999}};
     OwnedImage shadow = MakeImage32(1, 1, 0xFF000000);
-    EachKernel each;
-    for (const SpriteKernel kernel : each.Kernels()) {
-        SelectSpriteKernel(kernel);
+    EachVectorBuild each;
+    for (const VectorBuild build : each.Builds()) {
+        SelectVectorBuild(build);
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(KernelName(kernel)) + ", height " + std::to_string(c.height));
+            SCOPED_TRACE(std::string(VectorBuildName(build)) + ", height " +
+                         std::to_string(c.height));
             ClearScene(Grey, DepthPixel(20000, 5));
             DepthAt(100, 20) = DepthPixel(c.passedLevel, 300);
             DepthAt(100, 21) = DepthPixel(c.darkenedLevel, 300);
@@ -173,10 +163,10 @@ TEST_F(ShadowTest, CasterLevelWrapsAtSixteenBits) {
 TEST_F(ShadowTest, RowsLookForTheirOwnDepthAndShadowsStack) {
     OwnedImage shadow = MakeImage32(2, 3, 0xFF000000);
     At32(shadow.get(), 1, 1) = Clear;
-    EachKernel each;
-    for (const SpriteKernel kernel : each.Kernels()) {
-        SCOPED_TRACE(KernelName(kernel));
-        SelectSpriteKernel(kernel);
+    EachVectorBuild each;
+    for (const VectorBuild build : each.Builds()) {
+        SCOPED_TRACE(VectorBuildName(build));
+        SelectVectorBuild(build);
         ClearScene(Grey, DepthPixel(20000, 0));
         DepthAt(10, 50) = DepthPixel(20000, 101);  // row 1, column 0
         DepthAt(11, 50) = DepthPixel(20000, 101);  // row 1, column 1: transparent there
@@ -192,10 +182,10 @@ TEST_F(ShadowTest, RowsLookForTheirOwnDepthAndShadowsStack) {
 
 TEST_F(ShadowTest, ClipsColumnsAndSkipsRowsBelowTheScreen) {
     OwnedImage shadow = MakeImage32(4, 4, 0xFF000000);
-    EachKernel each;
-    for (const SpriteKernel kernel : each.Kernels()) {
-        SCOPED_TRACE(KernelName(kernel));
-        SelectSpriteKernel(kernel);
+    EachVectorBuild each;
+    for (const VectorBuild build : each.Builds()) {
+        SCOPED_TRACE(VectorBuildName(build));
+        SelectVectorBuild(build);
         ClearScene(Grey, DepthPixel(20000, 7));  // every pixel at depth 7
         CastShadow(-2, 478, 7, 0,
                    shadow.get());  // row 0 lands on 478, row 1 on 479 (depth 8: none)
@@ -232,11 +222,11 @@ TEST_F(ShadowTest, DarkenedAreaWidensTheCallersArea) {
         {"widened", DepthPixel(20000, 7), {5, 6, 7, 8}, {5, 6, 103, 480}},
         {"already covered", DepthPixel(20000, 7), {0, 0, 640, 480}, {0, 0, 640, 480}},
     };
-    EachKernel each;
-    for (const SpriteKernel kernel : each.Kernels()) {
-        SelectSpriteKernel(kernel);
+    EachVectorBuild each;
+    for (const VectorBuild build : each.Builds()) {
+        SelectVectorBuild(build);
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(KernelName(kernel)) + ": " + c.name);
+            SCOPED_TRACE(std::string(VectorBuildName(build)) + ": " + c.name);
             ClearScene(Grey, c.depth);
             PixelArea area = c.given;
             CastShadows(&caster, 1, nullptr, &area);
@@ -267,8 +257,8 @@ TEST_F(ShadowTest, SharedColumnWalkMatchesThePerPixelWalk) {
         {"tall and wide: several strips", 5, 17, 70, 300, 1024, false},
         {"very wide", 5, 257, 400, 1, 14, false},
     };
-    EachKernel each;
-    const std::vector<SpriteKernel> kernels = each.Kernels();
+    EachVectorBuild each;
+    const std::vector<VectorBuild> builds = each.Builds();
     std::mt19937 random(99);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     int round = 0;
@@ -328,10 +318,10 @@ TEST_F(ShadowTest, SharedColumnWalkMatchesThePerPixelWalk) {
             const std::string areaOne = AreaText(ChangedArea(screen, wantOne));
             const std::string areaTwo = AreaText(ChangedArea(screen, wantTwo));
             SummariseDepthBuffer(&Summary);
-            for (const SpriteKernel kernel : kernels) {
-                SelectSpriteKernel(kernel);
+            for (const VectorBuild build : builds) {
+                SelectVectorBuild(build);
                 SCOPED_TRACE(std::string(kind.name) + ", round " + std::to_string(round) + ", " +
-                             KernelName(kernel));
+                             VectorBuildName(build));
                 loadScreen();
                 CastShadow(x, y, depth, height, shadow.get());
                 ASSERT_TRUE(SamePicture(ScreenCopy(), wantOne));
@@ -356,7 +346,7 @@ TEST_F(ShadowTest, SharedColumnWalkMatchesThePerPixelWalk) {
     }
 }
 
-// On every kernel, every cell of the summary holds the least and greatest
+// On every build, every cell of the summary holds the least and greatest
 // depth and the highest level of its band's 32 pixels on its row; summarising
 // an area again after draws there gives the summary of the whole buffer, and
 // copying an area from another summary brings back its cells.
@@ -386,10 +376,10 @@ TEST_F(ShadowTest, SummaryHoldsEachBandRowsExtremes) {
             for (int col = 0; col < 640; ++col)
                 DepthAt(col, row) = DepthPixel(pick(-40000, 40000), pick(-40000, 40000));
     };
-    EachKernel each;
-    for (const SpriteKernel kernel : each.Kernels()) {
-        SCOPED_TRACE(KernelName(kernel));
-        SelectSpriteKernel(kernel);
+    EachVectorBuild each;
+    for (const VectorBuild build : each.Builds()) {
+        SCOPED_TRACE(VectorBuildName(build));
+        SelectVectorBuild(build);
         fill();
         SummariseDepthBuffer(&Summary);
         expectWhole(Summary);

@@ -96,7 +96,8 @@ TEST_F(InfoTest, Keywords) {
          "",
          "dmap",
          "",
-         "Error:   bogus \n"},
+         "Error: Thing.spr line 10: \"  bogus \" is not a height source (NONE, AUTO, SINGLEIMAGE "
+         "or IMAGESHEET)\n"},
         {"unknown depth keyword is silent, no name read",
          {"NONE", "", "sometimes", "", "SINGLEIMAGE", "shade"},
          0,
@@ -137,7 +138,8 @@ TEST_F(InfoTest, Keywords) {
          "",
          "",
          "",
-         "Error: \tAUTO\n"},
+         "Error: Thing.spr line 10: \"\\tAUTO\" is not a height source (NONE, AUTO, SINGLEIMAGE or "
+         "IMAGESHEET)\n"},
         {"file ends early", {"AUTO"}, 1, 0, 0, 0, "", "", "", ""},
     };
     for (const Case& c : cases) {
@@ -212,8 +214,13 @@ TEST_F(InfoTest, FileNamesMustStayInTheDirectory) {
         EXPECT_EQ(s.depthImageName, c.kept);
         EXPECT_EQ(s.shadowImageName, c.kept);
         EXPECT_EQ(s.depthSource, SourceImageSheet);  // the keywords still count
-        const std::string line = c.refused ? "Error: " + c.line + "\n" : "";
-        EXPECT_EQ(printed, line + line + line + line);
+        std::string lines;
+        for (const char* number : {"2", "11", "14", "17"}) {
+            if (c.refused)
+                lines += std::string("Error: Thing.spr line ") + number + ": \"" + c.line +
+                         "\" names a file outside the sprite folder\n";
+        }
+        EXPECT_EQ(printed, lines);
     }
 }
 
@@ -223,7 +230,10 @@ TEST_F(InfoTest, MissingFileKeepsTheEmptyRecord) {
     sprite.infoFileName = "gone.spr";
     ::testing::internal::CaptureStdout();
     ReadSpriteInfo(0);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Error opening sprite info file.\n");
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.rfind("Error opening sprite info file " + SpriteDirectory + "gone.spr: ", 0),
+              0u)
+        << printed;
     EXPECT_EQ(SpriteRegistry[0].sheetName, "");
     EXPECT_EQ(SpriteRegistry[0].frameWidth, 0);
 }

@@ -13,6 +13,7 @@
 #include "gfx/image.h"
 #include "gfx/platform/platform.h"
 #include "sprite/depth.h"
+#include "support/vector_builds.h"
 
 struct ImageDeleter {
     void operator()(ImageBuffer* image) const { DestroyImage(image); }
@@ -42,25 +43,6 @@ uint16_t& At16(ImageBuffer* image, int x, int y);
 constexpr uint32_t DepthPixel(int height, int depth) {
     return (uint32_t(uint16_t(height)) << 16) | uint16_t(depth);
 }
-
-// Every build of the sprite engine's loops this processor runs
-// (SelectSpriteKernel, sprite/depth.h); the active one is restored after.
-class EachKernel {
-public:
-    EachKernel() : saved_(ActiveSpriteKernel()) {}
-    ~EachKernel() { SelectSpriteKernel(saved_); }
-    std::vector<SpriteKernel> Kernels() const {
-        std::vector<SpriteKernel> kernels;
-        for (const SpriteKernel k :
-             {SpriteKernel::Scalar, SpriteKernel::Sse2, SpriteKernel::Avx2}) {
-            if (SelectSpriteKernel(k)) kernels.push_back(k);
-        }
-        return kernels;
-    }
-
-private:
-    SpriteKernel saved_;
-};
 
 // Test fixture holding the screen lock and a clean scene, as the game draws.
 class EngineTest : public ::testing::Test {

@@ -1,4 +1,4 @@
-# isoblocks-shot refuses bad numbers, bad board rows and a picture path it
+# isoblocks-shot refuses bad numbers (every one plain decimal), bad board rows and a picture path it
 # cannot write with exit status 1 and a message that names the fault (and,
 # in a file, its line), and never removes what was at the picture path.
 # Arguments: the isoblocks-shot binary.
@@ -30,6 +30,12 @@ cases=(
 inf|not a number"
   "frame length past a double|--frame-ms
 1e999|out of range"
+  "seed in hexadecimal|--seed
+0x10|\"0x10\" is not a number"
+  "seed past 32 bits|--seed
+4294967296|\"4294967296\" is out of range 0..4294967295"
+  "no frames|--frames
+0|\"0\" is out of range"
   "key event frame with a leading +|--key
 +3:up:down|expected FRAME:KEY:down|up"
   "board row one cell long|--board

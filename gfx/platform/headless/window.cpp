@@ -63,11 +63,7 @@ void BackendReadKeys(uint8_t states[128]) {
 }
 
 void SetStartWindowShape(WindowShape shape) {
-    if (shape.width <= 0 || shape.height <= 0) {
-        shape.width = DefaultWindowShape.width;
-        shape.height = DefaultWindowShape.height;
-    }
-    Shape = shape;
+    Shape = StartWindowShapeOf(shape);
 }
 
 WindowShape CurrentWindowShape() {

@@ -41,6 +41,9 @@ bool PictureStale;       // the texture or the window changed since the last sho
 // The window's shape as the game reads it from its own thread: the windowed
 // client size (not the full-screen one) and the full-screen switch.
 WindowShape StartShape = DefaultWindowShape;  // set before the window opens
+SDL_Point FittedSize;  // the size the window was fitted to at its start while it has it; else 0 x 0
+Uint64 FitUntil;       // SDL_GetTicks64 until which the frame is awaited (FitFramedWindow); 0: done
+constexpr Uint64 FrameWaitMs = 2000;  // without a window manager no frame ever comes
 std::atomic<int> WindowedWidth{ScreenWidth};
 std::atomic<int> WindowedHeight{ScreenHeight};
 std::atomic<bool> ShownFullScreen{false};
@@ -98,6 +101,17 @@ bool StartVideo(const std::string& caption) {
     if (driver == "x11") WatchX11Display(caption);
     const bool invisible = driver == "offscreen" || driver == "dummy";
     if (started && (!chosenDriver.empty() || !invisible)) return true;
+    // SDL_VIDEODRIVER naming no driver of this SDL is that name's fault,
+    // whatever display there is.
+    std::string drivers;
+    bool known = false;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        drivers += std::string(i == 0 ? "" : ", ") + SDL_GetVideoDriver(i);
+        known = known || chosenDriver == SDL_GetVideoDriver(i);
+    }
+    if (!started && !chosenDriver.empty() && !known)
+        return ReportNoWindow(caption, "SDL_VIDEODRIVER=" + chosenDriver + " names no video driver",
+                              ("unset it or name one of " + drivers).c_str());
     std::string reason = started ? "only the " + driver + " driver, which shows nothing, started"
                                  : std::string(SDL_GetError());
     if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -126,6 +140,49 @@ void ChooseScaleMode() {
     const bool widthLimits = int64_t(width) * PictureHeight <= int64_t(height) * PictureWidth;
     const bool whole = widthLimits ? width % PictureWidth == 0 : height % PictureHeight == 0;
     SDL_SetTextureScaleMode(Texture, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+}
+
+// The usable area of the display the window opens on (the first): its
+// bounds without task bars and docks. False when unknown.
+bool UsableArea(SDL_Rect* area) {
+    return SDL_GetDisplayUsableBounds(0, area) == 0 && area->w > 0 && area->h > 0;
+}
+
+// The client area of a window of width x height with a frame of the given
+// sides, fitted into the usable area and centred there.
+SDL_Rect FitToArea(const SDL_Rect& area, int width, int height, int top, int left, int bottom,
+                   int right) {
+    const int roomWidth = std::max(area.w - left - right, MinWindowSide);
+    const int roomHeight = std::max(area.h - top - bottom, MinWindowSide);
+    const int fittedWidth = std::min(width, roomWidth);
+    const int fittedHeight = std::min(height, roomHeight);
+    return SDL_Rect{area.x + left + (roomWidth - fittedWidth) / 2,
+                    area.y + top + (roomHeight - fittedHeight) / 2, fittedWidth, fittedHeight};
+}
+
+// Once the window shows and the window manager has told its frame (which
+// may take a moment after it shows): a framed window reaching past the
+// usable area is fitted into it again, frame and all. True once done or
+// needless; false while the frame is not known yet.
+bool FitFramedWindow() {
+    SDL_Rect area{0, 0, 0, 0};
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (!UsableArea(&area)) return true;
+    if (SDL_GetWindowBordersSize(Window, &top, &left, &bottom, &right) != 0 ||
+        top + left + bottom + right == 0)
+        return false;
+    SDL_Rect now{0, 0, 0, 0};
+    SDL_GetWindowPosition(Window, &now.x, &now.y);
+    SDL_GetWindowSize(Window, &now.w, &now.h);
+    if (now.x - left >= area.x && now.y - top >= area.y &&
+        now.x + now.w + right <= area.x + area.w && now.y + now.h + bottom <= area.y + area.h)
+        return true;
+    const SDL_Rect place =
+        FitToArea(area, StartShape.width, StartShape.height, top, left, bottom, right);
+    FittedSize = SDL_Point{place.w, place.h};
+    SDL_SetWindowSize(Window, place.w, place.h);
+    SDL_SetWindowPosition(Window, place.x, place.y);
+    return true;
 }
 
 // Whether a window manager (or a compositor) answers a full-screen request.
@@ -197,9 +254,16 @@ bool BackendOpenWindow(int width, int height, const std::string& caption) {
     // The window opens at the kept size; the page keeps its own (width x height).
     // Full screen, when kept, follows once the window shows (SetFullScreen),
     // so that it works with or without a window manager.
-    Window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              StartShape.width, StartShape.height,
+    // A kept size larger than this display opens fitted into it (FitToArea),
+    // and again with the frame once that is known (FitFramedWindow).
+    SDL_Rect area{0, 0, 0, 0};
+    const SDL_Rect place = UsableArea(&area)
+                               ? FitToArea(area, StartShape.width, StartShape.height, 0, 0, 0, 0)
+                               : SDL_Rect{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED),
+                                          StartShape.width, StartShape.height};
+    Window = SDL_CreateWindow(caption.c_str(), place.x, place.y, place.w, place.h,
                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (Window) SDL_SetWindowMinimumSize(Window, MinWindowSide, MinWindowSide);
     if (Window) Renderer = SDL_CreateRenderer(Window, -1, 0);
     if (Renderer) {
         Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -216,6 +280,8 @@ bool BackendOpenWindow(int width, int height, const std::string& caption) {
     SDL_RenderSetLogicalSize(Renderer, width, height);
     SDL_RenderSetIntegerScale(Renderer, SDL_FALSE);  // see ChooseScaleMode
     SDL_ShowWindow(Window);
+    FittedSize = SDL_Point{place.w, place.h};
+    FitUntil = FitFramedWindow() ? 0 : SDL_GetTicks64() + FrameWaitMs;
     PictureWidth = width;
     PictureHeight = height;
     FullScreen = false;
@@ -259,6 +325,9 @@ void BackendShowFrame() {
 }
 
 void BackendPumpEvents() {
+    // Until the frame is known, or the player has resized the window.
+    if (FitUntil != 0 && (FittedSize.x == 0 || SDL_GetTicks64() > FitUntil || FitFramedWindow()))
+        FitUntil = 0;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (HandleGamepadEvent(event)) continue;
@@ -280,8 +349,12 @@ void BackendPumpEvents() {
                     ScreenCloseRequested();
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    // Full screen takes the screen's size; the windowed one is kept.
-                    if (!FullScreen) {
+                    // Full screen takes the screen's size; the windowed one is
+                    // kept. So is the size asked for while the window has the one
+                    // it was fitted to at its start.
+                    if (!FullScreen && (event.window.data1 != FittedSize.x ||
+                                        event.window.data2 != FittedSize.y)) {
+                        FittedSize = SDL_Point{0, 0};
                         WindowedWidth = event.window.data1;
                         WindowedHeight = event.window.data2;
                     }
@@ -316,14 +389,10 @@ void BackendReadKeys(uint8_t states[128]) {
 }
 
 void SetStartWindowShape(WindowShape shape) {
-    if (shape.width <= 0 || shape.height <= 0) {
-        shape.width = DefaultWindowShape.width;
-        shape.height = DefaultWindowShape.height;
-    }
-    StartShape = shape;
-    WindowedWidth = shape.width;
-    WindowedHeight = shape.height;
-    ShownFullScreen = shape.fullScreen;
+    StartShape = StartWindowShapeOf(shape);
+    WindowedWidth = StartShape.width;
+    WindowedHeight = StartShape.height;
+    ShownFullScreen = StartShape.fullScreen;
 }
 
 WindowShape CurrentWindowShape() {

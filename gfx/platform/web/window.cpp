@@ -264,11 +264,11 @@ EMSCRIPTEN_KEEPALIVE void PageGesture() {
 }
 }
 
-int OpenScreen(int width, int height, int bits, int pages, bool /*windowed*/) {
-    if (!PrepareScreenPage(width, height, bits, pages)) return 1;
+ScreenStatus OpenScreen(int width, int height, int bits, int pages, bool /*windowed*/) {
+    if (const ScreenStatus refused = PrepareScreenPage(width, height, bits, pages)) return refused;
     ResetKeyLatch();
     ConsoleReset();
-    if (!WebCanvasOpen(width, height)) return 1;
+    if (!WebCanvasOpen(width, height)) return ScreenNoWindow;
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, nullptr, true, OnKeyDown);
     emscripten_set_keyup_callback(window, nullptr, true, OnKeyUp);
@@ -281,7 +281,7 @@ int OpenScreen(int width, int height, int bits, int pages, bool /*windowed*/) {
     PageFocused = WebPageFocused() != 0;
     InactiveSinceFrame = !BackendWindowActive();
     SetScreenOpen(true);
-    return 0;
+    return ScreenOpened;
 }
 
 void CloseScreen() {

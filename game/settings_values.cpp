@@ -1,0 +1,64 @@
+// The values of the settings file, one row each: key, reader and writer.
+#include <charconv>
+#include <cstring>
+
+#include "game/settings.h"
+
+namespace {
+
+bool ReadFlag(const char* text, bool* flag) {
+    static const char* const words[][2] = {
+        {"true", "false"}, {"yes", "no"}, {"on", "off"}, {"1", "0"}};
+    for (const auto& pair : words) {
+        for (int i = 0; i < 2; ++i) {
+            if (std::strcmp(text, pair[i]) != 0) continue;
+            *flag = i == 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string FlagText(bool flag) {
+    return flag ? "true" : "false";
+}
+
+// Digits only (no sign, no blank), in low..high.
+bool ReadWhole(const char* text, int low, int high, int* value) {
+    const char* end = text + std::strlen(text);
+    int number = 0;
+    if (*text < '0' || *text > '9') return false;
+    const auto [stop, status] = std::from_chars(text, end, number);
+    if (status != std::errc() || stop != end || number < low || number > high) return false;
+    *value = number;
+    return true;
+}
+
+}  // namespace
+
+const SettingValue SettingValues[] = {
+    {"sound", "mute", "true or false",
+     [](const char* text, GameSettings* settings) {
+         bool flag = false;
+         if (!ReadFlag(text, &flag)) return false;
+         settings->mute = flag ? -1 : 0;
+         return true;
+     },
+     [](const GameSettings& settings) { return FlagText(settings.mute != 0); }},
+    {"window", "fullscreen", "true or false",
+     [](const char* text, GameSettings* settings) {
+         return ReadFlag(text, &settings->window.fullScreen);
+     },
+     [](const GameSettings& settings) { return FlagText(settings.window.fullScreen); }},
+    {"window", "width", "a whole number 100..16384",
+     [](const char* text, GameSettings* settings) {
+         return ReadWhole(text, MinWindowSide, MaxWindowSide, &settings->window.width);
+     },
+     [](const GameSettings& settings) { return std::to_string(settings.window.width); }},
+    {"window", "height", "a whole number 100..16384",
+     [](const char* text, GameSettings* settings) {
+         return ReadWhole(text, MinWindowSide, MaxWindowSide, &settings->window.height);
+     },
+     [](const GameSettings& settings) { return std::to_string(settings.window.height); }},
+};
+const size_t SettingValueCount = std::size(SettingValues);
