@@ -87,6 +87,7 @@ void UseLiveKeys();
 // when live or recording. The window's replay sleeps by it (game/pacing.h).
 double PlaybackFrameSeconds();
 
-// Exit handler: ends the recording with its last line and closes the file;
-// one line on standard error when the file could not be written in full.
+// Exit handler, and called by the entry before the program ends: ends the
+// recording with its last line and closes the file (a failure of either is
+// reported as a failed write). Does nothing once done.
 void FinishRecording();

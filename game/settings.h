@@ -18,8 +18,9 @@
 // its own (SettingValues, one row a value): a value the reader cannot take
 // gives one line naming it and its default, and only that value takes the
 // default; a line that is not a section, a key = value or a comment, or that
-// holds a NUL or another control byte, makes the file "damaged" with one line
-// naming it, and the rest is still read. Unknown keys and sections are left
+// holds a NUL or another control byte or is too long for inih (about 200
+// characters), makes the file "damaged" with one line naming the first such
+// line, and the rest is still read. Unknown keys and sections are left
 // alone, for files of later versions.
 //
 // A write changes only the values this game changed, in the file as it is at
@@ -87,8 +88,10 @@ std::string FormatSettings(const GameSettings& settings);
 
 // The text of a settings file with each value that differs between `from`
 // and `to` set to its value in `to`: its last line replaced, or a line added
-// to its section (the section added at the end when missing). The other lines
-// stay as they are, but for those ParseSettings finds damaged, which are left out.
+// to its section (the section added again at the end when missing, or when an
+// indented line below would read as more of the added value). The other lines
+// stay as they are, but for those holding a control byte or too long, which
+// are left out.
 std::string UpdateSettings(const std::string& text, const GameSettings& from,
                            const GameSettings& to);
 

@@ -119,8 +119,9 @@ std::vector<uint32_t> ReplayPicture();
 
 // Runs a recorded game headless (opened as RunReplay opens, with the
 // recording's seed and the recording played back) to
-// its end, with every look and frame length from the recording. The picture
-// it leaves is the last frame, or the game-over message when the game ended there.
+// its end, with every look and frame length from the recording, and without
+// waiting at its recorded pauses and game-over messages. The picture it
+// leaves is the last frame, or the game-over message when the game ended there.
 struct Recording;
 void RunRecording(const Recording& recording);
 

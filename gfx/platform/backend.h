@@ -145,7 +145,8 @@ void ScreenFocusLost();                // clears every key state and queues a fo
 void ScreenKeyWentDown(int scancode);  // shows the key down from the next key refresh on
 void ScreenKeyPressed();               // sets the key-pressed flag
 void ScreenCloseRequested();           // queues a close request and a key press
-// The same from a signal handler: sets one flag, nothing else (async-signal-safe);
+// The same from a signal handler: sets one lock-free atomic flag, nothing else
+// (async-signal-safe, on whichever thread the signal lands);
 // TakeCloseRequest and WaitForKey take it as a close request.
 void ScreenEndSignalled();
 

@@ -3,7 +3,7 @@
 // and the loss of the window's focus. The window's events come in through the Screen* calls of
 // gfx/platform/backend.h; everything here is guarded by the screen lock.
 #include <algorithm>
-#include <csignal>
+#include <atomic>
 
 #include "gfx/platform/backend.h"
 #include "gfx/platform/platform.h"
@@ -17,13 +17,14 @@ bool KeysRead[128];         // KeyHeld asked about the key since the last key re
 bool KeyPressedFlag;        // a key press or close request is queued
 bool CloseFlag;             // a close request is queued
 bool FocusLossFlag;         // the window lost the focus or was minimised since the game looked
-volatile std::sig_atomic_t EndSignalFlag;  // a signal asked the program to end (not under the lock)
+// A signal asked the program to end. Set by a signal handler, which may run on
+// any thread: a lock-free atomic, not under the lock.
+std::atomic<bool> EndSignalFlag{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 // -1 if a signal asked the program to end since the last look; clears it.
 int TakeEndSignal() {
-    if (EndSignalFlag == 0) return 0;
-    EndSignalFlag = 0;
-    return -1;
+    return EndSignalFlag.exchange(false) ? -1 : 0;
 }
 
 // A key-down stays published until the game has asked about that key, or has
@@ -132,7 +133,7 @@ void ScreenCloseRequested() {
 }
 
 void ScreenEndSignalled() {
-    EndSignalFlag = 1;
+    EndSignalFlag = true;
 }
 
 void ScreenRefreshKeysNow() {

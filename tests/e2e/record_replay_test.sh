@@ -42,15 +42,19 @@ grep -q '+p' "$RECORDING" || fail "the pause is not in the recording"
 # The replay, looked at until it shows the recorded picture: it stands there
 # for as long as the recorded game stood paused.
 start_game --replay "$RECORDING"
-# P on the keyboard holds the replay (the recording's own P aside) and lets it go on.
+# P on the keyboard holds the replay (the recording's own P aside), with the
+# pause line, and lets it go on.
 sleep 0.5
+shot replaying
 press p
 sleep 0.3
 shot held_a
 sleep 1
 shot held_b
 same_picture "$WORK/held_a.png" "$WORK/held_b.png" || fail "P did not hold the replay"
-middle_text held_b || fail "the held replay does not show the pause line"
+read -r before < <(middle_text replaying)
+read -r held < <(middle_text held_b)
+[ "$held" -gt $((before + 60)) ] || fail "no pause line on the held replay ($before -> $held light pixels)"
 press p
 matched=
 for i in $(seq 300); do

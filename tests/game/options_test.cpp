@@ -75,27 +75,26 @@ TEST(Options, NumbersArePlainDecimal) {
     EXPECT_EQ(Parse({"--seed", "0004294967295"}).options.seed, 4294967295);
     EXPECT_EQ(Parse({"--fps-limit", "0100"}).options.fpsLimit, 100);
     const struct {
-        const char* option;
         const char* value;
+        int64_t low, high;
         const char* message;
     } refused[] = {
-        {"--seed", "0x10", "--seed: \"0x10\" is not a number"},
-        {"--seed", "abc", "--seed: \"abc\" is not a number"},
-        {"--seed", "+5", "--seed: \"+5\" is not a number"},
-        {"--seed", "1e3", "--seed: \"1e3\" is not a number"},
-        {"--seed", "4294967296", "--seed: \"4294967296\" is out of range 0..4294967295"},
-        {"--seed", "99999999999999999999999", "is out of range 0..4294967295"},
-        {"--seed", "-1", "--seed: \"-1\" is out of range 0..4294967295"},
-        {"--fps-limit", "0", "--fps-limit: \"0\" is out of range 1..1000"},
-        {"--fps-limit", "0x10", "--fps-limit: \"0x10\" is not a number"},
+        {"0x10", 0, 4294967295, "\"0x10\" is not a number"},
+        {"abc", 0, 4294967295, "\"abc\" is not a number"},
+        {"+5", 0, 4294967295, "\"+5\" is not a number"},
+        {"1e3", 0, 4294967295, "\"1e3\" is not a number"},
+        {" 5", 0, 4294967295, "\" 5\" is not a number"},
+        {"", 0, 4294967295, "\"\" is not a number"},
+        {"4294967296", 0, 4294967295, "\"4294967296\" is out of range 0..4294967295"},
+        {"99999999999999999999999", 0, 4294967295,
+         "\"99999999999999999999999\" is out of range 0..4294967295"},
+        {"-1", 0, 4294967295, "\"-1\" is out of range 0..4294967295"},
+        {"0", 1, 1000, "\"0\" is out of range 1..1000"},
     };
     for (const auto& test : refused) {
-        testing::internal::CaptureStderr();
-        const Parsed parsed = Parse({test.option, test.value});
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_FALSE(parsed.play) << test.value;
-        EXPECT_EQ(parsed.exitCode, 2) << test.value;
-        EXPECT_NE(err.find(test.message), std::string::npos) << err;
+        std::string text = test.value;
+        EXPECT_EQ(CheckDecimal(&text, test.low, test.high), test.message);
+        EXPECT_EQ(text, test.value) << "a refused value is left as it was";
     }
 }
 
@@ -121,6 +120,7 @@ TEST(Options, FaultsEndWithTwoAndTheUsageOnStandardError) {
         {"--seed", "-1"},
         {"--seed", "4294967296"},
         {"--seed", "12x"},
+        {"--seed", "0x10"},
         {"--fps-limit", "0"},
         {"--fps-limit", "1001"},
         {"--fps-limit", "fast"},

@@ -2,6 +2,7 @@
 // one-file caches, unreadable files, and the maps as a sprite load uses them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "sprite/bitmaps.h"
@@ -144,29 +145,46 @@ TEST_F(BitmapTest, ThroughTheSpriteLoader) {
     EXPECT_EQ(SpriteRegistry[1].shadowWidth, 8);
 }
 
-TEST_F(BitmapTest, UnreadableFilesGiveNoMap) {
-    const int32_t sprite = Sprite(4, 4);
-    WriteText(dir.path() / "short.bmp", "BM");
-    WriteText(dir.path() / "text.bmp", std::string(2000, 'x'));
+// Files that cannot be read: a short one, text, a header claiming more than
+// the file holds, a PNG that is none, and names that are not there.
+static void WriteUnreadableFiles(const std::filesystem::path& folder) {
+    WriteText(folder / "short.bmp", "BM");
+    WriteText(folder / "text.bmp", std::string(2000, 'x'));
     // A header that claims a bitmap of 60000 x 60000 in a file of 1100 bytes.
     std::string huge(1100, '\0');
     huge[0] = 'B', huge[1] = 'M', huge[10] = char(0x36), huge[11] = char(0x04), huge[14] = 40;
     huge[18] = char(0x60), huge[19] = char(0xEA), huge[22] = char(0x60), huge[23] = char(0xEA),
     huge[28] = 8;
-    WriteText(dir.path() / "huge.bmp", huge);
-    WriteText(dir.path() / "bad.png", "not a png");
-    ::testing::internal::CaptureStdout();
-    for (int pass = 0; pass < 2; ++pass) {  // the second pass is reported no more
-        for (const char* name : {"absent", "short", "text", "huge", "../up", "a/b", ""}) {
-            SCOPED_TRACE(name);
-            EXPECT_EQ(OwnedImage(LoadDepthBitmap(name)), nullptr);
-            EXPECT_EQ(OwnedImage(CutDepthBitmap(name, sprite, 0)), nullptr);
-            EXPECT_EQ(OwnedImage(CutShadowImage(name, sprite, 0)), nullptr);
-        }
+    WriteText(folder / "huge.bmp", huge);
+    WriteText(folder / "bad.png", "not a png");
+}
+
+// Every reader over every file of WriteUnreadableFiles, and over names that
+// are not there or reach outside the folder: null each time.
+static void ReadUnreadableFiles(int32_t sprite) {
+    for (const char* name : {"absent", "short", "text", "huge", "../up", "a/b", ""}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(OwnedImage(LoadDepthBitmap(name)), nullptr);
+        EXPECT_EQ(OwnedImage(CutDepthBitmap(name, sprite, 0)), nullptr);
+        EXPECT_EQ(OwnedImage(CutShadowImage(name, sprite, 0)), nullptr);
     }
     EXPECT_EQ(OwnedImage(CutShadowImage("bad", sprite, 0)), nullptr);
     EXPECT_EQ(OwnedImage(CutDepthBitmap("short", 99, 0)), nullptr);  // no such sprite
-    // One line for each file named that cannot be read, with the reason.
+}
+
+TEST_F(BitmapTest, UnreadableFilesGiveNoMap) {
+    WriteUnreadableFiles(dir.path());
+    ReadUnreadableFiles(Sprite(4, 4));
+}
+
+// One line for each file named that cannot be read, with the reason, once
+// however often it is asked for.
+TEST_F(BitmapTest, UnreadableFilesAreNamedOnce) {
+    WriteUnreadableFiles(dir.path());
+    const int32_t sprite = Sprite(4, 4);
+    ::testing::internal::CaptureStdout();
+    ReadUnreadableFiles(sprite);
+    ReadUnreadableFiles(sprite);
     const std::string printed = ::testing::internal::GetCapturedStdout();
     const std::string bitmap = "Error: cannot read the depth bitmap " + dir.prefix();
     const std::string sheet = "Error: cannot read the shadow sheet " + dir.prefix();
