@@ -217,6 +217,17 @@ export async function playTests({ browser, address, check, watch, regionsEqualGo
           overlaps.push(`${a.label}/${b.label}`);
       }
     check(`${name}: no two controls overlap`, overlaps.length === 0, overlaps.join(" "));
+    // The buttons a thumb of the other hand taps lie a thumb's margin apart.
+    const buttons = boxes.filter((b) => ["Turn", "Drop", "Pause", "Mute"].includes(b.label));
+    let closest = Infinity;
+    for (const a of buttons)
+      for (const b of buttons) {
+        if (a === b) continue;
+        const dx = Math.max(a.x - (b.x + b.width), b.x - (a.x + a.width), 0);
+        const dy = Math.max(a.y - (b.y + b.height), b.y - (a.y + a.height), 0);
+        closest = Math.min(closest, Math.hypot(dx, dy));
+      }
+    check(`${name}: Turn, Drop, Pause and Mute are at least 8 px apart`, closest >= 8, `${closest} px`);
     await page.close();
   }
 
