@@ -9,7 +9,7 @@
 //     does, from the same seed (?seed=N); touch Pause freezes the picture and
 //     resumes it; touch Drop alone reaches the game-over message, and Play
 //     again starts a new game in the same page; swipes and a double tap
-//     neither scroll, zoom nor navigate;
+//     neither scroll, zoom nor navigate; two fingers hold Left and tap Turn;
 //   - desktop: clicks on the margins and the page's buttons, and Tab, do not
 //     pause; Esc ends the game and Enter plays again without a reload; P and
 //     M go by the letter on the key; mute is kept in the browser, a damaged
@@ -22,7 +22,6 @@ import { KnownDevices } from "puppeteer-core";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const Seed = 7;
-const Scancode = { Enter: 28, Left: 75 };
 const ControlNames = ["Up", "Left", "Right", "Down", "Turn", "Drop", "Pause", "Mute"];
 
 // Runs before any script of the page: the sounds started (by sound number:
