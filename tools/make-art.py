@@ -6,7 +6,8 @@
 Writes FOLDER/data/sprites/*, FOLDER/data/fonts/chemrea_15.png,
 FOLDER/data/sounds/*.wav (the sound effects, see art/sounds.py),
 FOLDER/data/icons/hicolor/*/apps/isoblocks.{png,svg} (the application icon,
-installed for the desktop, not read by the game) and, unless
+installed for the desktop, not read by the game), FOLDER/data/icons/web/*.png
+(the web page's icons: its manifest's and the home-screen icon) and, unless
 --no-docs, FOLDER/docs/art.png (contact sheet) and FOLDER/docs/scene-preview.png
 (a composed frame drawn by a small model of the game's sprite engine, text
 drawing and screen layout). FOLDER defaults to the checkout holding this script.
@@ -46,7 +47,7 @@ from art.checks import CheckFailed, check_geometry  # noqa: E402
 from art.docs import contact_sheet, render_scene  # noqa: E402
 from art.files import save_png  # noqa: E402
 from art.font import make_font  # noqa: E402
-from art.icon import make_icons  # noqa: E402
+from art.icon import make_icons, make_web_icons  # noqa: E402
 from art.model import load_all, png_pixels  # noqa: E402
 from art.scenery import board_mask, make_background, make_panels  # noqa: E402
 from art.shapes import FONT_FILE  # noqa: E402
@@ -72,6 +73,7 @@ def main():
     make_font(args.out)
     make_sounds(args.out)
     make_icons(args.out, sprites)
+    make_web_icons(args.out, sprites)
     if args.no_docs:
         return 0
 

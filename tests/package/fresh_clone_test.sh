@@ -1,8 +1,10 @@
 # The README's packaging commands on a fresh clone of this checkout (its
 # committed state), with nothing built: scripts/package alone makes the Debian
-# package with the game, its manual page and its changelog, and the source
-# tarball. Then, with the game and the compressed documents deleted from the
-# build folder, cmake --install builds them again before installing them.
+# package with the game, its manual page and its changelog, the source
+# tarball, and the web page's zip, which holds the page's host folder
+# (build/web/site) and nothing else. Then, with the game and the compressed
+# documents deleted from the build folder, cmake --install builds them again
+# before installing them.
 # Argument: the source folder to clone.
 set -euo pipefail
 SOURCE_DIR=$1
@@ -32,6 +34,14 @@ for file in usr/games/isoblocks usr/share/man/man6/isoblocks.6.gz usr/share/doc/
   usr/share/isoblocks/data/sprites/block.spr; do
   grep -q " \./$file\$" <<<"$contents" || fail "the package lacks /$file"
 done
+
+zips=("$clone"/build/package/isoblocks-web-*.zip)
+[ -f "${zips[0]}" ] || fail "no web page zip in build/package: $(ls "$clone/build/package")"
+zipped=$(python3 -c 'import sys, zipfile
+print("\n".join(sorted(n for n in zipfile.ZipFile(sys.argv[1]).namelist() if not n.endswith("/"))))' "${zips[0]}")
+site=$(cd "$clone/build/web/site" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+[ "$zipped" = "$site" ] || fail "the web zip differs from build/web/site: $(diff <(echo "$zipped") <(echo "$site"))"
+grep -qx sw.js <<<"$zipped" || fail "the web zip lacks the service worker: $zipped"
 
 rm -f "$clone/build/release/isoblocks" "$clone"/build/release/packaging/*.gz
 cmake --install "$clone/build/release" --prefix "$WORK/prefix" >"$WORK/install.log" 2>&1 ||

@@ -27,6 +27,7 @@ for size in 16 32 48 64 128 256; do
 done
 [ -f "$share/icons/hicolor/scalable/apps/isoblocks.svg" ] || fail "no scalable icon"
 [ ! -e "$share/isoblocks/data/icons" ] || fail "the icons were installed into the game's data folder"
+[ "$(ls "$share/icons")" = hicolor ] || fail "share/icons holds more than the hicolor theme: $(ls "$share/icons")"
 
 page=$share/man/man6/isoblocks.6.gz
 warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -l -E UTF-8 "$page" 2>&1 >/dev/null)

@@ -7,6 +7,11 @@ sizes come from it without any library resampling, so they are the same on
 every Pillow version: larger sizes repeat each pixel, smaller ones average
 square blocks of pixels (weighted by alpha). The scalable icon is the same
 picture as SVG squares, one rectangle per run of equal pixels in a row.
+
+The web page's icons (for its manifest and for phones' home screens) repeat
+each pixel a whole number of times; the ones a system crops to its own shape
+(maskable, and the one phones put on the home screen) lie on the game's
+backdrop colour with the cells inside the central circle that no mask cuts.
 """
 import math
 import os
@@ -18,6 +23,15 @@ from .shapes import MASK32
 
 BASE = 64  # side of the composed picture
 SIZES = (16, 32, 48, 64, 128, 256)
+# (file name, side, pixel repeat, backdrop or None) of the web page's icons.
+WEB_ICONS = (
+    ("isoblocks-192.png", 192, 3, None),
+    ("isoblocks-512.png", 512, 8, None),
+    ("isoblocks-maskable-512.png", 512, 5, True),
+    ("apple-touch-icon.png", 180, 2, True),
+)
+BACKDROP = (10, 14, 30)  # top colour of the game's background (scenery.py)
+SAFE_RADIUS = 0.4  # of the side: the circle a maskable icon's mask never cuts
 SINK = 24  # height of the sinking cell above the floor, in pixels
 
 # (a, b, colour number, lift): cells in the board's projection, drawn in this order,
@@ -109,3 +123,32 @@ def make_icons(out, sprites):
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "isoblocks.svg"), "w", newline="\n") as f:
         f.write(svg_text(base))
+
+
+def web_icon(base, side, repeat, backdrop):
+    """The picture with each pixel repeated, centred on a side x side square:
+    transparent around it, or the backdrop colour under it all. A backdrop
+    icon fails when a painted pixel lies outside the circle masks keep."""
+    picture = resize(base, BASE * repeat)
+    margin = (side - BASE * repeat) // 2
+    image = Image.new("RGBA", (side, side), BACKDROP + (255,) if backdrop else (0, 0, 0, 0))
+    centre = side / 2
+    for y, row in enumerate(picture):
+        for x, (r, g, b, a) in enumerate(row):
+            if not a:
+                continue
+            px, py = margin + x, margin + y
+            if backdrop:
+                if math.hypot(px + 0.5 - centre, py + 0.5 - centre) > SAFE_RADIUS * side:
+                    raise ValueError("icon pixel (%d, %d) lies outside the mask's safe circle" % (px, py))
+                r, g, b = ((c * a + k * (255 - a) + 127) // 255 for c, k in zip((r, g, b), BACKDROP))
+                a = 255
+            image.putpixel((px, py), (r, g, b, a))
+    return image
+
+
+def make_web_icons(out, sprites):
+    """Writes data/icons/web/*.png, the web page's icons (WEB_ICONS)."""
+    base = compose(sprites)
+    for name, side, repeat, backdrop in WEB_ICONS:
+        save_png(web_icon(base, side, repeat, backdrop), os.path.join(out, "data", "icons", "web", name))
