@@ -10,12 +10,14 @@
 //     resumes it; touch Drop alone reaches the game-over message, and Play
 //     again starts a new game in the same page; swipes and a double tap
 //     neither scroll, zoom nor navigate; two fingers hold Left and tap Turn;
+//     a key hides the touch controls and a touch brings them back;
 //   - desktop: clicks on the margins and the page's buttons, and Tab, do not
 //     pause; Esc ends the game and Enter plays again without a reload; P and
 //     M go by the letter on the key; mute is kept in the browser, a damaged
 //     value meaning the default;
 //   - a gamepad (a stub of navigator.getGamepads, plugged in while the page
-//     runs) moves, turns, drops, pauses and resumes, ends and plays again.
+//     runs) moves, turns, drops, pauses and resumes, ends and plays again,
+//     and hides the touch controls.
 // Measures the time from a key press to the changed picture (P and Alt) and
 // from a touch of Turn, each the median of 16 presses.
 import { KnownDevices } from "puppeteer-core";
@@ -347,6 +349,14 @@ export async function playTests({ browser, address, check, watch, regionsEqualGo
     check("touching does not scroll, zoom or navigate the page",
           JSON.stringify(end) === JSON.stringify(start), `${JSON.stringify(start)} -> ${JSON.stringify(end)}`);
 
+    // A key hides the touch controls; the next touch shows them again.
+    const padShown = () => phone.$eval("#pad", (pad) => getComputedStyle(pad).display !== "none");
+    await phone.keyboard.press("Shift");
+    const afterKey = await padShown();
+    await touch.tap(3, { x: 425, y: 200 });
+    check("a key hides the touch controls and a touch shows them again",
+          !afterKey && await padShown(), `after the key: ${afterKey ? "shown" : "hidden"}`);
+
     // The time from a touch of Turn to the changed picture.
     await phone.close();
     const measured = await openPage({ device: KnownDevices["Pixel 5 landscape"], query: `?seed=${Seed}` });
@@ -476,7 +486,8 @@ export async function playTests({ browser, address, check, watch, regionsEqualGo
   section("gamepad");
   // ---- A gamepad, plugged in while the page runs.
   {
-    const page = await openPage({ viewport: { width: 800, height: 600 }, query: `?seed=${Seed}` });
+    // On a phone, whose touch controls the pad's first use hides.
+    const page = await openPage({ device: KnownDevices["Pixel 5 landscape"], query: `?seed=${Seed}` });
     await waitForBlock(page);
     await page.evaluate(() => {
       const buttons = Array.from({ length: 17 }, () => ({ pressed: false, value: 0 }));
@@ -498,6 +509,8 @@ export async function playTests({ browser, address, check, watch, regionsEqualGo
     let after = await box(page);
     check("the pad's d-pad moves the block", before && after && after.cx - before.cx >= 12,
           `centre ${before && before.cx} -> ${after && after.cx}`);
+    check("using the pad hides the touch controls",
+          await page.$eval("#pad", (pad) => getComputedStyle(pad).display === "none"));
     before = after;
     await pad.axis(0, -0.8);  // left stick past half way
     await sleep(250);
