@@ -103,13 +103,15 @@ double Percentile(std::vector<double> samples, double fraction) {
 }
 
 // Replays the scene passes times, prints its line; false when it cannot be read.
-bool MeasureScene(const ReplayScene& scene, int passes) {
+bool MeasureScene(const ReplayScene& scene, int passes, bool plain = false) {
     Replay replay;
     std::string error;
     if (!LoadReplayScene(scene, ISOBLOCKS_SOURCE_DIR "/tests/golden", &replay, &error)) {
         std::fprintf(stderr, "bench_render_frame: %s\n", error.c_str());
         return false;
     }
+    if (plain) replay.symbols = false;
+    const std::string name = std::string(scene.name) + (plain ? "-plain" : "");
     RenderSamples.clear();
     FrameSamples.clear();
     std::vector<double> copySamples;
@@ -130,10 +132,10 @@ bool MeasureScene(const ReplayScene& scene, int passes) {
                  renderP99 = Percentile(RenderSamples, 0.99),
                  copiesMedian = Percentile(copySamples, 0.5);
     if (frames == 0 || copiesMedian <= 0) {
-        std::fprintf(stderr, "bench_render_frame: scene %s ran no frame\n", scene.name);
+        std::fprintf(stderr, "bench_render_frame: scene %s ran no frame\n", name.c_str());
         return false;
     }
-    std::printf("%-14s %6ld %10.1f %10.1f %10.1f %10.1f %10.1f %9.2f %9.2f\n", scene.name, frames,
+    std::printf("%-14s %6ld %10.1f %10.1f %10.1f %10.1f %10.1f %9.2f %9.2f\n", name.c_str(), frames,
                 renderMedian, renderP99, Percentile(FrameSamples, 0.5),
                 Percentile(FrameSamples, 0.99), copiesMedian, renderMedian / copiesMedian,
                 renderP99 / copiesMedian);
@@ -189,6 +191,9 @@ int main(int argc, char** argv) {
         if (!Wanted(scene, names)) continue;
         ++measured;
         if (!MeasureScene(scene, passes)) ++failures;
+        // The colour symbols are frames in place of the plain ones: the same
+        // scene without them, side by side, shows they cost nothing.
+        if (scene.symbols && !MeasureScene(scene, passes, true)) ++failures;
     }
     if (measured == 0) {
         std::fprintf(stderr, "bench_render_frame: no scene of that name\n");

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "game/board.h"
+#include "game/displays.h"
 #include "game/projection.h"
 #include "gfx/platform/platform.h"
 #include "gfx/text.h"
@@ -25,6 +26,21 @@ ImageBuffer* DepthBackground;
 std::string GameDataDirectory;
 
 namespace {
+
+bool SymbolsWanted;                    // ShowColourSymbols's last word
+SpriteFrame PlainCells[ColourCount];   // the blocks' own frames, codes 1..5
+SpriteFrame MarkedCells[ColourCount];  // the same with their symbols
+bool MarkedCellsUsable;                // every marked frame is there and drawable
+
+// Puts the plain or the marked frames into TileSprites[1..5]. The kept
+// layers know their art by its address: they are drawn again from the new
+// frames (the settled layer sees it by itself, game/settled_layer.h).
+void PutCellFrames() {
+    const bool marked = SymbolsWanted && MarkedCellsUsable;
+    for (int32_t i = 0; i < ColourCount; ++i)
+        TileSprites[1 + i] = marked ? MarkedCells[i] : PlainCells[i];
+    ForgetDisplayLayers();
+}
 
 // The game's one start-up failure, printed as it stands on a line of its own.
 constexpr const char* SpriteLoadError = "Error loading sprites!";
@@ -124,6 +140,16 @@ void LoadGameSprites() {
                                  InfoFileName(SpriteRegistry[size_t(index)]) + " describes"));
     }
 
+    for (int32_t i = 0; i < ColourCount; ++i) PlainCells[i] = TileSprites[1 + i];
+    MarkedCellsUsable = true;
+    for (int32_t i = 0; i < ColourCount && MarkedCellsUsable; ++i) {
+        GetSpriteFrame(&MarkedCells[i], "marked", i);
+        MarkedCellsUsable = FrameUsable(MarkedCells[i], true);
+    }
+    if (SymbolsWanted && !MarkedCellsUsable)
+        PrintLine("Missing sprite frames: marked (the colour symbols); playing without them");
+    PutCellFrames();
+
     HudFont = LoadRequiredImage(folder + "fonts/chemrea_15.png");
     NextBlockPanel = LoadRequiredImage(folder + "sprites/nextblock.png");
     DrawText(NextBlockPanel, 20, 1, "Next block", HudFont);
@@ -165,6 +191,11 @@ void ComposeBackground() {
     DestroyImage(art);
 }
 
+void ShowColourSymbols(bool on) {
+    SymbolsWanted = on;
+    if (PlainCells[0].image) PutCellFrames();
+}
+
 void FreeGameArt() {
     for (ImageBuffer** image : {&HudFont, &NextBlockPanel, &ScorePanel, &ScorePanelRanked,
                                 &BackgroundImage, &DepthBackground}) {
@@ -174,4 +205,7 @@ void FreeGameArt() {
     for (SpriteFrame& frame : TileSprites) frame = {};
     GlowFrame = {};
     for (SpriteFrame& frame : OutlineFrames) frame = {};
+    for (SpriteFrame& frame : PlainCells) frame = {};
+    for (SpriteFrame& frame : MarkedCells) frame = {};
+    MarkedCellsUsable = false;
 }

@@ -59,6 +59,16 @@ void LoadGameSprites();
 // DepthBackground. Holds the screen lock from the first stamp to the grab.
 void ComposeBackground();
 
+// Colour symbols: the cells of each colour drawn with a mark of their own
+// (the "marked" sprite, the blocks' frames with a symbol on the top face) in
+// place of the plain ones, falling, settled and in the preview alike. The
+// marked frames take the plain ones' place in TileSprites, so drawing them
+// costs what drawing the plain ones does. Before LoadGameSprites this says
+// which frames it fetches; afterwards it swaps them at once. When the marked
+// frames are missing or unusable, LoadGameSprites says so in one line and the
+// game plays with the plain ones.
+void ShowColourSymbols(bool on);
+
 // Releases the font, the panels and the composed background, and forgets the
 // sprite frames (the registry owns those). For the exit handlers and tests.
 void FreeGameArt();

@@ -22,6 +22,7 @@
 #include "game/panel_layer.h"
 #include "game/projection.h"
 #include "game/score.h"
+#include "game/sounds.h"
 #include "gfx/image.h"
 #include "gfx/platform/platform.h"
 #include "gfx/text.h"
@@ -236,6 +237,9 @@ void DrawReadouts() {
     DrawText(nullptr, 10, 400, "FPS: " + std::to_string(FramesPerSecond), HudFont);
     DrawText(nullptr, 10, 420, "Fallspeed: " + std::to_string(Fallspeed), HudFont);
     DrawText(nullptr, 10, 440, "NextBlockSpeed: " + std::to_string(NextBlockSpeed), HudFont);
+    // A player who pressed M by accident, and whose mute was kept, sees why
+    // the game is silent.
+    if (SoundMuted != 0) DrawText(nullptr, 10, 460, "Sound muted", HudFont);
 }
 
 }  // namespace

@@ -10,10 +10,11 @@
 #include <cstdint>
 
 // Step 9 of RenderFrame: the two panels, the preview, the table rows and the
-// read-outs. Each panel with what lies on it is kept as a layer and copied
-// while nothing it shows changes (game/displays.cpp says why the pixels are
-// the same), as an overlay: it is copied again only when something was drawn
-// or restored over it (OverlayIntact, gfx/platform/platform.h).
+// read-outs, with "Sound muted" under them while the effects are muted. Each
+// panel with what lies on it is kept as a layer and copied while nothing it
+// shows changes (game/displays.cpp says why the pixels are the same), as an
+// overlay: it is copied again only when something was drawn or restored over
+// it (OverlayIntact, gfx/platform/platform.h).
 void DrawDisplays();
 
 // Called by RenderFrame before it restores the scene: a kept panel that will

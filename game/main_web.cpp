@@ -15,13 +15,18 @@
 // Start, all of which hold Enter); that starts a new game through the same
 // reset as Enter at the game-over message (PlayAgain).
 //
-// The one setting the page keeps is mute, in the browser's storage for the
-// page: read at start-up, written whenever M changes it.
+// The page has no settings file (game/settings_unkept.cpp); it keeps its
+// settings in the browser's storage. Mute is kept here: read at start-up,
+// written whenever M changes it. The colour symbols and the effects' volume
+// the page keeps itself and hands over, the symbols through SetColourSymbols
+// and the volume as Module.effectsVolume, which the page's sound reads
+// (gfx/platform/web/audio.cpp).
 #include <emscripten.h>
 
 #include <cstdint>
 #include <string>
 
+#include "game/assets.h"
 #include "game/options.h"
 #include "game/program.h"
 #include "game/session.h"
@@ -99,6 +104,13 @@ void RunWebFrame() {
 }
 
 }  // namespace
+
+// The page's colour symbols switch: before start-up (the page calls it once
+// the program is loaded, with the choice it keeps) or at any time after.
+extern "C" EMSCRIPTEN_KEEPALIVE void SetColourSymbols(int on) {
+    Options.symbols = on != 0 ? -1 : 0;  // what start-up's StartWithSettings applies
+    ShowColourSymbols(on != 0);
+}
 
 int main() {
     RegisterExitHandlers();

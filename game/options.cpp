@@ -23,7 +23,16 @@ constexpr const char* Controls =
     "  M            sound effects off and on\n"
     "  F11          full screen and back\n"
     "  Enter        play again at the game-over message\n"
-    "  Esc          quit (stops a replay)\n";
+    "  Esc          quit (stops a replay)\n"
+    "Other keys and gamepad buttons can be bound in the settings file\n"
+    "(~/.config/isoblocks/settings.ini), one line per action in a [keys] or\n"
+    "[gamepad] section, with SDL's key or controller button names:\n"
+    "  [keys]\n"
+    "  turn = X, Left Alt\n"
+    "  [gamepad]\n"
+    "  drop = a\n"
+    "Actions: left, right, up, down, turn, drop, pause, mute, quit, play again,\n"
+    "full screen. An action not named keeps the keys above.\n";
 
 // A CLI11 check of a decimal number in low..high (CheckDecimal).
 CLI::Validator Decimal(int64_t low, int64_t high) {
@@ -49,6 +58,12 @@ void DescribeOptions(CLI::App& app, ProgramOptions* options) {
     app.add_option("--fps-limit", options->fpsLimit,
                    "frames per second at most; the loop sleeps between frames")
         ->transform(Decimal(1, MaxFramesPerSecond))
+        ->type_name("N");
+    app.add_flag_callback(
+        "--symbols", [options] { options->symbols = -1; },
+        "mark each colour's cells with a symbol of their own");
+    app.add_option("--volume", options->volume, "loudness of the sound effects, 0..100")
+        ->transform(Decimal(0, MaxVolume))
         ->type_name("N");
     CLI::Option* record =
         app.add_option("--record", options->recordPath, "record the game into FILE")

@@ -1,7 +1,9 @@
 // game/session.h — pause and mute: the keys around the rules.
 //
 // P pauses the game between two frames: the last picture stays on screen,
-// dimmed, with the line "PAUSED - press P", and no rule runs and nothing is
+// dimmed, with the line "PAUSED - press P" at the top and under it the
+// controls as they are bound (keys, and a connected gamepad's buttons) with
+// whether the sound is muted, all above the board; and no rule runs and nothing is
 // drawn until P is pressed again; the time spent paused never reaches
 // FrameDelta. Esc still quits while paused. The window losing the focus
 // (or being minimised) during play pauses the game the same way; only P
@@ -40,6 +42,6 @@ void PauseOnFocusLoss();
 bool ReplayHeld();
 // Takes the place of a frame while paused: the keys only, then a short sleep.
 void RunPausedStep();
-// Dims the picture on screen and writes the pause line centred over it, under
-// the screen lock.
+// Dims the picture on screen and writes the pause line and the list of
+// controls over it, under the screen lock.
 void DrawPauseScreen();

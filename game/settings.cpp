@@ -16,6 +16,7 @@
 #include <system_error>
 #include <utility>
 
+#include "game/controls.h"
 #include "game/key_snapshot.h"
 #include "game/options.h"
 #include "game/sounds.h"
@@ -371,6 +372,7 @@ void StartSettings() {
     if (!KeptPath.empty()) LoadSettings(KeptPath, &Kept, &problems);
     for (const std::string& problem : problems) Report(problem);
     StartWithSettings(Kept);
+    StartControls(KeptPath);  // the keys and buttons the player bound, read on their own
     LastSeen = CurrentState();
     LastLookTime = ClockSeconds();
     if (!KeptPath.empty()) AddExitHandler(SaveSettingsAtExit);

@@ -14,6 +14,17 @@
 //   width = 640          the windowed client size in screen pixels, 100..16384
 //   height = 480
 //
+// and two the game reads but never changes, set by the player for the
+// colour symbols (game/assets.h) and the effects' loudness:
+//
+//   [display]
+//   symbols = false
+//   [sound]
+//   volume = 100         0..100; 0 is silent, not muted
+//
+// The same file holds the keys and buttons the player binds ([keys] and
+// [gamepad], game/controls.h), which have a reader of their own.
+//
 // Booleans are true/false (also yes/no, on/off, 1/0). Each value is read on
 // its own (SettingValues, one row a value): a value the reader cannot take
 // gives one line naming it and its default, and only that value takes the
@@ -47,12 +58,15 @@
 #include <string>
 #include <vector>
 
+#include "game/options.h"
 #include "gfx/platform/platform.h"
 
 // Each field starts at its default.
 struct GameSettings {
     int32_t mute = 0;                         // -1: the sound effects start muted
     WindowShape window = DefaultWindowShape;  // windowed size and full screen
+    bool symbols = false;                     // the cells carry their colour symbols
+    int32_t volume = MaxVolume;               // the effects' loudness, 0..MaxVolume
 };
 
 constexpr GameSettings DefaultSettings{};
@@ -112,9 +126,10 @@ bool SaveSettings(const std::string& path, const GameSettings& from, const GameS
 // start shape and SoundMuted from the result.
 void StartSettings();
 
-// Starts the window and the sound with `kept` as the command line amends it
-// (its --fullscreen/--window and --mute win for this run). Used by
-// StartSettings and by the page's entry, with the mute the browser kept.
+// Starts the window, the sound and the colour symbols with `kept` as the
+// command line amends it (its --fullscreen/--window, --mute, --volume and
+// --symbols win for this run). Used by StartSettings and by the page's
+// entry, with the mute the browser kept.
 void StartWithSettings(const GameSettings& kept);
 
 // Called by the main loop between frames: looks about four times a second

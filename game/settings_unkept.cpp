@@ -4,6 +4,7 @@
 // mute, in the browser's storage and starts with StartWithSettings itself;
 // nothing here reads or writes, and the settings file's own functions
 // (ParseSettings, LoadSettings, ...) are not part of this build.
+#include "game/controls.h"
 #include "game/settings.h"
 
 std::string SettingsPath() {
@@ -12,6 +13,8 @@ std::string SettingsPath() {
 
 void StartSettings() {
     StartWithSettings(DefaultSettings);
+    std::vector<std::string> unused;  // the defaults bind every key
+    ApplyControlChoices(DefaultControlChoices(), &unused);
 }
 
 void KeepSettingsCurrent() {}

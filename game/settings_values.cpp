@@ -45,6 +45,11 @@ const SettingValue SettingValues[] = {
          return true;
      },
      [](const GameSettings& settings) { return FlagText(settings.mute != 0); }},
+    {"sound", "volume", "a whole number 0..100",
+     [](const char* text, GameSettings* settings) {
+         return ReadWhole(text, 0, MaxVolume, &settings->volume);
+     },
+     [](const GameSettings& settings) { return std::to_string(settings.volume); }},
     {"window", "fullscreen", "true or false",
      [](const char* text, GameSettings* settings) {
          return ReadFlag(text, &settings->window.fullScreen);
@@ -60,5 +65,8 @@ const SettingValue SettingValues[] = {
          return ReadWhole(text, MinWindowSide, MaxWindowSide, &settings->window.height);
      },
      [](const GameSettings& settings) { return std::to_string(settings.window.height); }},
+    {"display", "symbols", "true or false",
+     [](const char* text, GameSettings* settings) { return ReadFlag(text, &settings->symbols); },
+     [](const GameSettings& settings) { return FlagText(settings.symbols); }},
 };
 const size_t SettingValueCount = std::size(SettingValues);

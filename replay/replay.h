@@ -56,6 +56,7 @@ struct Replay {
     CellCode settled[PlayfieldSide][PlayfieldSide] = {};  // [a][b], set before the first frame
     int32_t fallspeed = 0;       // starting Fallspeed; 0 keeps the game's own
     int32_t nextBlockSpeed = 0;  // starting NextBlockSpeed; 0 keeps the game's own
+    bool symbols = false;        // the cells carry their colour symbols (ShowColourSymbols)
 };
 
 // A scene stored under tests/golden/: its picture <name>.png, and when the
@@ -65,12 +66,13 @@ struct ReplayScene {
     double seed;
     double frameSeconds;  // clock advance before every frame, as Replay::frameSeconds
     long frames;
+    bool symbols = false;  // as Replay::symbols
 };
 
-// The scenes with golden frames; the last, "busy", is the late-game board
-// the frame benchmark aims at (most cells settled, several blocks in the air,
-// a burst of sparks).
-constexpr int ReplaySceneCount = 6;
+// The scenes with golden frames ("symbols" with the colour symbols on); the last, "busy", is the
+// late-game board the frame benchmark aims at (most cells settled, several blocks in the air, a
+// burst of sparks).
+constexpr int ReplaySceneCount = 7;
 extern const ReplayScene ReplayScenes[ReplaySceneCount];
 
 // Scancode of a key name of a recording (RecordedKeys: esc, alt, space, up,
@@ -122,8 +124,9 @@ std::vector<uint32_t> ReplayPicture();
 // its end, with every look and frame length from the recording, and without
 // waiting at its recorded pauses and game-over messages. The picture it
 // leaves is the last frame, or the game-over message when the game ended there.
+// With symbols, the cells carry their colour symbols.
 struct Recording;
-void RunRecording(const Recording& recording);
+void RunRecording(const Recording& recording, bool symbols = false);
 
 // What became of a picture WriteReplayPicture was asked to write.
 enum PictureStatus : int {

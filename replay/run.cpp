@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "game/assets.h"
 #include "game/blocks.h"
 #include "game/key_snapshot.h"
 #include "game/program.h"
 #include "game/recording.h"
 #include "game/score.h"
+#include "game/sounds.h"
 #include "gfx/platform/headless/headless.h"
 #include "gfx/platform/platform.h"
 #include "gfx/random.h"
@@ -61,10 +63,11 @@ void EndedDuringStartUp() {
 // The opening steps of every run, scripted or recorded: start-up with the
 // first run of the process only, then nothing of an earlier run left over (not
 // its keys (a game over leaves Esc held), a close request, its clock, its
-// picture, its recording, the game's state or a quit it asked for), the seed
+// picture, its recording, the game's state, its mute or a quit it asked for), the seed
 // after start-up's own seeding from the clock, the recording to play back if
-// any, and a new game.
-void OpenRun(double seed, const Recording* playback) {
+// any, and a new game; the cells with or without their colour symbols.
+void OpenRun(double seed, const Recording* playback, bool symbols) {
+    ShowColourSymbols(symbols);  // before start-up's first load, or swapped at once
     if (!RunStarted) {
         AddExitHandler(EndedDuringStartUp);
         InitProgram();
@@ -76,6 +79,8 @@ void OpenRun(double seed, const Recording* playback) {
     GameOverPicture.clear();
     UseLiveKeys();
     ResetGameState();
+    SoundMuted =
+        0;  // the player's, kept across games, but shown on screen: each run starts unmuted
     SeedRandom(seed);
     if (playback) StartPlayback(*playback);
     NewGame();
@@ -84,7 +89,7 @@ void OpenRun(double seed, const Recording* playback) {
 }  // namespace
 
 void RunReplay(const Replay& replay, ReplayFrame runFrame) {
-    OpenRun(replay.seed, nullptr);
+    OpenRun(replay.seed, nullptr, replay.symbols);
     for (int a = 0; a < PlayfieldSide; ++a)
         for (int b = 0; b < PlayfieldSide; ++b) BoardCell(a, b) = replay.settled[a][b];
     if (replay.fallspeed > 0) Fallspeed = replay.fallspeed;
@@ -102,8 +107,8 @@ void RunReplay(const Replay& replay, ReplayFrame runFrame) {
     }
 }
 
-void RunRecording(const Recording& recording) {
-    OpenRun(recording.seed, &recording);
+void RunRecording(const Recording& recording, bool symbols) {
+    OpenRun(recording.seed, &recording, symbols);
     FrameHooks hooks;
     hooks.gameOverShown = KeepGameOverPictureOnly;
     while (!QuitRequested) {

@@ -6,8 +6,11 @@
 // `isoblocks --record`. Used for tests, screenshots and bug reports.
 //
 //   isoblocks-shot [--seed S] [--frame-ms MS] [--frames N] [--keys FILE]...
-//                  [--key FRAME:KEY:down|up]... [--board FILE] [--data DIR] [--out FILE]
-//   isoblocks-shot --replay FILE [--data DIR] [--out FILE]
+//                  [--key FRAME:KEY:down|up]... [--board FILE] [--symbols] [--data DIR]
+//                  [--out FILE]
+//   isoblocks-shot --replay FILE [--symbols] [--data DIR] [--out FILE]
+//
+// --symbols draws the cells with their colour symbols, as the game's --symbols does.
 //
 // A key script has one event per line, "FRAME KEY down|up", applied before
 // that frame (frames count from 0); '#' starts a comment. KEY is esc, alt,
@@ -123,6 +126,7 @@ int main(int argc, char** argv) {
             ->type_name("FILE");
     for (const char* scripted : {"--seed", "--frame-ms", "--frames", "--keys", "--key", "--board"})
         recorded->excludes(scripted);
+    app.add_flag("--symbols", replay.symbols, "draw the cells with their colour symbols");
     app.add_option("--data", data, "folder of the game's art (default: data/ beside the tool)")
         ->type_name("DIR");
     app.add_option("--out", output, "PNG file to write")->type_name("FILE")->capture_default_str();
@@ -163,7 +167,7 @@ int main(int argc, char** argv) {
     if (recordingPath.empty())
         RunReplay(replay);
     else
-        RunRecording(recording);
+        RunRecording(recording, replay.symbols);
     const PictureStatus status = WriteReplayPicture(output);
     CloseScreen();
     if (status != PictureWritten)

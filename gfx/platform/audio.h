@@ -51,3 +51,8 @@ SoundLoadStatus LoadSound(const std::string& path, int* sound);
 // Starts a loaded sound on a free channel and returns at once; a sound already
 // playing goes on. Does nothing for sound 0 or when every channel is busy.
 void PlaySound(int sound);
+
+// Sets the loudness of every sound, playing or started later: 0 (silent) to
+// 100 (as the files have it). Kept when the device is not open and applied
+// when it opens.
+void SetSoundVolume(int percent);

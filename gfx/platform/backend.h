@@ -61,6 +61,23 @@ bool BackendWindowActive();
 // Fills states[scancode] with 1 for every set-1 scancode whose key is down.
 void BackendReadKeys(uint8_t states[128]);
 
+// The backend's keys and buttons (gfx/platform/key_bindings.cpp binds them):
+// each has an id 0..MaxControlIds-1 and a name.
+constexpr int MaxControlIds = 512;
+// The id of a key or button by its name (matched without regard to case), or -1.
+int BackendControlId(ControlDevice device, const std::string& name);
+// The name of a key or button, as the player writes it.
+std::string BackendControlName(ControlDevice device, int id);
+// A default binding: the key or button id and the game key it presses.
+struct ControlDefault {
+    int id;
+    int scancode;
+};
+// The backend's default bindings of the device; sets *count.
+const ControlDefault* BackendDefaultControls(ControlDevice device, int* count);
+// True while a gamepad is open.
+bool BackendGamepadConnected();
+
 // The SDL backend's watch on its X11 connection (gfx/platform/sdl/display_watch_x11.cpp):
 // once the window library has connected, a lost X server ends the program
 // with one line on standard error naming the cause, and exit status 1.
@@ -157,6 +174,13 @@ void ScreenKeyWentDownNow(int scancode);
 void ScreenQueueKeyPressNow();  // sets the key-pressed flag
 void ScreenCloseRequestedNow();
 void ScreenFocusLostNow();
+
+// ---------------------------------------------------------------------------
+// The key table (gfx/platform/key_bindings.cpp).
+
+// The game key the key or button with this id presses, 0 when none. Read by
+// the backend on its event thread; the table is set before the window opens.
+int BoundScancode(ControlDevice device, int id);
 
 // ---------------------------------------------------------------------------
 // The console (gfx/platform/console.cpp).

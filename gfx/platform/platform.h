@@ -38,6 +38,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "gfx/pixel_area.h"
 
@@ -55,6 +56,9 @@ constexpr int KeyUp = 0x48;
 constexpr int KeyLeft = 0x4B;
 constexpr int KeyRight = 0x4D;
 constexpr int KeyDown = 0x50;
+// F11: full screen and back. A control of the window that the backend acts
+// on itself; bound to keys and buttons like the game's keys.
+constexpr int KeyFullScreen = 0x57;
 
 // Why OpenScreen opened nothing; 0 is success, as callers test it.
 enum ScreenStatus : int {
@@ -216,6 +220,43 @@ auto UnderScreenLock(Operation operation) {
         return result;
     }
 }
+
+// ---------------------------------------------------------------------------
+// Key bindings (gfx/platform/key_bindings.cpp): which keys of the keyboard and
+// which buttons of a gamepad press which of the game's keys. The game asks
+// for its scancodes (KeyHeld) whatever is bound to them; the keys and buttons
+// are named as the backend names them (the SDL backend: SDL's key names such
+// as "Left Alt" or "X", and its controller button names such as "a" or
+// "dpup", matched without regard to case). Each backend starts with its
+// defaults bound: the keys and buttons listed in the README.
+
+enum ControlDevice : int { ControlKeys, ControlButtons };
+
+// One of the game's keys as the player asked to bind it.
+struct ControlRequest {
+    std::string action;              // the player's name for it ("turn"), for messages
+    int scancode = 0;                // the game's key it presses (KeyAlt)
+    bool named = false;              // the player gave names; false keeps the defaults
+    std::vector<std::string> names;  // the backend's names of the keys or buttons
+};
+
+// Binds the device's keys or buttons to the game's keys, one request per game
+// key, earlier requests first; a game key without a request keeps its
+// defaults. Called by the game before OpenScreen. The rules, each with one
+// line in the answer: a name the backend does not know is left out; a key
+// already bound to an earlier request stays there; a request left with no
+// key at all gets its default keys back (taken from whichever request
+// had them), so every game key keeps at least one key and the game can
+// always be quit.
+std::vector<std::string> BindControls(ControlDevice device,
+                                      const std::vector<ControlRequest>& requests);
+
+// The backend's names of the keys or buttons bound to a game key now, in
+// the order they were bound; none when nothing is.
+std::vector<std::string> BoundControlNames(ControlDevice device, int scancode);
+
+// True while at least one gamepad is connected.
+bool GamepadConnected();
 
 // ---------------------------------------------------------------------------
 // The window's shape, which the game keeps between runs (game/settings.h).

@@ -16,20 +16,20 @@ run() {
 
 run --help
 [ "$STATUS" -eq 0 ] || fail "--help: exit $STATUS"
-echo "$OUT" | grep -q -- '--fps-limit' || fail "--help does not list --fps-limit: $OUT"
-echo "$OUT" | grep -q 'Space' || fail "--help does not give the controls: $OUT"
+grep -q -- '--fps-limit' <<<"$OUT" || fail "--help does not list --fps-limit: $OUT"
+grep -q 'Space' <<<"$OUT" || fail "--help does not give the controls: $OUT"
 [ -z "$ERR" ] || fail "--help wrote on standard error: $ERR"
 
 run --version
 [ "$STATUS" -eq 0 ] || fail "--version: exit $STATUS"
-echo "$OUT" | grep -Eqx 'isoblocks [0-9]+\.[0-9]+(\.[0-9]+)?' || fail "--version printed: $OUT"
+grep -Eqx 'isoblocks [0-9]+\.[0-9]+(\.[0-9]+)?' <<<"$OUT" || fail "--version printed: $OUT"
 
 for args in "--bogus" "--seed x" "--fps-limit 0" "--fullscreen --window" "--replay $WORK/none.txt"; do
   # shellcheck disable=SC2086
   run $args
   [ "$STATUS" -eq 2 ] || fail "$args: exit $STATUS, expected 2"
   [ -z "$OUT" ] || fail "$args wrote on standard output: $OUT"
-  echo "$ERR" | grep -q '^Usage: isoblocks' || fail "$args: no usage on standard error: $ERR"
-  if echo "$ERR" | grep -q 'cannot open a window'; then fail "$args tried to open a window"; fi
+  grep -q '^Usage: isoblocks' <<<"$ERR" || fail "$args: no usage on standard error: $ERR"
+  if grep -q 'cannot open a window' <<<"$ERR"; then fail "$args tried to open a window"; fi
 done
 echo "command line test passed"

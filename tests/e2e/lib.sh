@@ -47,10 +47,20 @@ same_as_headless() {
 
 # same A B: the whole 640 x 480 shots $WORK/A.png and $WORK/B.png are alike.
 same() { "$python" "$PICTURE" same "$WORK/$1.png" "$WORK/$2.png" 0 0 640 480 >/dev/null; }
-# Light text pixels in the middle of the window, where the pause line goes
-# (between the board's far corner above and the floor below; dimmed, neither
-# counts as light).
-middle_text() { "$python" "$PICTURE" light "$WORK/$1.png" 262 229 116 20; }
+# Light text pixels in the middle of the window's top, where the pause line
+# goes (in the sky between the two panels, where a falling block, dimmed
+# while paused, is never light grey).
+middle_text() { "$python" "$PICTURE" light "$WORK/$1.png" 262 12 116 18; }
+
+# same_but_frame_rate A B: the 640 x 480 pictures A and B are alike everywhere
+# but on the frame-rate line at (10, 400), which counts real frames.
+same_but_frame_rate() {
+  local region
+  for region in "0 0 640 395" "0 418 640 62" "200 395 440 23"; do
+    # shellcheck disable=SC2086
+    "$python" "$PICTURE" same "$1" "$2" $region >/dev/null || return 1
+  done
+}
 
 # compare SHOT EXPECTED SCALE OFFSET_X TOLERANCE: each region, mapped into the
 # window and shrunk by two window pixels on every side (smooth scaling mixes in
@@ -79,7 +89,7 @@ expect_running() {
 }
 
 # expect_paused WHAT: after a short wait the picture stands still for a second
-# (shots paused_a and paused_b) with the pause line in its middle, compared
+# (shots paused_a and paused_b) with the pause line at its top, compared
 # with running_b. Sets PAUSED_TEXT to the light pixels counted there.
 expect_paused() {
   local before
@@ -91,7 +101,7 @@ expect_paused() {
   read -r before < <(middle_text running_b)
   read -r PAUSED_TEXT < <(middle_text paused_b)
   [ "$PAUSED_TEXT" -gt $((before + 60)) ] ||
-    fail "no pause line in the middle ($before -> $PAUSED_TEXT light pixels)"
+    fail "no pause line at the top ($before -> $PAUSED_TEXT light pixels)"
 }
 
 # expect_resumed WHAT: after a short wait the game runs again (shots resumed_a
@@ -257,7 +267,7 @@ expect_size() {
   local info=
   for _ in $(seq 60); do
     info=$(xwininfo -id "$WINDOW")
-    if echo "$info" | grep -q "Width: $1\$" && echo "$info" | grep -q "Height: $2\$"; then
+    if grep -q "Width: $1\$" <<<"$info" && grep -q "Height: $2\$" <<<"$info"; then
       sleep 0.3  # the Presenter shows the picture at the new size
       return 0
     fi

@@ -1,6 +1,6 @@
 # P in the real window: the picture stands still, dimmed, with the pause line
-# in its middle, and two screenshots a second apart are the same; P again lets
-# the game run on; Esc then ends it with exit code 0.
+# at its top over the list of controls, and two screenshots a second apart are
+# the same; P again lets the game run on; Esc then ends it with exit code 0.
 source "$(dirname "$0")/lib.sh"
 
 start_game

@@ -73,7 +73,9 @@ press Return 0.3
 sleep 0.6
 shot new_a
 read -r cleared _ _ < <(board new_a)
-[ "$settled" -gt 400 ] && [ "$cleared" -lt 200 ] ||
+# The board held at least the first block (a landed block of four cells adds
+# about 200 bright pixels) and holds nothing now.
+[ "$settled" -gt $((cleared + 150)) ] && [ "$cleared" -lt 200 ] ||
   fail "Enter did not empty the board ($settled -> $cleared bright pixels)"
 read -r count_a centre_a _ < <(sky new_a)
 [ "$count_a" -gt 100 ] || fail "no block in the sky of the new game ($count_a bright pixels)"
@@ -91,8 +93,5 @@ for _ in 1 2 3; do
 done
 [ -n "$moved" ] || fail "Right did not move the new game's block (centre $centre_a -> $centre_b)"
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended"
-
-xdotool keydown Escape
-wait_for_exit 3 || fail "Esc did not end the game"
-[ "$GAME_STATUS" -eq 0 ] || fail "exit code $GAME_STATUS, expected 0"
+quit_game "the new game"
 echo "play test passed"

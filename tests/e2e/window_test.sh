@@ -6,7 +6,8 @@ source "$(dirname "$0")/lib.sh"
 start_window_manager
 start_game
 expect_size 640 480
-xwininfo -id "$WINDOW" | grep -q '"isoblocks"' || fail "caption is not isoblocks: $(xwininfo -id "$WINDOW")"
+info=$(xwininfo -id "$WINDOW")
+grep -q '"isoblocks"' <<<"$info" || fail "caption is not isoblocks: $info"
 
 xdotool windowsize "$WINDOW" 800 700
 expect_size 800 700

@@ -107,6 +107,42 @@ TEST(Assets, ComposedBackgroundFromTheGameArt) {
     FreeSprites();
 }
 
+// The colour symbols swap the five cell frames for the marked ones and back,
+// before or after loading; without the marked sprite the game says so once
+// and plays with the plain frames.
+TEST(Assets, ColourSymbolsSwapTheCellFrames) {
+    EnsureScreen();
+    GameDataDirectory = SourceData;
+    ShowColourSymbols(true);
+    LoadGameSprites();
+    SpriteFrame marked, plain;
+    GetSpriteFrame(&marked, "marked", 2);
+    GetSpriteFrame(&plain, "block", 2);
+    ASSERT_NE(marked.image, nullptr);
+    EXPECT_EQ(TileSprites[3].image, marked.image);
+    EXPECT_EQ(TileSprites[3].shadowImage, marked.shadowImage);
+    ShowColourSymbols(false);
+    EXPECT_EQ(TileSprites[3].image, plain.image);
+    ShowColourSymbols(true);
+    EXPECT_EQ(TileSprites[3].image, marked.image);
+    FreeGameArt();
+    FreeSprites();
+
+    DataCopy data("unmarked");
+    fs::remove(data.root / "sprites/marked.spr");
+    GameDataDirectory = data.Folder();
+    testing::internal::CaptureStdout();
+    LoadGameSprites();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("Missing sprite frames: marked"), std::string::npos) << printed;
+    GetSpriteFrame(&plain, "block", 2);
+    EXPECT_EQ(TileSprites[3].image, plain.image);
+    ShowColourSymbols(false);
+    GameDataDirectory.clear();
+    FreeGameArt();
+    FreeSprites();
+}
+
 // Start-up with broken art ends with one line naming the fault and exit code 0.
 TEST(AssetsDeathTest, MissingArtEndsStartUpWithAClearLine) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

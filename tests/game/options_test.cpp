@@ -61,6 +61,10 @@ TEST(Options, EachOptionSetsItsField) {
     EXPECT_EQ(parsed.options.recordPath, "game.txt");
     EXPECT_EQ(Parse({"--window"}).options.window, WindowWindowed);
     EXPECT_EQ(Parse({"--seed", "0"}).options.seed, 0);
+    EXPECT_EQ(Parse({"--symbols"}).options.symbols, -1);
+    EXPECT_EQ(Parse({}).options.volume, -1) << "no --volume: the settings decide";
+    EXPECT_EQ(Parse({"--volume", "0"}).options.volume, 0);
+    EXPECT_EQ(Parse({"--volume", "100"}).options.volume, 100);
     // --replay needs a file that is there.
     const Parsed replay = Parse({"--replay", ISOBLOCKS_SOURCE_DIR "/CMakeLists.txt"});
     EXPECT_TRUE(replay.play);
@@ -74,6 +78,7 @@ TEST(Options, NumbersArePlainDecimal) {
     EXPECT_EQ(Parse({"--seed", "08"}).options.seed, 8);
     EXPECT_EQ(Parse({"--seed", "0004294967295"}).options.seed, 4294967295);
     EXPECT_EQ(Parse({"--fps-limit", "0100"}).options.fpsLimit, 100);
+    EXPECT_EQ(Parse({"--volume", "010"}).options.volume, 10);
     const struct {
         const char* value;
         int64_t low, high;
@@ -124,6 +129,8 @@ TEST(Options, FaultsEndWithTwoAndTheUsageOnStandardError) {
         {"--fps-limit", "0"},
         {"--fps-limit", "1001"},
         {"--fps-limit", "fast"},
+        {"--volume", "101"},
+        {"--volume", "loud"},
         {"--fullscreen", "--window"},
         {"--record", "a.txt", "--replay", ISOBLOCKS_SOURCE_DIR "/CMakeLists.txt"},
         {"--seed", "3", "--replay", ISOBLOCKS_SOURCE_DIR "/CMakeLists.txt"},

@@ -6,8 +6,11 @@
 #include <string>
 #include <thread>
 
+#include "game/controls.h"
 #include "game/key_snapshot.h"
 #include "game/render.h"
+#include "game/sounds.h"
+#include "gfx/platform/headless/headless.h"
 #include "screen_fixture.h"
 #include "session_fixture.h"
 
@@ -176,21 +179,49 @@ protected:
     }
 };
 
-// The paused picture of the synthetic art: every pixel dimmed, the line centred.
+// The pause picture's rows: the line centred at the top, then one row per
+// action, its label at x 180 and what is bound to it at x 265, 14 rows apart.
+constexpr int PauseLineTop = 14, ListTop = 36, ListRowSpacing = 14, LabelX = 180, NamesX = 265;
+
+int RowTop(int action) {
+    return ListTop + action * ListRowSpacing;
+}
+
+// Glyphs of the synthetic font lit from x on the row of `top`: the length of
+// the text written there, blanks inside it included, looking at most `room`
+// glyphs far.
+int GlyphsFrom(int x, int top, int room = 60) {
+    int last = -1;
+    for (int k = 0; k < room; ++k)
+        if (Glyph(screentest::ScreenAt(x + k * screentest::GlyphW + 1, top + 1))) last = k;
+    return last + 1;
+}
+
+// The paused picture of the synthetic art: every pixel dimmed, the line
+// centred at the top, under it a row for each action.
 void ExpectPausePicture() {
     using screentest::GlyphH;
     using screentest::GlyphW;
     using screentest::ScreenAt;
     // "PAUSED - press P": 16 glyphs of the synthetic font, 6 pixels each.
-    const int left = (ScreenWidth - 16 * GlyphW) / 2, top = (ScreenHeight - GlyphH) / 2;
+    const int left = (ScreenWidth - 16 * GlyphW) / 2, top = PauseLineTop;
     EXPECT_TRUE(Glyph(ScreenAt(left, top))) << "the line's first glyph";
     EXPECT_TRUE(Glyph(ScreenAt(left + 16 * GlyphW - 1, top + GlyphH - 1))) << "its last glyph";
     EXPECT_EQ(ScreenAt(left - 1, top), 0xFF101010u) << "the background 0x202020, halved";
     EXPECT_EQ(ScreenAt(5, 5), 0xFF101010u);
     EXPECT_EQ(ScreenAt(left + 16 * GlyphW, top), 0xFF101010u);
+    EXPECT_EQ(ScreenAt(ScreenWidth / 2, ScreenHeight / 2), 0xFF101010u) << "the middle stays clear";
+    // "Left" and "Left, Keypad 4" on the first row; "Full screen" and "F11" on the last.
+    constexpr int LabelRoom = (NamesX - LabelX) / screentest::GlyphW;
+    EXPECT_EQ(GlyphsFrom(LabelX, RowTop(0), LabelRoom), 4);
+    EXPECT_EQ(GlyphsFrom(NamesX, RowTop(0)), 14);
+    EXPECT_EQ(GlyphsFrom(LabelX, RowTop(GameActionCount - 1), LabelRoom), 11);
+    EXPECT_EQ(GlyphsFrom(NamesX, RowTop(GameActionCount - 1)), 3);
+    // The board's far corner, at row 196 in the middle, stays clear.
+    EXPECT_LE(RowTop(GameActionCount - 1) + GlyphH, 196);
 }
 
-TEST_F(PauseScreenTest, PausedPictureIsTheLastFrameDimmedWithTheLineCentred) {
+TEST_F(PauseScreenTest, PausedPictureIsTheLastFrameDimmedWithTheLineAndTheControls) {
     Tap(KeyP);
     ASSERT_NE(GamePaused, 0);
     ExpectPausePicture();
@@ -202,6 +233,32 @@ TEST_F(PauseScreenTest, LosingTheFocusGivesThePausedPictureOfP) {
     SetHeadlessActive(true);
     ASSERT_NE(GamePaused, 0);
     ExpectPausePicture();
+}
+
+// The list shows the bindings as they are, the pad's buttons while a pad is
+// connected, and the sound's state, which M while paused changes at once.
+TEST_F(PauseScreenTest, ListsTheControlsAsBoundAndTheSoundsState) {
+    std::vector<ControlRequest> keys = DefaultControlChoices().keys;
+    keys[4].named = true;  // turn
+    keys[4].names = {"x"};
+    keys[6].named = true;  // pause
+    keys[6].names = {"Tab"};
+    ASSERT_TRUE(BindControls(ControlKeys, keys).empty());
+    SetHeadlessGamepad(true);
+    SoundMuted = 0;
+    Tap(KeyP);
+    ASSERT_NE(GamePaused, 0);
+    EXPECT_EQ(GlyphsFrom(NamesX, RowTop(4)), 5) << "X / a";
+    EXPECT_EQ(GlyphsFrom(NamesX, RowTop(0)), 23) << "Left, Keypad 4 / dpleft";
+    const int left = (ScreenWidth - 18 * screentest::GlyphW) / 2;
+    EXPECT_EQ(GlyphsFrom(left, PauseLineTop), 18) << "PAUSED - press Tab";
+    EXPECT_EQ(GlyphsFrom(NamesX, RowTop(7)), 10) << "M (now on): no button mutes";
+    Tap(KeyM);
+    EXPECT_NE(SoundMuted, 0);
+    EXPECT_EQ(GlyphsFrom(NamesX, RowTop(7)), 13) << "M (now muted)";
+    ToggleMute();
+    SetHeadlessGamepad(false);
+    EXPECT_TRUE(BindControls(ControlKeys, DefaultControlChoices().keys).empty());
 }
 
 TEST_F(PauseScreenTest, GameOverMessageTellsBothKeysOnTwoLines) {

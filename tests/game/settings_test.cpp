@@ -32,6 +32,34 @@ TEST(Settings, ReadsEveryKeyAndKeepsTheRest) {
     EXPECT_EQ(settings.window.height, 700);
 }
 
+// The two values the player sets and the game never changes: read like the
+// rest, each on its own, and left as the file has them when M is written.
+TEST(Settings, SymbolsAndVolumeAreReadAndNeverWritten) {
+    GameSettings settings = DefaultSettings;
+    EXPECT_TRUE(
+        ParseSettings("[display]\nsymbols = yes\n[sound]\nvolume = 010\n", &settings).empty());
+    EXPECT_TRUE(settings.symbols);
+    EXPECT_EQ(settings.volume, 10) << "decimal, never octal";
+    settings = DefaultSettings;
+    const auto problems =
+        ParseSettings("[sound]\nvolume = 101\n[display]\nsymbols = on\n", &settings);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("sound.volume"), std::string::npos) << problems[0];
+    EXPECT_EQ(settings.volume, MaxVolume);
+    EXPECT_TRUE(settings.symbols);
+
+    const std::string file =
+        "[sound]\nvolume = 30\nmute = false\n[display]\nsymbols = true\n"
+        "[keys]\nturn = X, Left Alt\n";
+    GameSettings from = DefaultSettings;
+    ASSERT_TRUE(ParseSettings(file, &from).empty());
+    GameSettings to = from;
+    to.mute = -1;
+    EXPECT_EQ(UpdateSettings(file, from, to),
+              "[sound]\nvolume = 30\nmute = true\n[display]\nsymbols = true\n"
+              "[keys]\nturn = X, Left Alt\n");
+}
+
 // Every row of the table: its default is written as a value it reads back,
 // and a whole file of the defaults reads back without a problem.
 TEST(Settings, EveryValueReadsBackWhatItWrites) {

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/controls.h"
 #include "game/session_fixture.h"
 #include "gfx/platform/backend.h"
 #include "gfx/platform/sdl/gamepad.h"
@@ -150,6 +151,35 @@ TEST_F(GamepadTest, ButtonsAndStickDirectionsAreTheGameKeys) {
         for (const auto& [axis, value] : pad.axes) Axis(axis, 0);
         EXPECT_EQ(KeysHeld(), std::set<int>{}) << "the keys stay down after the pad let go";
     }
+}
+
+// Buttons bound by name ([gamepad] in the settings): Y drops, B no longer
+// does, and the stick still moves; a pad counts as connected.
+TEST_F(GamepadTest, ButtonsBoundByNameAreTheGameKeys) {
+    std::vector<ControlRequest> requests = DefaultControlChoices().buttons;
+    for (ControlRequest& request : requests) {
+        if (request.scancode != KeySpace) continue;
+        request.named = true;
+        request.names = {"y"};
+    }
+    ASSERT_TRUE(BindControls(ControlButtons, requests).empty());
+    EXPECT_TRUE(AnyGamepadOpen());
+    for (const auto& [button, keys] : {std::pair{SDL_CONTROLLER_BUTTON_Y, std::set<int>{KeySpace}},
+                                       std::pair{SDL_CONTROLLER_BUTTON_B, std::set<int>{}},
+                                       std::pair{SDL_CONTROLLER_BUTTON_A, std::set<int>{KeyAlt}}}) {
+        Button(button, true);
+        EXPECT_EQ(KeysHeld(), keys) << SDL_GameControllerGetStringForButton(button);
+        Button(button, false);
+    }
+    Axis(SDL_CONTROLLER_AXIS_LEFTX, -30000);
+    EXPECT_EQ(KeysHeld(), std::set<int>{KeyLeft});
+    Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    EXPECT_TRUE(BindControls(ControlButtons, DefaultControlChoices().buttons).empty());
+    // The SDL backend's names are SDL's, without regard to case.
+    EXPECT_EQ(GamepadButtonId("Y"), int(SDL_CONTROLLER_BUTTON_Y));
+    EXPECT_EQ(GamepadButtonId("dpup"), int(SDL_CONTROLLER_BUTTON_DPAD_UP));
+    EXPECT_EQ(GamepadButtonId("trigger"), -1);
+    EXPECT_EQ(GamepadButtonName(SDL_CONTROLLER_BUTTON_START), "start");
 }
 
 TEST_F(GamepadTest, PadsPresentAtStartAndPluggedInLaterCountAndAPulledOutPadLetsGo) {

@@ -23,16 +23,16 @@ field() { dpkg-deb -f "$deb" "$1"; }
 # inflating library of the default build and the C++ runtime.
 depends=$(field Depends)
 for library in libc6 libstdc++6 libsdl2-2.0-0 libsdl2-mixer-2.0-0 libdeflate0; do
-  echo "$depends" | grep -q "\b$library\b" || fail "Depends lacks $library: $depends"
+  grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 
 root=$WORK/root
 dpkg-deb -x "$deb" "$root"
 grep -q "<release version=\"$version\"" "$root"/usr/share/metainfo/*.metainfo.xml ||
   fail "the metainfo's release is not $version"
-zcat "$root/usr/share/man/man6/isoblocks.6.gz" | grep -q "^\.TH ISOBLOCKS 6 .* \"isoblocks $version\"" ||
+grep -q "^\.TH ISOBLOCKS 6 .* \"isoblocks $version\"" <<<"$(zcat "$root/usr/share/man/man6/isoblocks.6.gz")" ||
   fail "the manual page does not name version $version"
-zcat "$root/usr/share/doc/isoblocks/changelog.gz" | head -1 | grep -q "^isoblocks ($version) " ||
+grep -q "^isoblocks ($version) " <<<"$(zcat "$root/usr/share/doc/isoblocks/changelog.gz" | sed -n 1p)" ||
   fail "the changelog does not start with version $version"
 for file in usr/share/applications/isoblocks.desktop usr/share/icons/hicolor/48x48/apps/isoblocks.png \
   usr/share/doc/isoblocks/copyright usr/share/isoblocks/data/sprites/block.spr; do

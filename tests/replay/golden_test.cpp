@@ -7,13 +7,16 @@
 // committed ones (look at them first).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "game/assets.h"
+#include "game/recording.h"
 #include "gfx/image.h"
 #include "gfx/platform/platform.h"
 #include "png/png.h"
@@ -121,6 +124,28 @@ TEST(GoldenFrames, EverySceneMatchesAfterTheOthersInOneProcess) {
     ASSERT_TRUE(Replayed(ReplayScenes[ReplaySceneCount - 1]));
     EXPECT_TRUE(MatchesGolden(ReplayScenes[ReplaySceneCount - 1]))
         << ReplayScenes[ReplaySceneCount - 1].name << " run twice in one process";
+}
+
+// The window's golden frame (tests/e2e/symbols_test.sh plays the recording
+// with --symbols and compares its window with this picture): the headless run
+// of the same recording gives it too. A frame's length is the time since the
+// frame before, so the window stands on the picture before the recording's
+// last frame, of 4 s: the picture of the recording without that frame.
+TEST(GoldenFrames, RecordedGameWithTheSymbolsMatchesTheWindowsPicture) {
+    std::ifstream file(GoldenFolder / "symbols-recording.txt", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string lastFrame = "\nf 4000000\nend\n";
+    ASSERT_EQ(text.substr(text.size() - std::min(text.size(), lastFrame.size())), lastFrame);
+    text.replace(text.size() - lastFrame.size(), lastFrame.size(), "\nend\n");
+    Recording recording;
+    std::string error;
+    ASSERT_TRUE(ParseRecording(text, &recording, &error)) << error;
+    GameDataDirectory = ISOBLOCKS_BINARY_DIR "/data/";
+    const ReplayScene windowsPicture{"symbols-recording", 0, 0, 0};
+    RunRecording(recording, true);
+    EXPECT_TRUE(MatchesGolden(windowsPicture));
+    RunRecording(recording, false);
+    EXPECT_FALSE(MatchesGolden(windowsPicture)) << "without them, the symbols do not show";
 }
 
 TEST(ReplayPictureFile, WrittenOrNotWrittenWithItsStatus) {

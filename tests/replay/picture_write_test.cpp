@@ -1,8 +1,6 @@
 // Writing a replay's picture: a path that cannot be written fails with a
 // status and never removes what was at the path before.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -67,14 +65,11 @@ TEST(ReplayPicture, UnwritablePathLeavesWhatWasThereUntouched) {
     ExpectWriteStatus(folder / "taken.png", PictureNotWritten);
     EXPECT_TRUE(fs::is_directory(folder / "taken.png"));
 
-    // A read-only picture from an earlier run (the superuser may write it
-    // anyway, so the case tells something only for other users).
-    if (geteuid() != 0) {
-        std::ofstream(folder / "old.png") << "earlier picture";
-        chmod((folder / "old.png").c_str(), 0444);
-        ExpectWriteStatus(folder / "old.png", PictureNotWritten);
-        EXPECT_EQ(Contents(folder / "old.png"), "earlier picture");
-    }
+    // A path that opens but cannot be written, for the superuser too: a link
+    // to the device that is always full. The link that was there stays.
+    fs::create_symlink("/dev/full", folder / "full.png");
+    ExpectWriteStatus(folder / "full.png", PictureNotWritten);
+    EXPECT_TRUE(fs::is_symlink(folder / "full.png"));
 
     // A folder that does not exist: nothing is made.
     ExpectWriteStatus(folder / "missing" / "shot.png", PictureNotWritten);

@@ -10,6 +10,8 @@
 //   - Right and Left move the block sideways, Alt turns it, Space drops it;
 //   - P pauses (two pictures 1 s apart are equal) and P resumes;
 //   - a page that was hidden comes back paused;
+//   - the Symbols box marks the cells at once, the Volume slider sets the
+//     effects' gain, and a reload keeps both;
 //   - the page logs no error, and the game reports at least 50 frames/s;
 //   - the installable page (checkSiteFolder, checkManifest, checkOffline):
 //     the folder holds only the page's files, the program's files are named
@@ -452,6 +454,60 @@ try {
   const resumed = await frameHash();
   await sleep(500);
   check("and P resumes it", resumed !== await frameHash());
+
+  // The page's own settings. The next-block panel's cells get their marks
+  // with the next frame; the box and the slider are kept in the browser.
+  const panel = () => page.evaluate(() => {
+    const pixels = window.framePixels();
+    let hash = 0;
+    for (let y = 40; y < 130; y++)
+      for (let x = 10; x < 170; x++) hash = (hash * 31 + pixels[(y * 640 + x) * 4 + 1]) | 0;
+    return hash;
+  });
+  const keptValue = (name) => page.evaluate((name) => localStorage.getItem("isoblocks." + name), name);
+  // Clicked from the page's script. Off again, the preview is plain again; a
+  // block entering meanwhile would change it too, so that is tried three times.
+  const toggle = async () => {
+    await page.evaluate(() => document.getElementById("symbols").click());
+    await sleep(300);
+    return panel();
+  };
+  let marks = false;
+  for (let i = 0; i < 3 && !marks; i++) {
+    const plainPanel = await panel();
+    const markedPanel = await toggle();
+    marks = markedPanel !== plainPanel && (await toggle()) === plainPanel;
+  }
+  check("the Symbols box marks the cells of the preview, and unmarks them", marks);
+  await toggle();
+  check("and is kept in the browser", (await keptValue("symbols")) === "true");
+  await page.evaluate(() => {
+    const slider = document.getElementById("volume");
+    slider.value = "40";
+    slider.dispatchEvent(new Event("input"));
+  });
+  await page.focus("#canvas");
+  // The effects started from now on: a turn or a drop, once a block is in the air.
+  const gainsBefore = await page.evaluate(() => window.gains.length);
+  let newGains = [];
+  for (let i = 0; i < 5 && newGains.length === 0; i++) {
+    await tap("Alt");
+    await tap("Space");
+    newGains = await page.evaluate((from) => window.gains.slice(from).map((g) => g.gain.value),
+                                   gainsBefore);
+  }
+  check("the Volume slider sets the effects' gain",
+        newGains.length > 0 && newGains.every((gain) => Math.abs(gain - 0.4) < 0.01),
+        `gains ${JSON.stringify(newGains)}`);
+  check("and is kept in the browser", (await keptValue("volume")) === "40");
+  await page.reload();
+  await page.waitForFunction(() => window.Module && Module.firstFrameMs !== undefined,
+                             { timeout: 60000 });
+  const restored = await page.evaluate(() => [document.getElementById("symbols").checked,
+                                              document.getElementById("volume").value,
+                                              Module.effectsVolume]);
+  check("a reload keeps both", restored[0] === true && restored[1] === "40" && restored[2] === 0.4,
+        JSON.stringify(restored));
 
   // The installable page.
   const kept = checkSiteFolder(webDir);

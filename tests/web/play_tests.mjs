@@ -27,7 +27,7 @@ const Seed = 7;
 const ControlNames = ["Up", "Left", "Right", "Down", "Turn", "Drop", "Pause", "Mute"];
 
 // Runs before any script of the page: the sounds started (by sound number:
-// 1 turn, 2 drop, ...), a log of the picture's changes for the latency
+// 1 turn, 2 drop, ...) and the gain nodes made, a log of the picture's changes for the latency
 // measurement, the times of key and touch input, and a gamepad slot the
 // test can plug a pad into.
 export function instrument() {
@@ -37,6 +37,14 @@ export function instrument() {
     const audio = window.Module && Module.webAudio;
     window.playedSounds.push(audio ? audio.buffers.indexOf(this.buffer) : -1);
     return start.apply(this, args);
+  };
+  // Every gain node made, for the volume each effect plays at.
+  window.gains = [];
+  const createGain = BaseAudioContext.prototype.createGain;
+  BaseAudioContext.prototype.createGain = function (...args) {
+    const gain = createGain.apply(this, args);
+    window.gains.push(gain);
+    return gain;
   };
   window.puts = [];
   const put = CanvasRenderingContext2D.prototype.putImageData;

@@ -5,6 +5,7 @@ from .files import save_bmp8, save_png, sheet_image, spr_lines, write_text
 from .shapes import (BLOCK_RISE, BORDER_FRAMES, CELL_COLOURS, CELL_H, CELL_W, OUTLINE_H,
                      OUTLINE_SIDES, OUTLINE_W, border_frame, cube_frame, floor_frame,
                      floor_pixels, glow_frame, outline_frame, rgb)
+from .symbols import marked_frame
 
 
 def make_sprites(out):
@@ -40,6 +41,16 @@ def make_sprites(out):
                spr_lines("block", CELL_W, CELL_H, 0, ("SINGLEIMAGE", "block_height"),
                          ("SINGLEIMAGE", "block_depth"), ("IMAGESHEET", "block_shadow")))
     made["block"] = blocks
+
+    # The same cubes with a colour symbol on each top face, in a sheet of the
+    # same layout: the block's depth, height and shadow files serve them as they are.
+    marked = {i: marked_frame(i) for i in blocks}
+    save_png(sheet_image({i: f[0] for i, f in marked.items()}, CELL_W, CELL_H, 5, 1),
+             os.path.join(sprites, "marked.png"))
+    write_text(os.path.join(sprites, "marked.spr"),
+               spr_lines("marked", CELL_W, CELL_H, 0, ("SINGLEIMAGE", "block_height"),
+                         ("SINGLEIMAGE", "block_depth"), ("IMAGESHEET", "block_shadow")))
+    made["marked"] = marked
 
     # Rim pieces: a 5 x 5 sheet whose ring of eight cells around the centre are
     # the corners and sides; depth and height from bitmap sheets of the same layout.

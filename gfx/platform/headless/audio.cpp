@@ -12,6 +12,7 @@ bool DevicePresent = true;
 bool AudioOpen;
 std::vector<std::string> SoundPaths;  // index = sound number - 1
 std::vector<int> Played;              // sounds started since the last TakePlayedSounds
+int VolumePercent = 100;              // SetSoundVolume's last word
 
 // Loaded when the file starts with the RIFF header of a WAVE file.
 SoundLoadStatus CheckWaveFile(const std::string& path) {
@@ -69,4 +70,12 @@ std::vector<int> TakePlayedSounds() {
 std::string HeadlessSoundPath(int sound) {
     if (sound < 1 || size_t(sound) > SoundPaths.size()) return "";
     return SoundPaths[size_t(sound) - 1];
+}
+
+void SetSoundVolume(int percent) {
+    VolumePercent = percent < 0 ? 0 : percent > 100 ? 100 : percent;
+}
+
+int HeadlessSoundVolume() {
+    return VolumePercent;
 }

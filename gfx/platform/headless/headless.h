@@ -44,3 +44,8 @@ std::vector<double> HeadlessRefreshTimes();
 
 // Number of times the Presenter has copied rows to the window.
 long HeadlessPresentCount();
+
+// Whether a gamepad counts as connected (GamepadConnected); none at start.
+// The backend names the SDL backend's default keys and buttons (and a few
+// more keys: X, Z, Tab) for the key table, without reading them.
+void SetHeadlessGamepad(bool connected);

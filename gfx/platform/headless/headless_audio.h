@@ -18,3 +18,6 @@ std::vector<int> TakePlayedSounds();
 
 // The file a sound number was loaded from, or "" for an unknown number.
 std::string HeadlessSoundPath(int sound);
+
+// The loudness SetSoundVolume was last given (100 at start).
+int HeadlessSoundVolume();

@@ -1,9 +1,12 @@
 // The headless window backend for tests and tools: the window is an array in
 // memory, the keyboard holds the keys the caller sets, and the clock stands
 // still until the caller moves it, so runs are reproducible.
+#include <strings.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -27,6 +30,56 @@ std::vector<double> RefreshTimes;       // steady-clock seconds; guarded by the 
 std::atomic<void (*)()> PresenterTask;  // run once by the Presenter's next refresh
 constexpr size_t RefreshTimesKept = 4096;
 WindowShape Shape = DefaultWindowShape;  // no real window: the shape is kept as given
+std::atomic<bool> PadConnected{false};   // SetHeadlessGamepad
+
+// The keys and buttons this backend names, for the key table: the game's
+// defaults under the SDL backend's names, so what the game shows of its
+// bindings reads the same here. The headless keyboard itself is set by
+// scancode (SetHeadlessKey) and does not go through the table.
+struct NamedControl {
+    const char* name;
+    int scancode;
+};
+constexpr NamedControl NamedKeys[] = {
+    {"Left", KeyLeft},
+    {"Keypad 4", KeyLeft},
+    {"Right", KeyRight},
+    {"Keypad 6", KeyRight},
+    {"Up", KeyUp},
+    {"Keypad 8", KeyUp},
+    {"Down", KeyDown},
+    {"Keypad 2", KeyDown},
+    {"Left Alt", KeyAlt},
+    {"Right Alt", KeyAlt},
+    {"Space", KeySpace},
+    {"P", KeyP},
+    {"M", KeyM},
+    {"Escape", KeyEscape},
+    {"Return", KeyEnter},
+    {"Keypad Enter", KeyEnter},
+    {"F11", KeyFullScreen},
+    {"X", 0},
+    {"Z", 0},
+    {"Tab", 0},
+};
+// In the order of SDL's button numbers, so a test that drives the SDL
+// backend's gamepad part beside this window finds the same ids.
+constexpr NamedControl NamedButtons[] = {
+    {"a", KeyAlt},       {"b", KeySpace},     {"x", KeySpace},       {"y", 0},
+    {"back", KeyEscape}, {"guide", 0},        {"start", KeyP},       {"leftstick", 0},
+    {"rightstick", 0},   {"leftshoulder", 0}, {"rightshoulder", 0},  {"dpup", KeyUp},
+    {"dpdown", KeyDown}, {"dpleft", KeyLeft}, {"dpright", KeyRight},
+};
+
+// The named controls of a device and their number.
+const NamedControl* NamedControls(ControlDevice device, int* count) {
+    if (device == ControlButtons) {
+        *count = int(std::size(NamedButtons));
+        return NamedButtons;
+    }
+    *count = int(std::size(NamedKeys));
+    return NamedKeys;
+}
 
 }  // namespace
 
@@ -60,6 +113,44 @@ bool BackendWindowActive() {
 void BackendReadKeys(uint8_t states[128]) {
     std::lock_guard<std::mutex> guard(KeyboardLock);
     std::copy(std::begin(SimulatedKeys), std::end(SimulatedKeys), states);
+}
+
+int BackendControlId(ControlDevice device, const std::string& name) {
+    int count = 0;
+    const NamedControl* controls = NamedControls(device, &count);
+    for (int id = 0; id < count; ++id)
+        if (strcasecmp(controls[id].name, name.c_str()) == 0) return id;
+    return -1;
+}
+
+std::string BackendControlName(ControlDevice device, int id) {
+    int count = 0;
+    const NamedControl* controls = NamedControls(device, &count);
+    return id >= 0 && id < count ? controls[id].name : "";
+}
+
+const ControlDefault* BackendDefaultControls(ControlDevice device, int* count) {
+    static const auto defaults = [](ControlDevice of) {
+        std::vector<ControlDefault> table;
+        int named = 0;
+        const NamedControl* controls = NamedControls(of, &named);
+        for (int id = 0; id < named; ++id)
+            if (controls[id].scancode != 0) table.push_back({id, controls[id].scancode});
+        return table;
+    };
+    static const std::vector<ControlDefault> keys = defaults(ControlKeys),
+                                             buttons = defaults(ControlButtons);
+    const std::vector<ControlDefault>& table = device == ControlButtons ? buttons : keys;
+    *count = int(table.size());
+    return table.data();
+}
+
+bool BackendGamepadConnected() {
+    return PadConnected.load();
+}
+
+void SetHeadlessGamepad(bool connected) {
+    PadConnected = connected;
 }
 
 void SetStartWindowShape(WindowShape shape) {

@@ -28,6 +28,7 @@ constexpr int MaxSounds = 16;
 bool AudioOpen;
 Mix_Chunk* Sounds[MaxSounds + 1];  // index = sound number; 0 unused
 int SoundCount;
+int VolumePercent = 100;  // SetSoundVolume's last word
 
 std::mutex AlsaMessageLock;  // ALSA may report from SDL's audio thread too
 std::string AlsaMessage;     // ALSA's first message while OpenAudio runs
@@ -88,6 +89,7 @@ bool OpenAudio(std::string* reason) {
     if (!opened) return false;
     Mix_AllocateChannels(Voices);
     AudioOpen = true;
+    SetSoundVolume(VolumePercent);
     return true;
 }
 
@@ -120,4 +122,10 @@ SoundLoadStatus LoadSound(const std::string& path, int* sound) {
 void PlaySound(int sound) {
     if (!AudioOpen || sound < 1 || sound > SoundCount) return;
     Mix_PlayChannel(-1, Sounds[sound], 0);
+}
+
+void SetSoundVolume(int percent) {
+    VolumePercent = percent < 0 ? 0 : percent > 100 ? 100 : percent;
+    // The mixer's scale is 0..MIX_MAX_VOLUME (128); every voice gets the same.
+    if (AudioOpen) Mix_Volume(-1, (VolumePercent * MIX_MAX_VOLUME + 50) / 100);
 }

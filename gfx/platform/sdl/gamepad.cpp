@@ -3,6 +3,7 @@
 #include "gfx/platform/sdl/gamepad.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "gfx/platform/backend.h"
 #include "gfx/platform/platform.h"
@@ -12,18 +13,18 @@ namespace {
 constexpr int MaxGamepads = 8;  // pads open at once; more are left unopened
 SDL_GameController* Gamepads[MaxGamepads];
 bool SubsystemStarted;
+std::atomic<int> OpenPadCount;  // pads in Gamepads; read from the game's thread
 
-struct ButtonMapping {
-    SDL_GameControllerButton button;
-    int scancode;
-};
-constexpr ButtonMapping ButtonMap[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, KeyUp},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, KeyDown},
+// The buttons bound at start; the player may bind others
+// (gfx/platform/key_bindings.cpp), and the table there is what counts.
+constexpr ControlDefault DefaultButtons[] = {
     {SDL_CONTROLLER_BUTTON_DPAD_LEFT, KeyLeft}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KeyRight},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, KeyUp},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, KeyDown},
     {SDL_CONTROLLER_BUTTON_A, KeyAlt},          {SDL_CONTROLLER_BUTTON_B, KeySpace},
     {SDL_CONTROLLER_BUTTON_X, KeySpace},        {SDL_CONTROLLER_BUTTON_START, KeyP},
     {SDL_CONTROLLER_BUTTON_BACK, KeyEscape},
 };
+static_assert(SDL_CONTROLLER_BUTTON_MAX <= MaxControlIds, "every button has an id");
 
 // A stick direction: the axis pushed past the threshold in `sign`'s direction
 // (SDL's y axes grow downwards).
@@ -62,7 +63,9 @@ void OpenGamepad(int deviceIndex) {
     if (!SDL_IsGameController(deviceIndex)) return;
     if (SlotOf(SDL_JoystickGetDeviceInstanceID(deviceIndex)) >= 0) return;
     SDL_GameController** free = std::find(std::begin(Gamepads), std::end(Gamepads), nullptr);
-    if (free != std::end(Gamepads)) *free = SDL_GameControllerOpen(deviceIndex);
+    if (free == std::end(Gamepads)) return;
+    *free = SDL_GameControllerOpen(deviceIndex);
+    if (*free) ++OpenPadCount;
 }
 
 void CloseGamepad(SDL_JoystickID instance) {
@@ -70,9 +73,17 @@ void CloseGamepad(SDL_JoystickID instance) {
     if (slot < 0) return;
     SDL_GameControllerClose(Gamepads[slot]);
     Gamepads[slot] = nullptr;
+    --OpenPadCount;
 }
 
+bool FullScreenAsked;  // a button bound to full screen went down since the last look
+
 void KeyWentDown(int scancode) {
+    if (scancode == KeyFullScreen) {
+        FullScreenAsked = true;  // the window's control, not a key of the game
+        return;
+    }
+    if (scancode == 0) return;
     ScreenKeyWentDown(scancode);
     ScreenKeyPressed();
 }
@@ -93,6 +104,7 @@ void CloseGamepads() {
         if (pad) SDL_GameControllerClose(pad);
         pad = nullptr;
     }
+    OpenPadCount = 0;
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SubsystemStarted = false;
 }
@@ -107,9 +119,7 @@ bool HandleGamepadEvent(const SDL_Event& event) {
             return true;
         case SDL_CONTROLLERBUTTONDOWN:
             if (SlotOf(event.cbutton.which) < 0) return true;
-            for (const ButtonMapping& mapping : ButtonMap) {
-                if (mapping.button == event.cbutton.button) KeyWentDown(mapping.scancode);
-            }
+            KeyWentDown(BoundScancode(ControlButtons, event.cbutton.button));
             return true;
         case SDL_CONTROLLERAXISMOTION:
             if (SlotOf(event.caxis.which) < 0) return true;
@@ -126,12 +136,40 @@ bool HandleGamepadEvent(const SDL_Event& event) {
 void ReadGamepadKeys(uint8_t states[128]) {
     for (SDL_GameController* pad : Gamepads) {
         if (!pad) continue;
-        for (const ButtonMapping& mapping : ButtonMap) {
-            if (SDL_GameControllerGetButton(pad, mapping.button)) states[mapping.scancode] = 1;
+        for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button) {
+            const int scancode = BoundScancode(ControlButtons, button);
+            if (scancode != 0 && scancode != KeyFullScreen &&
+                SDL_GameControllerGetButton(pad, SDL_GameControllerButton(button)))
+                states[scancode] = 1;
         }
         for (const StickMapping& mapping : StickMap) {
             if (Pushed(SDL_GameControllerGetAxis(pad, mapping.axis), mapping.sign))
                 states[mapping.scancode] = 1;
         }
     }
+}
+
+int GamepadButtonId(const std::string& name) {
+    const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(name.c_str());
+    return button == SDL_CONTROLLER_BUTTON_INVALID ? -1 : int(button);
+}
+
+std::string GamepadButtonName(int id) {
+    const char* name = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(id));
+    return name ? name : "";
+}
+
+const ControlDefault* DefaultGamepadButtons(int* count) {
+    *count = int(std::size(DefaultButtons));
+    return DefaultButtons;
+}
+
+bool TakeGamepadFullScreen() {
+    const bool asked = FullScreenAsked;
+    FullScreenAsked = false;
+    return asked;
+}
+
+bool AnyGamepadOpen() {
+    return OpenPadCount.load() > 0;
 }

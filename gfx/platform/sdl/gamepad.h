@@ -8,6 +8,8 @@
 //   B, X                   Space (drop)
 //   Start                  P (pause)
 //   Back                   Esc (quit)
+// The buttons are the defaults: the player may bind others ([gamepad] in the
+// settings, gfx/platform/key_bindings.cpp); the stick always moves.
 //
 // For the SDL backend (gfx/platform/sdl/window.cpp) and its test only: SDL types
 // appear here. Every call runs on the Presenter thread, which owns the window
@@ -18,6 +20,9 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
+
+#include "gfx/platform/backend.h"
 
 // Starts SDL's game controller subsystem and opens every pad plugged in.
 // False when the subsystem cannot start: the game then plays with the
@@ -36,3 +41,17 @@ bool HandleGamepadEvent(const SDL_Event& event);
 // Sets states[scancode] to 1 for every key an open pad holds down; clears
 // nothing, so the keyboard's keys stay. Called by BackendReadKeys.
 void ReadGamepadKeys(uint8_t states[128]);
+
+// The id of SDL's controller button with this name ("a", "dpup"), or -1.
+int GamepadButtonId(const std::string& name);
+// SDL's name of a controller button by its id.
+std::string GamepadButtonName(int id);
+// The buttons bound at start; sets *count.
+const ControlDefault* DefaultGamepadButtons(int* count);
+
+// True while at least one pad is open; from any thread.
+bool AnyGamepadOpen();
+
+// True once a button bound to full screen went down since the last call,
+// which the window then switches as F11 does. Presenter thread.
+bool TakeGamepadFullScreen();

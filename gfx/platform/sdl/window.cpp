@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "gfx/platform/backend.h"
@@ -48,21 +49,29 @@ std::atomic<int> WindowedWidth{ScreenWidth};
 std::atomic<int> WindowedHeight{ScreenHeight};
 std::atomic<bool> ShownFullScreen{false};
 
-// Set-1 scancode of each SDL scancode the game reads; either key of a pair counts.
-struct KeyMapping {
-    SDL_Scancode key;
-    int scancode;
+// The keys bound at start: set-1 scancode of each SDL scancode the game reads
+// (either key of a pair counts), and F11 for full screen. The player may bind
+// others (gfx/platform/key_bindings.cpp); the table there is what counts.
+constexpr ControlDefault DefaultKeys[] = {
+    {SDL_SCANCODE_LEFT, KeyLeft},
+    {SDL_SCANCODE_KP_4, KeyLeft},
+    {SDL_SCANCODE_RIGHT, KeyRight},
+    {SDL_SCANCODE_KP_6, KeyRight},
+    {SDL_SCANCODE_UP, KeyUp},
+    {SDL_SCANCODE_KP_8, KeyUp},
+    {SDL_SCANCODE_DOWN, KeyDown},
+    {SDL_SCANCODE_KP_2, KeyDown},
+    {SDL_SCANCODE_LALT, KeyAlt},
+    {SDL_SCANCODE_RALT, KeyAlt},
+    {SDL_SCANCODE_SPACE, KeySpace},
+    {SDL_SCANCODE_P, KeyP},
+    {SDL_SCANCODE_M, KeyM},
+    {SDL_SCANCODE_ESCAPE, KeyEscape},
+    {SDL_SCANCODE_RETURN, KeyEnter},
+    {SDL_SCANCODE_KP_ENTER, KeyEnter},
+    {SDL_SCANCODE_F11, KeyFullScreen},
 };
-constexpr KeyMapping KeyMap[] = {
-    {SDL_SCANCODE_ESCAPE, KeyEscape}, {SDL_SCANCODE_P, KeyP},
-    {SDL_SCANCODE_RETURN, KeyEnter},  {SDL_SCANCODE_KP_ENTER, KeyEnter},
-    {SDL_SCANCODE_M, KeyM},           {SDL_SCANCODE_LALT, KeyAlt},
-    {SDL_SCANCODE_RALT, KeyAlt},      {SDL_SCANCODE_SPACE, KeySpace},
-    {SDL_SCANCODE_UP, KeyUp},         {SDL_SCANCODE_KP_8, KeyUp},
-    {SDL_SCANCODE_LEFT, KeyLeft},     {SDL_SCANCODE_KP_4, KeyLeft},
-    {SDL_SCANCODE_RIGHT, KeyRight},   {SDL_SCANCODE_KP_6, KeyRight},
-    {SDL_SCANCODE_DOWN, KeyDown},     {SDL_SCANCODE_KP_2, KeyDown},
-};
+static_assert(SDL_NUM_SCANCODES <= MaxControlIds, "every SDL scancode has an id");
 
 bool IsModifier(SDL_Scancode key) {
     return (key >= SDL_SCANCODE_LCTRL && key <= SDL_SCANCODE_RGUI) ||
@@ -226,13 +235,12 @@ void SetFullScreen(bool on) {
 }
 
 void HandleKeyDown(const SDL_KeyboardEvent& key) {
-    if (key.keysym.scancode == SDL_SCANCODE_F11) {
+    const int scancode = BoundScancode(ControlKeys, key.keysym.scancode);
+    if (scancode == KeyFullScreen) {
         if (!key.repeat) SetFullScreen(!FullScreen);
         return;  // a window control, not a key of the game
     }
-    for (const KeyMapping& mapping : KeyMap) {
-        if (mapping.key == key.keysym.scancode) ScreenKeyWentDown(mapping.scancode);
-    }
+    if (scancode != 0) ScreenKeyWentDown(scancode);
     // Any key but a modifier alone is a key press for WaitForKey (F10 too).
     // SDL hands its events to the program only, so no key (Alt and F10
     // included) reaches a default handling that could open a window menu.
@@ -330,7 +338,10 @@ void BackendPumpEvents() {
         FitUntil = 0;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (HandleGamepadEvent(event)) continue;
+        if (HandleGamepadEvent(event)) {
+            if (TakeGamepadFullScreen()) SetFullScreen(!FullScreen);
+            continue;
+        }
         if (event.type == SDL_WINDOWEVENT) {
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -380,12 +391,14 @@ bool BackendWindowActive() {
 }
 
 void BackendReadKeys(uint8_t states[128]) {
-    const Uint8* keyboard = SDL_GetKeyboardState(nullptr);
-    for (const KeyMapping& mapping : KeyMap) states[mapping.scancode] = 0;
-    for (const KeyMapping& mapping : KeyMap) {
-        if (keyboard[mapping.key]) states[mapping.scancode] = 1;
+    int count = 0;
+    const Uint8* keyboard = SDL_GetKeyboardState(&count);
+    std::fill(states, states + 128, uint8_t(0));
+    for (int key = 0; key < count && key < MaxControlIds; ++key) {
+        if (keyboard[key]) states[BoundScancode(ControlKeys, key)] = 1;
     }
-    ReadGamepadKeys(states);  // a pad's buttons count beside the keyboard's keys
+    states[0] = states[KeyFullScreen] = 0;  // unbound keys, and the window's own control
+    ReadGamepadKeys(states);                // a pad's buttons count beside the keyboard's keys
 }
 
 void SetStartWindowShape(WindowShape shape) {
@@ -393,6 +406,27 @@ void SetStartWindowShape(WindowShape shape) {
     WindowedWidth = StartShape.width;
     WindowedHeight = StartShape.height;
     ShownFullScreen = StartShape.fullScreen;
+}
+
+int BackendControlId(ControlDevice device, const std::string& name) {
+    if (device == ControlButtons) return GamepadButtonId(name);
+    const SDL_Scancode key = SDL_GetScancodeFromName(name.c_str());
+    return key == SDL_SCANCODE_UNKNOWN ? -1 : int(key);
+}
+
+std::string BackendControlName(ControlDevice device, int id) {
+    if (device == ControlButtons) return GamepadButtonName(id);
+    return SDL_GetScancodeName(SDL_Scancode(id));
+}
+
+const ControlDefault* BackendDefaultControls(ControlDevice device, int* count) {
+    if (device == ControlButtons) return DefaultGamepadButtons(count);
+    *count = int(std::size(DefaultKeys));
+    return DefaultKeys;
+}
+
+bool BackendGamepadConnected() {
+    return AnyGamepadOpen();
 }
 
 WindowShape CurrentWindowShape() {

@@ -25,11 +25,13 @@ constexpr int MaxSounds = 16;
 
 bool AudioOpen;
 int SoundCount;
+int VolumePercent = 100;  // SetSoundVolume's last word
 
 EM_JS(int, WebAudioOpen, (int voices), {
     const Context = globalThis.AudioContext || globalThis.webkitAudioContext;
     if (!Context) return 0;
-    const audio = {context : null, files : [], buffers : [], playing : 0, voices : voices};
+    const audio =
+        {context : null, files : [], buffers : [], playing : 0, voices : voices, volume : 1};
     // Makes the context and hands it the kept files to decode; on failure the
     // game goes on without sound.
     audio.make = function() {
@@ -70,12 +72,22 @@ EM_JS(void, WebAudioPlay, (int sound), {
     if (audio.playing >= audio.voices) return;
     const source = audio.context.createBufferSource();
     source.buffer = audio.buffers[sound];
-    source.connect(audio.context.destination);
+    const gain = audio.context.createGain();
+    // The page's volume slider, when it has one, over the game's own setting.
+    const volume = Module["effectsVolume"];
+    gain.gain.value = typeof volume == "number" ? volume : audio.volume;
+    source.connect(gain);
+    gain.connect(audio.context.destination);
     source.onended = function() {
         audio.playing--;
     };
     audio.playing++;
     source.start();
+});
+
+EM_JS(void, WebAudioSetVolume, (double volume), {
+    const audio = Module["webAudio"];
+    if (audio) audio.volume = volume;
 });
 
 EM_JS(void, WebAudioResume, (), {
@@ -106,6 +118,7 @@ bool OpenAudio(std::string* reason) {
         return false;
     }
     AudioOpen = true;
+    SetSoundVolume(VolumePercent);
     return true;
 }
 
@@ -136,4 +149,9 @@ void PlaySound(int sound) {
 
 void ResumeWebAudio() {
     if (AudioOpen) WebAudioResume();
+}
+
+void SetSoundVolume(int percent) {
+    VolumePercent = percent < 0 ? 0 : percent > 100 ? 100 : percent;
+    if (AudioOpen) WebAudioSetVolume(VolumePercent / 100.0);
 }

@@ -10,8 +10,10 @@
 // gfx/platform/web/gamepad.cpp.
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <strings.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -30,8 +32,9 @@ PageGameState GameState;  // what the page was last told (ShowPageGameState)
 uint32_t Rgba[ScreenWidth * ScreenHeight];  // the changed rows in the canvas's byte order
 
 // Set-1 scancode of each KeyboardEvent.code the game reads; either key of a
-// pair counts. P and M are here as the fallback for keys that print no
-// ASCII character (ScancodeOf).
+// pair counts. A page keeps no settings, so these stay bound: a key's id in
+// the key table (gfx/platform/key_bindings.cpp) is its index here. P and M
+// are here as the fallback for keys that print no ASCII character (MappingOf).
 struct KeyMapping {
     const char* code;
     int scancode;
@@ -51,39 +54,46 @@ constexpr const char* ModifierCodes[] = {
     "MetaLeft",  "MetaRight",  "CapsLock",    "NumLock",      "ScrollLock", "AltGraph",
 };
 
-// The keyboard's keys held down, by KeyboardEvent.code, each with the
-// scancode it took when it went down: the letter a key prints may change
-// while it is held (Shift), and its release must let go of the same key.
+constexpr int MappingCount = int(sizeof KeyMap / sizeof KeyMap[0]);
+
+// The keyboard's keys held down, by KeyboardEvent.code, each with the KeyMap
+// entry it took when it went down: the letter a key prints may change while
+// it is held (Shift), and its release must let go of the same key.
 constexpr int MaxHeldKeys = 16;
 struct HeldKey {
     char code[sizeof EmscriptenKeyboardEvent::code];
-    int scancode;
+    int mapping;  // index in KeyMap
 };
 HeldKey HeldKeys[MaxHeldKeys];
 int HeldKeyCount;
 
 bool PageKeys[128];  // held by the page's own buttons (PageHoldKey)
 
-// The scancode of a key event, or 0 for a key the game does not read. P and M
-// go by the letter printed on the key, so they follow the player's layout
-// (AZERTY's M, Dvorak's P): a key printing any other character of the ASCII
-// range is neither, even where P or M sits on a US keyboard. A key printing
-// none of them (a letter of another script, a dead key) falls back to its
-// position, as every other key goes by position.
-int ScancodeOf(const EmscriptenKeyboardEvent& event) {
+// Index in KeyMap of the entry with this KeyboardEvent.code, or -1.
+int MappingOfCode(const char* code) {
+    for (int i = 0; i < MappingCount; ++i)
+        if (std::strcmp(KeyMap[i].code, code) == 0) return i;
+    return -1;
+}
+
+// Index in KeyMap of the key a key event stands for, or -1 for a key the game
+// does not read. P and M go by the letter printed on the key, so they follow
+// the player's layout (AZERTY's M, Dvorak's P): a key printing any other
+// character of the ASCII range is neither, even where P or M sits on a US
+// keyboard. A key printing none of them (a letter of another script, a dead
+// key) falls back to its position, as every other key goes by position.
+int MappingOf(const EmscriptenKeyboardEvent& event) {
     const char* key = event.key;
     const bool printsAscii = key[0] >= 0x20 && key[0] < 0x7F && key[1] == 0;
     if (printsAscii) {
         const char letter = char(key[0] | 0x20);  // lower case for letters
-        if (letter == 'p') return KeyP;
-        if (letter == 'm') return KeyM;
+        if (letter == 'p') return MappingOfCode("KeyP");
+        if (letter == 'm') return MappingOfCode("KeyM");
     }
-    for (const KeyMapping& mapping : KeyMap) {
-        if (std::strcmp(mapping.code, event.code) != 0) continue;
-        const bool letterPlace = mapping.scancode == KeyP || mapping.scancode == KeyM;
-        return letterPlace && printsAscii ? 0 : mapping.scancode;
-    }
-    return 0;
+    const int mapping = MappingOfCode(event.code);
+    if (mapping < 0) return -1;
+    const bool letterPlace = KeyMap[mapping].scancode == KeyP || KeyMap[mapping].scancode == KeyM;
+    return letterPlace && printsAscii ? -1 : mapping;
 }
 
 bool IsModifier(const char* code) {
@@ -106,15 +116,16 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     // Ctrl and Cmd combinations are the browser's (Ctrl+P prints, Ctrl+R reloads).
     if (event->ctrlKey || event->metaKey) return false;
     if (event->repeat) return HeldKeyOf(event->code) != nullptr;
-    const int scancode = ScancodeOf(*event);
-    if (scancode != 0 && !HeldKeyOf(event->code) && HeldKeyCount < MaxHeldKeys) {
+    const int mapping = MappingOf(*event);
+    if (mapping >= 0 && !HeldKeyOf(event->code) && HeldKeyCount < MaxHeldKeys) {
         HeldKey& held = HeldKeys[HeldKeyCount++];
         std::strcpy(held.code, event->code);
-        held.scancode = scancode;
-        ScreenKeyWentDownNow(scancode);
+        held.mapping = mapping;
+        const int scancode = BoundScancode(ControlKeys, mapping);
+        if (scancode != 0) ScreenKeyWentDownNow(scancode);
     }
     if (!IsModifier(event->code)) ScreenQueueKeyPressNow();
-    return scancode != 0;
+    return mapping >= 0;
 }
 
 EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* event, void*) {
@@ -310,8 +321,38 @@ bool BackendWindowActive() {
 
 void BackendReadKeys(uint8_t states[128]) {
     for (int key = 0; key < 128; ++key) states[key] = PageKeys[key] ? 1 : 0;
-    for (int i = 0; i < HeldKeyCount; ++i) states[HeldKeys[i].scancode] = 1;
+    for (int i = 0; i < HeldKeyCount; ++i)
+        states[BoundScancode(ControlKeys, HeldKeys[i].mapping)] = 1;
+    states[0] = 0;  // what an unbound key landed on
     AddWebGamepadKeys(states);
+}
+
+int BackendControlId(ControlDevice device, const std::string& name) {
+    if (device != ControlKeys) return -1;
+    for (int i = 0; i < MappingCount; ++i)
+        if (strcasecmp(KeyMap[i].code, name.c_str()) == 0) return i;
+    return -1;
+}
+
+std::string BackendControlName(ControlDevice device, int id) {
+    return device == ControlKeys && id >= 0 && id < MappingCount ? KeyMap[id].code : "";
+}
+
+const ControlDefault* BackendDefaultControls(ControlDevice device, int* count) {
+    static const auto defaults = [] {
+        std::array<ControlDefault, MappingCount> table{};
+        for (int i = 0; i < MappingCount; ++i) table[size_t(i)] = {i, KeyMap[i].scancode};
+        return table;
+    }();
+    *count = device == ControlKeys ? MappingCount : 0;
+    return defaults.data();
+}
+
+// The page's pads keep the desktop's default buttons and are not bound
+// through the key table (gfx/platform/web/gamepad.cpp), so the game names
+// none of their buttons.
+bool BackendGamepadConnected() {
+    return false;
 }
 
 // The hooks of the Presenter loop: a page has none.
