@@ -55,10 +55,20 @@ void DescribeOptions(CLI::App& app, ProgramOptions* options) {
     fullScreen->excludes(window);
     app.add_flag_callback(
         "--mute", [options] { options->mute = -1; }, "start with the sound effects off");
-    app.add_option("--fps-limit", options->fpsLimit,
-                   "frames per second at most; the loop sleeps between frames")
-        ->transform(Decimal(1, MaxFramesPerSecond))
-        ->type_name("N");
+    CLI::Option* fpsLimit =
+        app.add_option("--fps-limit", options->fpsLimit,
+                       "frames per second at most, the loop sleeping between frames; 0: as "
+                       "fast as it can (the default); kept for the next runs")
+            ->transform(Decimal(0, MaxFramesPerSecond))
+            ->type_name("N");
+    app.add_flag_callback(
+           "--vsync",
+           [options] {
+               options->vsync = -1;
+               options->fpsLimit = 0;
+           },
+           "frames at the display's refresh rate; kept for the next runs")
+        ->excludes(fpsLimit);
     app.add_flag_callback(
         "--symbols", [options] { options->symbols = -1; },
         "mark each colour's cells with a symbol of their own");

@@ -4,9 +4,10 @@
 // (a game that can be played again exactly), choose full screen or a window
 // and muted sound for this run (winning over the kept settings,
 // game/settings.h), turn the colour symbols on and set the effects' volume
-// (over the settings too), pace the loop (--fps-limit: off
-// by default, so the loop runs unpaced), and record a game into a file or
-// play one back (game/recording.h). Parsed with CLI11 before anything else starts.
+// (over the settings too), pace the loop (--fps-limit N or --vsync, kept in
+// the settings for the runs after; --fps-limit 0 goes back to the unpaced
+// loop, the default), and record a game into a file or play one back
+// (game/recording.h). Parsed with CLI11 before anything else starts.
 //
 // Numbers are read as plain decimal (CheckDecimal). Failure rule: an unknown
 // option or a bad value prints the reason and the
@@ -25,13 +26,17 @@ enum WindowChoice : int32_t { WindowFromSettings, WindowWindowed, WindowFullScre
 
 constexpr int64_t NoSeed = -1;                // ProgramOptions::seed when the clock seeds the game
 constexpr int32_t MaxFramesPerSecond = 1000;  // the highest --fps-limit
+constexpr int32_t PacingFromSettings = -1;    // ProgramOptions::fpsLimit when no pacing was given
 constexpr int32_t MaxVolume = 100;            // the highest --volume: the effects as recorded
 
 struct ProgramOptions {
     int64_t seed = NoSeed;  // 0..2^32-1: the generator's seed; NoSeed: from the clock
     WindowChoice window = WindowFromSettings;
-    int32_t mute = 0;        // -1: start with the sound effects muted
-    int32_t fpsLimit = 0;    // frames per second the loop keeps to; 0: unpaced
+    int32_t mute = 0;  // -1: start with the sound effects muted
+    // Frames per second the loop keeps to; 0: unpaced; PacingFromSettings
+    // until StartSettings puts the kept pacing here.
+    int32_t fpsLimit = PacingFromSettings;
+    int32_t vsync = 0;       // -1: paced by the display's refresh rate (fpsLimit is 0 then)
     int32_t symbols = 0;     // -1: colour symbols on (ShowColourSymbols, game/assets.h)
     int32_t volume = -1;     // 0..100: the effects' volume; -1: as the settings say
     std::string recordPath;  // --record: the recording to write, or empty

@@ -1,7 +1,5 @@
-// The frame cap: a running deadline and one sleep per frame.
+// The frame pacing: a running deadline and one sleep per frame.
 #include "game/pacing.h"
-
-#include <cmath>
 
 #include "game/key_snapshot.h"
 #include "game/options.h"
@@ -9,15 +7,24 @@
 
 double NextFrameSlot;
 
+double FrameSlotSeconds() {
+    // A replay in the window keeps the pace it was played at; a recorded game
+    // keeps a pace, so that its file stays small (a line a frame).
+    if (KeySourceMode == KeysPlayback) return PlaybackFrameSeconds();
+    if (Options.vsync != 0) {
+        const int rate = DisplayRefreshRate();
+        return 1.0 / (rate > 0 ? rate : FallbackRefreshRate);
+    }
+    if (Options.fpsLimit > 0) return 1.0 / Options.fpsLimit;
+    return KeySourceMode == KeysRecording ? 1.0 / RecordingFramesPerSecond : 0.0;
+}
+
+bool LoopIsPaced() {
+    return KeySourceMode != KeysLive || Options.vsync != 0 || Options.fpsLimit > 0;
+}
+
 void WaitForFrameSlot() {
-    // A recorded game keeps a pace, so that its file stays small (a line a
-    // frame); a replay in the window keeps the pace it was played at.
-    const int limit = Options.fpsLimit > 0             ? Options.fpsLimit
-                      : KeySourceMode == KeysRecording ? RecordingFramesPerSecond
-                                                       : 0;
-    const double seconds = KeySourceMode == KeysPlayback ? PlaybackFrameSeconds()
-                           : limit > 0                   ? 1.0 / limit
-                                                         : 0.0;
+    const double seconds = FrameSlotSeconds();
     if (seconds > 0) WaitForSlotOf(seconds);
 }
 
@@ -27,9 +34,6 @@ void WaitForSlotOf(double seconds) {
         NextFrameSlot = now + seconds;  // the first frame, or late by a whole slot
         return;
     }
-    // One sleep in whole milliseconds, rounded to the nearest: the deadline
-    // runs on, so the rounding evens out over the frames.
-    const int milliseconds = int(std::lround((NextFrameSlot - now) * 1000.0));
-    if (milliseconds > 0) SleepMilliseconds(milliseconds);
+    SleepSeconds(NextFrameSlot - now);
     NextFrameSlot += seconds;
 }

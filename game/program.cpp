@@ -48,6 +48,7 @@ void InitProgram() {
     // start here, before any window opens; the reason is on standard error.
     if (!StartKeySource()) EndProgram(1);
     SeedRandom(Options.seed != NoSeed ? double(Options.seed) : ClockSeconds());
+    PresentEachFrame(LoopIsPaced());
     InitDepthEngine(ScreenWidth, ScreenHeight);
     // Without a window nothing can be shown or pressed: the backend has said
     // why on standard error, and the start-up ends here as a failure, before
@@ -115,6 +116,7 @@ void RunFrame(const FrameHooks& hooks) {
         hooks.renderFrame();
     else
         RenderFrame();
+    if (hooks.afterDrawing) hooks.afterDrawing();
     HandleInput();
     HandleSessionKeys();
     if (PlayAgainRequested != 0) PlayAgain();  // forgets a loss of the focus at the message too
@@ -122,13 +124,13 @@ void RunFrame(const FrameHooks& hooks) {
 }
 
 void RunMainLoop(const FrameHooks& hooks) {
+    FrameHooks paced = hooks;
+    paced.afterDrawing = WaitForFrameSlot;
     do {
-        if (ReplayHeld()) {
+        if (ReplayHeld())
             SleepMilliseconds(HeldReplayPollMs);
-        } else {
-            RunFrame(hooks);
-            WaitForFrameSlot();
-        }
+        else
+            RunFrame(paced);
         KeepSettingsCurrent();
         // The window's close button ends the game as Esc does, after this frame.
         if (TakeCloseRequest() != 0) QuitRequested = -1;

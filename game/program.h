@@ -11,13 +11,15 @@ extern int32_t PlayAgainRequested;  // non-zero: a new game starts after the cur
 extern double CosTable[360];        // cos of every whole degree
 extern double SinTable[360];        // sin of every whole degree
 
-// What a caller of the frame loop can hand it to watch or time the frames it
-// runs: the replays keep the picture of the game-over message, the frame
-// benchmark times the drawing. The game itself passes none.
+// What a caller of the frame loop can hand it to watch, time or pace the
+// frames it runs: the replays keep the picture of the game-over message, the
+// frame benchmark times the drawing, the main loop sleeps between a frame's
+// drawing and its keys (game/pacing.h).
 struct FrameHooks {
     void (*renderFrame)() =
         nullptr;  // draws the frame in place of RenderFrame (a timed call of it)
     void (*gameOverShown)() = nullptr;  // the game-over message is on screen, before its wait
+    void (*afterDrawing)() = nullptr;   // after the frame is drawn, before its keys are read
 };
 
 // Registers the exit handlers EndProgram runs: FinishProgram first, then the
@@ -53,8 +55,9 @@ void PlayAgain();
 void RunFrame(const FrameHooks& hooks = {});
 // Runs frames until QuitRequested is non-zero, then sets LoopFinished. A close
 // request of the window sets QuitRequested after the frame it arrived in.
-// With --fps-limit each frame waits for its slot (game/pacing.h); between
-// frames a change of mute, full screen or window size is kept (game/settings.h).
+// Paced (--fps-limit, --vsync, a replay), each frame waits for its slot
+// between its drawing and its keys (game/pacing.h); between frames a change
+// of mute, full screen or window size is kept (game/settings.h).
 void RunMainLoop(const FrameHooks& hooks = {});
 // Waits for a key unless the main loop ended normally; also the first exit handler.
 void FinishProgram();

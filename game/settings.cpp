@@ -236,8 +236,8 @@ GameSettings TakeChanges(bool final) {
     return wanted;
 }
 
-void KeepChanges(bool final) {
-    const GameSettings wanted = TakeChanges(final);
+// Writes what differs between Kept and wanted, which becomes Kept.
+void Keep(const GameSettings& wanted) {
     if (!Differ(wanted, Kept)) return;
     std::string error;
     if (!SaveSettings(KeptPath, Kept, wanted, &error) && !ReportedWriteFailure) {
@@ -245,6 +245,10 @@ void KeepChanges(bool final) {
         Report(error);
     }
     Kept = wanted;
+}
+
+void KeepChanges(bool final) {
+    Keep(TakeChanges(final));
 }
 
 }  // namespace
@@ -371,7 +375,14 @@ void StartSettings() {
     Kept = DefaultSettings;
     if (!KeptPath.empty()) LoadSettings(KeptPath, &Kept, &problems);
     for (const std::string& problem : problems) Report(problem);
+    const bool pacingGiven = Options.fpsLimit != PacingFromSettings;
     StartWithSettings(Kept);
+    if (pacingGiven && !KeptPath.empty()) {
+        GameSettings wanted = Kept;
+        wanted.fpsLimit = Options.fpsLimit;
+        wanted.vsync = Options.vsync;
+        Keep(wanted);
+    }
     StartControls(KeptPath);  // the keys and buttons the player bound, read on their own
     LastSeen = CurrentState();
     LastLookTime = ClockSeconds();

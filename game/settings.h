@@ -1,11 +1,11 @@
-// game/settings.h — the settings kept between runs: mute, full screen and the
-// window's size.
+// game/settings.h — the settings kept between runs: mute, full screen, the
+// window's size and the loop's pacing.
 //
 // They live in $XDG_CONFIG_HOME/isoblocks/settings.ini (when that variable
 // names an absolute folder), else in ~/.config/isoblocks/settings.ini; with
 // neither HOME nor XDG_CONFIG_HOME nothing is kept. The file is read once at
 // start-up and written when the player changes one of them (M, F11, resizing
-// the window):
+// the window, --fps-limit or --vsync):
 //
 //   [sound]
 //   mute = false
@@ -13,6 +13,9 @@
 //   fullscreen = false
 //   width = 640          the windowed client size in screen pixels, 100..16384
 //   height = 480
+//   [video]
+//   fps_limit = 0        frames per second at most, 0..1000; 0: unpaced
+//   vsync = false        frames at the display's refresh rate (fps_limit is 0 then)
 //
 // and two the game reads but never changes, set by the player for the
 // colour symbols (game/assets.h) and the effects' loudness:
@@ -43,7 +46,8 @@
 // so dragging the window's edge writes once. It is the only file the game
 // writes unless asked to record. The command line (game/options.h) wins over
 // the file for this run only: a setting the player did not change is never
-// written.
+// written. The pacing is the exception: no key changes it, so --fps-limit
+// and --vsync are the player's way to, and they are kept.
 //
 // Failure rule: a missing file means the defaults, silently; a file that
 // cannot be read means the defaults and one line on standard error; a file
@@ -65,6 +69,8 @@
 struct GameSettings {
     int32_t mute = 0;                         // -1: the sound effects start muted
     WindowShape window = DefaultWindowShape;  // windowed size and full screen
+    int32_t fpsLimit = 0;                     // frames per second the loop keeps to; 0: unpaced
+    int32_t vsync = 0;                        // -1: paced by the display's refresh rate
     bool symbols = false;                     // the cells carry their colour symbols
     int32_t volume = MaxVolume;               // the effects' loudness, 0..MaxVolume
 };
@@ -123,12 +129,14 @@ bool SaveSettings(const std::string& path, const GameSettings& from, const GameS
 
 // Called by the entry before InitProgram: reads the kept settings (printing
 // a line for each problem), lets the command line win, and sets the window's
-// start shape and SoundMuted from the result.
+// start shape, SoundMuted and the pacing in Options from the result; a
+// pacing the command line gave is written into the file.
 void StartSettings();
 
 // Starts the window, the sound and the colour symbols with `kept` as the
 // command line amends it (its --fullscreen/--window, --mute, --volume and
-// --symbols win for this run). Used by StartSettings and by the page's
+// --symbols win for this run), and sets the pacing in Options from `kept`
+// unless the command line gave one. Used by StartSettings and by the page's
 // entry, with the mute the browser kept.
 void StartWithSettings(const GameSettings& kept);
 

@@ -11,6 +11,10 @@ void StartWithSettings(const GameSettings& kept) {
     if (Options.window != WindowFromSettings)
         start.window.fullScreen = Options.window == WindowFullScreen;
     if (Options.mute != 0) start.mute = -1;
+    if (Options.fpsLimit == PacingFromSettings) {
+        Options.fpsLimit = kept.fpsLimit;
+        Options.vsync = kept.vsync;
+    }
     SetStartWindowShape(start.window);
     SoundMuted = start.mute;
     ShowColourSymbols(Options.symbols != 0 || start.symbols);

@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "game/options.h"
 #include "game/settings.h"
 
 namespace {
@@ -65,6 +66,19 @@ const SettingValue SettingValues[] = {
          return ReadWhole(text, MinWindowSide, MaxWindowSide, &settings->window.height);
      },
      [](const GameSettings& settings) { return std::to_string(settings.window.height); }},
+    {"video", "fps_limit", "a whole number 0..1000",
+     [](const char* text, GameSettings* settings) {
+         return ReadWhole(text, 0, MaxFramesPerSecond, &settings->fpsLimit);
+     },
+     [](const GameSettings& settings) { return std::to_string(settings.fpsLimit); }},
+    {"video", "vsync", "true or false",
+     [](const char* text, GameSettings* settings) {
+         bool flag = false;
+         if (!ReadFlag(text, &flag)) return false;
+         settings->vsync = flag ? -1 : 0;
+         return true;
+     },
+     [](const GameSettings& settings) { return FlagText(settings.vsync != 0); }},
     {"display", "symbols", "true or false",
      [](const char* text, GameSettings* settings) { return ReadFlag(text, &settings->symbols); },
      [](const GameSettings& settings) { return FlagText(settings.symbols); }},

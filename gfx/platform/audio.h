@@ -26,13 +26,14 @@
 bool OpenAudio(std::string* reason);
 
 // Stops every sound, releases the loaded sounds and closes the device. Exit
-// handler; does nothing when the device is not open. It must run before the
-// screen closes (EndProgram runs the handlers first): SDL starts and stops
-// its subsystems through counts and an event subsystem they share, with no
-// lock, and the window's half does that on the Presenter thread while the
-// sound's does it on the game's. The sound's life therefore lies inside the
-// window's, opened after OpenScreen has returned and closed before
-// CloseScreen begins, so the two never change SDL's shared state at once.
+// handler; does nothing when the device is not open (beyond stopping what a
+// failed OpenAudio left started: the SDL half keeps its sound system started
+// after a failed open until here, so the failure costs the start-up no wait). It must run before
+// the screen closes (EndProgram runs the handlers first): SDL starts and stops its subsystems
+// through counts and an event subsystem they share, with no lock, and the window's half does that
+// on the Presenter thread while the sound's does it on the game's. The sound's life therefore lies
+// inside the window's, opened after OpenScreen has returned and closed before CloseScreen begins,
+// so the two never change SDL's shared state at once.
 void CloseAudio();
 
 // What became of a sound LoadSound was asked to load.

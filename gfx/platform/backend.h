@@ -40,6 +40,16 @@ bool BackendOpenWindow(int width, int height, const std::string& caption);
 // Presenter thread, after its loop: destroys the window.
 void BackendCloseWindow();
 
+// Presenter thread, lock released, while PresentingEachFrame: waits until a
+// window event is pending or BackendFrameReady was called since the last
+// wait, at most `milliseconds`.
+void BackendWaitForEvents(int milliseconds);
+
+// Any thread, while PresentingEachFrame, after the program let go of the
+// screen lock (the end of a frame's drawing) or a drawing outside the
+// program's lock was made: ends the Presenter's BackendWaitForEvents at once.
+void BackendFrameReady();
+
 // Copies rows firstRow..lastRow (inclusive) of page, a copy of the ScreenPage
 // as it was presented, into the window's picture. Showing it may wait for
 // BackendShowFrame.
@@ -88,6 +98,12 @@ void WatchX11Display(const std::string& caption);
 // the server cannot be asked.
 bool X11WindowManagerRuns();
 
+// The SDL backend's other look at the X server
+// (gfx/platform/sdl/direct_rendering_x11.cpp): true when the server offers GL
+// a way to a graphics processor (DRI3, DRI2 or the proprietary driver's), or
+// cannot be asked.
+bool X11OffersDirectRendering();
+
 // ---------------------------------------------------------------------------
 // The screen lock (gfx/platform/screen_lock.cpp), beneath the page, the key
 // latch and the console.
@@ -97,8 +113,13 @@ void TakeScreenLockForPresenter();
 void ReleaseScreenLockForPresenter();
 
 // Releases the lock the program's thread holds, taken by LockScreen or by
-// BeginScreenOperation, and forgets that the program holds it.
+// BeginScreenOperation, and forgets that the program holds it; while
+// PresentingEachFrame, then wakes the Presenter (BackendFrameReady).
 void ReleaseProgramScreenLock();
+
+// What PresentEachFrame set: the Presenter shows each frame when it is
+// drawn instead of about every 10 ms.
+bool PresentingEachFrame();
 
 // ---------------------------------------------------------------------------
 // The page (gfx/platform/screen.cpp).

@@ -28,7 +28,8 @@
 //
 // Threads: the game's thread makes every call below. With a threaded backend
 // the Presenter thread, started by OpenScreen, copies the changed parts of the
-// page to the window about every 10 ms, refreshes the key states while the window is
+// page to the window about every 10 ms (or each frame as it is drawn, see
+// PresentEachFrame), refreshes the key states while the window is
 // active and services the window. Both meet under one screen lock.
 //
 // Keys are PC set-1 scancodes, named below.
@@ -180,6 +181,9 @@ double ClockSeconds();
 // Sleeps the calling thread for about `milliseconds`. Each backend provides it,
 // beside its clock.
 void SleepMilliseconds(int milliseconds);
+// The same for `seconds`, to a fraction of a millisecond where the system
+// allows: the frame slots of a paced loop (game/pacing.h).
+void SleepSeconds(double seconds);
 
 // Registers a handler that EndProgram runs, most recently registered first.
 void AddExitHandler(void (*handler)());
@@ -286,3 +290,17 @@ void SetStartWindowShape(WindowShape shape);
 // The player changes it on the Presenter thread (F11, resizing); the game's
 // thread reads it here, between frames.
 WindowShape CurrentWindowShape();
+
+// ---------------------------------------------------------------------------
+// Pacing: a loop that sleeps between its frames (game/pacing.h).
+
+// Called by the game before OpenScreen. On: the Presenter shows each frame as
+// soon as the game unlocks the screen and waits on the window's events
+// between frames, so a paced frame is on the screen one present after it was
+// drawn and a key reaches the key states when it comes. Off (the default):
+// the Presenter copies about every 10 ms, however fast the loop runs.
+void PresentEachFrame(bool on);
+
+// Frames per second of the display the window opened on, as the window
+// system reports it; 0 when it does not say. Valid after OpenScreen.
+int DisplayRefreshRate();

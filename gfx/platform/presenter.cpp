@@ -1,5 +1,6 @@
 // The Presenter thread: opens the window, then copies the page's changed parts
-// to it about every 10 ms, refreshes the key states and services the window,
+// to it about every 10 ms (or, for a loop that paces itself, each frame as
+// soon as it is drawn), services the window and refreshes the key states,
 // until the screen is closed. OpenScreen and CloseScreen start and stop it. Backends
 // whose window lives on the game's thread leave this file out and supply
 // OpenScreen and CloseScreen themselves (gfx/platform/backend.h).
@@ -21,17 +22,32 @@ constexpr int PresentPeriodMs = 10;
 std::atomic<bool> PresenterStop;
 std::thread Presenter;
 
+// One refresh: the page's changed parts are taken, the window's events
+// handled and then the key states refreshed, all under the lock, so a key
+// that came in with this refresh's events reaches the game at once; the
+// changed rows go to the window after the lock is given back.
+void PresentChanges() {
+    TakeScreenLockForPresenter();
+    const ShownRows rows = TakeChangedParts();
+    BackendPumpEvents();
+    RefreshKeyStates();
+    ReleaseScreenLockForPresenter();
+    PresentShownRows(rows);
+    BackendShowFrame();
+}
+
 void PresenterLoop() {
     const auto period = std::chrono::milliseconds(PresentPeriodMs);
     auto next = std::chrono::steady_clock::now();
     while (!PresenterStop.load()) {
-        TakeScreenLockForPresenter();
-        const ShownRows rows = TakeChangedParts();
-        RefreshKeyStates();
-        BackendPumpEvents();
-        ReleaseScreenLockForPresenter();
-        PresentShownRows(rows);
-        BackendShowFrame();
+        PresentChanges();
+        if (PresentingEachFrame()) {
+            // A loop that paces itself: its next frame (BackendFrameReady) or
+            // the window's next event ends the wait; the period only bounds
+            // it, so that a stop is seen.
+            BackendWaitForEvents(PresentPeriodMs);
+            continue;
+        }
         // The period runs from one refresh to the next, so the time spent
         // waiting for the lock is not added to it; a late refresh starts the
         // count again rather than hurrying to catch up.

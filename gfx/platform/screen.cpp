@@ -152,6 +152,8 @@ bool PageShowsSceneOutsideDrawings(const uint32_t* scene, int sceneStride) {
 void EndScreenOperation(bool tookLock, PixelArea written) {
     MarkScreenArea(written);
     EndScreenOperationUnchanged(tookLock);
+    // Drawn outside the program's lock (the game-over message): shown now.
+    if (tookLock && PresentingEachFrame()) BackendFrameReady();
 }
 
 void ScreenPresentNow() {

@@ -1,7 +1,8 @@
 // The screen lock: the one mutex under which the game draws, the Presenter
 // copies and the key latch is read and written. It is the bottom of the
 // platform layer's shared files: the page (screen.cpp), the key latch and the
-// console take it, and it calls none of them.
+// console take it, and it calls none of them. For a loop that paces itself
+// the end of the program's hold wakes the Presenter (PresentEachFrame).
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -18,6 +19,7 @@ std::mutex ScreenLock;
 // set and the Presenter keeps its pace.
 std::atomic<bool> PresenterWaiting;
 std::atomic<std::thread::id> ProgramLockOwner;  // thread that holds the lock via LockScreen
+std::atomic<bool> EachFrame;  // PresentEachFrame: each release by the program wakes the Presenter
 
 bool ProgramHoldsLock() {
     return ProgramLockOwner.load() == std::this_thread::get_id();
@@ -66,4 +68,14 @@ void EndScreenOperationUnchanged(bool tookLock) {
 void ReleaseProgramScreenLock() {
     ProgramLockOwner = std::thread::id();
     ScreenLock.unlock();
+    // The end of a frame's drawing, however it marked what it drew.
+    if (EachFrame.load()) BackendFrameReady();
+}
+
+void PresentEachFrame(bool on) {
+    EachFrame = on;
+}
+
+bool PresentingEachFrame() {
+    return EachFrame.load();
 }

@@ -24,7 +24,7 @@ run --version
 [ "$STATUS" -eq 0 ] || fail "--version: exit $STATUS"
 grep -Eqx 'isoblocks [0-9]+\.[0-9]+(\.[0-9]+)?' <<<"$OUT" || fail "--version printed: $OUT"
 
-for args in "--bogus" "--seed x" "--fps-limit 0" "--fullscreen --window" "--replay $WORK/none.txt"; do
+for args in "--bogus" "--seed x" "--fps-limit -1" "--fullscreen --window" "--replay $WORK/none.txt"; do
   # shellcheck disable=SC2086
   run $args
   [ "$STATUS" -eq 2 ] || fail "$args: exit $STATUS, expected 2"

@@ -45,7 +45,8 @@ TEST(Options, NoArgumentsPlayWithTheDefaults) {
     EXPECT_EQ(parsed.options.seed, NoSeed);
     EXPECT_EQ(parsed.options.window, WindowFromSettings);
     EXPECT_EQ(parsed.options.mute, 0);
-    EXPECT_EQ(parsed.options.fpsLimit, 0);
+    EXPECT_EQ(parsed.options.fpsLimit, PacingFromSettings);
+    EXPECT_EQ(parsed.options.vsync, 0);
     EXPECT_TRUE(parsed.options.recordPath.empty());
     EXPECT_TRUE(parsed.options.replayPath.empty());
 }
@@ -60,6 +61,10 @@ TEST(Options, EachOptionSetsItsField) {
     EXPECT_EQ(parsed.options.fpsLimit, 120);
     EXPECT_EQ(parsed.options.recordPath, "game.txt");
     EXPECT_EQ(Parse({"--window"}).options.window, WindowWindowed);
+    EXPECT_EQ(Parse({"--fps-limit", "0"}).options.fpsLimit, 0);  // back to unpaced
+    const Parsed vsync = Parse({"--vsync"});
+    EXPECT_EQ(vsync.options.vsync, -1);
+    EXPECT_EQ(vsync.options.fpsLimit, 0);
     EXPECT_EQ(Parse({"--seed", "0"}).options.seed, 0);
     EXPECT_EQ(Parse({"--symbols"}).options.symbols, -1);
     EXPECT_EQ(Parse({}).options.volume, -1) << "no --volume: the settings decide";
@@ -126,8 +131,9 @@ TEST(Options, FaultsEndWithTwoAndTheUsageOnStandardError) {
         {"--seed", "4294967296"},
         {"--seed", "12x"},
         {"--seed", "0x10"},
-        {"--fps-limit", "0"},
+        {"--fps-limit", "-1"},
         {"--fps-limit", "1001"},
+        {"--vsync", "--fps-limit", "60"},
         {"--fps-limit", "fast"},
         {"--volume", "101"},
         {"--volume", "loud"},

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "game/options.h"
 #include "game/settings.h"
 #include "game/sounds.h"
 #include "gfx/platform/headless/headless.h"
@@ -23,9 +24,11 @@ TEST(Settings, ReadsEveryKeyAndKeepsTheRest) {
     const auto problems = ParseSettings(
         "; comment\n[sound]\nmute = yes\n[window]\nwidth = 1000\n"
         "height=700 ; inline comment\nfullscreen = on\n[later]\nkey = 5\n"
-        "[window]\nshader = crt\n",
+        "[window]\nshader = crt\n[video]\nfps_limit = 144\nvsync = true\n",
         &settings);
     EXPECT_TRUE(problems.empty()) << problems[0];
+    EXPECT_EQ(settings.fpsLimit, 144);
+    EXPECT_EQ(settings.vsync, -1);
     EXPECT_EQ(settings.mute, -1);
     EXPECT_TRUE(settings.window.fullScreen);
     EXPECT_EQ(settings.window.width, 1000);
@@ -102,6 +105,23 @@ TEST(Settings, ABadValueTakesItsDefaultAlone) {
         EXPECT_EQ(settings.window.width, 640) << text;
         EXPECT_EQ(settings.window.height, 700) << text;
         EXPECT_EQ(settings.mute, -1) << text;
+    }
+    // The pacing's values have their own ranges; a bad one alone takes its default.
+    const struct {
+        const char* text;
+        int32_t fpsLimit, vsync;
+    } pacing[] = {
+        {"[video]\nfps_limit = 1001\n", 0, -1},
+        {"[video]\nfps_limit = -1\n", 0, -1},
+        {"[video]\nvsync = 60\n", 30, 0},
+    };
+    for (const auto& test : pacing) {
+        GameSettings paced = DefaultSettings;
+        paced.fpsLimit = 30;
+        paced.vsync = -1;
+        EXPECT_EQ(ParseSettings(test.text, &paced).size(), 1u) << test.text;
+        EXPECT_EQ(paced.fpsLimit, test.fpsLimit) << test.text;
+        EXPECT_EQ(paced.vsync, test.vsync) << test.text;
     }
     // Two bad values: a line each.
     GameSettings settings = DefaultSettings;
@@ -339,6 +359,35 @@ TEST_F(SettingsFile, TheGameWritesADragOnceItsSizeSettles) {
     SaveSettingsAtExit();
     EXPECT_NE(Text().find("width = 1000\nheight = 700"), std::string::npos) << Text();
     SoundMuted = 0;
+    if (savedConfig)
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+}
+
+// The pacing is the one setting the command line keeps: without --fps-limit
+// or --vsync the file's pacing is the game's; with one, it goes into the file
+// and the file's other lines stay.
+TEST_F(SettingsFile, TheCommandLinesPacingIsKept) {
+    const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string config = savedConfig ? savedConfig : "";
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    const ProgramOptions savedOptions = Options;
+    fs::create_directories(folder / "isoblocks");
+    std::ofstream(path) << "# mine\n[video]\nfps_limit = 30\n";
+    Options.fpsLimit = PacingFromSettings;
+    StartSettings();
+    EXPECT_EQ(Options.fpsLimit, 30);
+    EXPECT_EQ(Options.vsync, 0);
+    EXPECT_EQ(Text(), "# mine\n[video]\nfps_limit = 30\n") << "nothing to write";
+
+    Options.fpsLimit = 0;  // as --vsync leaves them
+    Options.vsync = -1;
+    StartSettings();
+    EXPECT_EQ(Options.fpsLimit, 0);
+    EXPECT_EQ(Options.vsync, -1);
+    EXPECT_EQ(Text(), "# mine\n[video]\nfps_limit = 0\nvsync = true\n");
+    Options = savedOptions;
     if (savedConfig)
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     else

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <iterator>
 #include <mutex>
 #include <thread>
@@ -30,7 +31,11 @@ std::vector<double> RefreshTimes;       // steady-clock seconds; guarded by the 
 std::atomic<void (*)()> PresenterTask;  // run once by the Presenter's next refresh
 constexpr size_t RefreshTimesKept = 4096;
 WindowShape Shape = DefaultWindowShape;  // no real window: the shape is kept as given
-std::atomic<bool> PadConnected{false};   // SetHeadlessGamepad
+// A frame drawn while the Presenter presents each frame: ends its wait.
+std::mutex WakeLock;
+std::condition_variable WakeUp;
+bool FrameWaiting;                      // guarded by WakeLock
+std::atomic<bool> PadConnected{false};  // SetHeadlessGamepad
 
 // The keys and buttons this backend names, for the key table: the game's
 // defaults under the SDL backend's names, so what the game shows of its
@@ -97,6 +102,22 @@ void BackendPresentRows(const uint32_t* page, int firstRow, int lastRow) {
 }
 
 void BackendShowFrame() {}
+
+void BackendWaitForEvents(int milliseconds) {
+    std::unique_lock<std::mutex> wait(WakeLock);
+    WakeUp.wait_for(wait, std::chrono::milliseconds(milliseconds), [] { return FrameWaiting; });
+    FrameWaiting = false;
+}
+
+void BackendFrameReady() {
+    std::lock_guard<std::mutex> guard(WakeLock);
+    FrameWaiting = true;
+    WakeUp.notify_one();
+}
+
+int DisplayRefreshRate() {
+    return 0;  // no display to ask
+}
 
 // Called once per Presenter refresh: its time is kept for HeadlessRefreshTimes.
 void BackendPumpEvents() {
@@ -169,6 +190,10 @@ double ClockSeconds() {
 // another thread sets it.
 void SleepMilliseconds(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void SleepSeconds(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::max(seconds, 0.0)));
 }
 
 void SetHeadlessClock(double seconds) {

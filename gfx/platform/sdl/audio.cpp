@@ -26,6 +26,11 @@ constexpr int Voices = 8;              // effects that can sound at once
 constexpr int MaxSounds = 16;
 
 bool AudioOpen;
+// SDL's sound is started, with a device (AudioOpen) or without one. Started
+// without, it stays so until CloseAudio: stopping it at once would wait for
+// the ALSA driver's device watch to wake (up to 100 ms), which belongs to the
+// end of the program rather than to its start.
+bool AudioStarted;
 Mix_Chunk* Sounds[MaxSounds + 1];  // index = sound number; 0 unused
 int SoundCount;
 int VolumePercent = 100;  // SetSoundVolume's last word
@@ -77,12 +82,12 @@ bool OpenAudio(std::string* reason) {
     // here is the one ALSA uses when SDL opens the device.
     snd_lib_error_set_handler(KeepAlsaMessage);
     KeepAlsaMessages(true);
-    bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!AudioStarted) AudioStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    bool opened = AudioStarted;
     if (!opened) {
         *reason = FailureReason(SDL_GetError());
     } else if (Mix_OpenAudio(MixRate, AUDIO_S16SYS, MixChannels, MixBufferSamples) != 0) {
         *reason = FailureReason(Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         opened = false;
     }
     KeepAlsaMessages(false);
@@ -94,16 +99,18 @@ bool OpenAudio(std::string* reason) {
 }
 
 void CloseAudio() {
-    if (!AudioOpen) return;
-    Mix_HaltChannel(-1);
-    for (int sound = 1; sound <= SoundCount; ++sound) {
-        Mix_FreeChunk(Sounds[sound]);
-        Sounds[sound] = nullptr;
+    if (AudioOpen) {
+        Mix_HaltChannel(-1);
+        for (int sound = 1; sound <= SoundCount; ++sound) {
+            Mix_FreeChunk(Sounds[sound]);
+            Sounds[sound] = nullptr;
+        }
+        SoundCount = 0;
+        Mix_CloseAudio();
     }
-    SoundCount = 0;
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (AudioStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     AudioOpen = false;
+    AudioStarted = false;
 }
 
 SoundLoadStatus LoadSound(const std::string& path, int* sound) {

@@ -2,10 +2,9 @@
 // Presenter thread: the window is created, painted and serviced there. SDL
 // types stay in this file.
 //
-// The page goes to the window through SDL's renderer: changed rows are
-// uploaded into a streaming texture of the page's size, and the renderer
-// scales that texture into the window with its logical size, keeping the
-// aspect with black bars. The window is resizable, and F11 switches it to
+// The page goes to the window through SDL's renderer or through the window's
+// surface (gfx/platform/sdl/picture.cpp), scaled to fit with its aspect kept
+// and black bars. The window is resizable, and F11 switches it to
 // desktop full screen and back, with or without a window manager. Gamepads
 // count as keys (gfx/platform/sdl/gamepad.cpp).
 //
@@ -16,28 +15,33 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "gfx/platform/backend.h"
 #include "gfx/platform/platform.h"
 #include "gfx/platform/sdl/gamepad.h"
+#include "gfx/platform/sdl/picture.h"
 
 namespace {
 
 SDL_Window* Window;
-SDL_Renderer* Renderer;
-SDL_Texture* Texture;  // the page as the window shows it, before scaling
-int PictureWidth;      // texture size: the page's client area
-int PictureHeight;
-bool WindowActive;       // the window has the input focus
-bool FullScreen;         // desktop full screen (F11)
-bool CoveringDisplay;    // full screen made by laying the window over the display
-SDL_Rect WindowedPlace;  // the window's position and client size before full screen
-bool PictureStale;       // the texture or the window changed since the last show
+bool WindowActive;             // the window has the input focus
+bool FullScreen;               // desktop full screen (F11)
+bool CoveringDisplay;          // full screen made by laying the window over the display
+SDL_Rect WindowedPlace;        // the window's position and client size before full screen
+bool WindowStale;              // the window changed (size, exposure) since the last show
+std::atomic<int> RefreshRate;  // of the window's display, frames per second; 0: not said
+
+// The event that ends the Presenter's wait for events when a frame is drawn
+// (BackendFrameReady); 0 until the window is open. One is pending at a time.
+std::atomic<Uint32> FrameReadyEvent;
+std::atomic<bool> FrameReadyPending;
 
 // The window's shape as the game reads it from its own thread: the windowed
 // client size (not the full-screen one) and the full-screen switch.
@@ -134,23 +138,6 @@ bool StartVideo(const std::string& caption) {
                           "check that the display is running and that DISPLAY names it");
 }
 
-// The scaling filter for the window's current size. At a whole-number scale
-// (640 x 480 itself, 1280 x 960, ...) every page pixel becomes an exact square
-// of window pixels, so nearest-pixel sampling is sharp and exact. At other
-// sizes the choice is between whole-number scaling with wider bars and smooth
-// scaling that fills the window; smooth wins: the art is shaded, anti-aliased
-// sprites that stay clean when filtered, whereas uneven nearest-pixel doubling
-// visibly warps them, and whole-number scaling would leave a 1000 x 700 window
-// (or any window under 1280 x 960) showing the same small 640 x 480 picture.
-void ChooseScaleMode() {
-    int width = 0, height = 0;
-    if (SDL_GetRendererOutputSize(Renderer, &width, &height) != 0) return;
-    // The fit scale is the smaller of width / PictureWidth and height / PictureHeight.
-    const bool widthLimits = int64_t(width) * PictureHeight <= int64_t(height) * PictureWidth;
-    const bool whole = widthLimits ? width % PictureWidth == 0 : height % PictureHeight == 0;
-    SDL_SetTextureScaleMode(Texture, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-}
-
 // The usable area of the display the window opens on (the first): its
 // bounds without task bars and docks. False when unknown.
 bool UsableArea(SDL_Rect* area) {
@@ -231,7 +218,7 @@ void SetFullScreen(bool on) {
         SDL_SetWindowBordered(Window, SDL_TRUE);
     }
     SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
-    PictureStale = true;
+    WindowStale = true;
 }
 
 void HandleKeyDown(const SDL_KeyboardEvent& key) {
@@ -272,32 +259,26 @@ bool BackendOpenWindow(int width, int height, const std::string& caption) {
     Window = SDL_CreateWindow(caption.c_str(), place.x, place.y, place.w, place.h,
                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (Window) SDL_SetWindowMinimumSize(Window, MinWindowSide, MinWindowSide);
-    if (Window) Renderer = SDL_CreateRenderer(Window, -1, 0);
-    if (Renderer) {
-        Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                    width, height);
-    }
-    if (!Texture) {
-        const std::string reason = SDL_GetError();
-        BackendCloseWindow();
+    std::string reason = Window ? "" : SDL_GetError();
+    if (Window && !OpenPicture(Window, width, height, &reason)) BackendCloseWindow();
+    if (!Window)
         return ReportNoWindow(caption, "the window system refused it (" + reason + ")",
                               "check the graphics setup of this session");
-    }
-    // On high-DPI screens the output is larger than the window's size in
-    // points; the logical size maps the picture onto whichever it is.
-    SDL_RenderSetLogicalSize(Renderer, width, height);
-    SDL_RenderSetIntegerScale(Renderer, SDL_FALSE);  // see ChooseScaleMode
     SDL_ShowWindow(Window);
+    SDL_DisplayMode mode{};
+    RefreshRate =
+        SDL_GetCurrentDisplayMode(std::max(SDL_GetWindowDisplayIndex(Window), 0), &mode) == 0
+            ? mode.refresh_rate
+            : 0;
+    FrameReadyEvent = SDL_RegisterEvents(1);
     FittedSize = SDL_Point{place.w, place.h};
     FitUntil = FitFramedWindow() ? 0 : SDL_GetTicks64() + FrameWaitMs;
-    PictureWidth = width;
-    PictureHeight = height;
     FullScreen = false;
     ShownFullScreen = false;
     WindowedWidth = StartShape.width;
     WindowedHeight = StartShape.height;
     if (StartShape.fullScreen) SetFullScreen(true);
-    PictureStale = true;
+    WindowStale = true;
     WindowActive = (SDL_GetWindowFlags(Window) & SDL_WINDOW_INPUT_FOCUS) != 0;
     OpenGamepads();  // without them the keyboard still plays
     return true;
@@ -305,31 +286,37 @@ bool BackendOpenWindow(int width, int height, const std::string& caption) {
 
 void BackendCloseWindow() {
     CloseGamepads();
-    if (Texture) SDL_DestroyTexture(Texture);
-    if (Renderer) SDL_DestroyRenderer(Renderer);
+    FrameReadyEvent = 0;
+    ClosePicture();
     if (Window) SDL_DestroyWindow(Window);
-    Texture = nullptr;
-    Renderer = nullptr;
     Window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void BackendPresentRows(const uint32_t* page, int firstRow, int lastRow) {
-    lastRow = std::min(lastRow, PictureHeight - 1);
-    if (firstRow > lastRow) return;
-    const SDL_Rect rows{0, firstRow, PictureWidth, lastRow - firstRow + 1};
-    SDL_UpdateTexture(Texture, &rows, page + size_t(firstRow) * ScreenWidth, ScreenPitch);
-    PictureStale = true;
+    PutPictureRows(page, firstRow, lastRow);
 }
 
 void BackendShowFrame() {
-    if (!PictureStale) return;
-    PictureStale = false;
-    ChooseScaleMode();
-    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);  // the bars
-    SDL_RenderClear(Renderer);
-    SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
-    SDL_RenderPresent(Renderer);
+    ShowPicture(WindowStale);
+    WindowStale = false;
+}
+
+void BackendWaitForEvents(int milliseconds) {
+    // Leaves the event in the queue for BackendPumpEvents.
+    SDL_WaitEventTimeout(nullptr, milliseconds);
+}
+
+void BackendFrameReady() {
+    const Uint32 type = FrameReadyEvent.load();
+    if (type == 0 || type == Uint32(-1) || FrameReadyPending.exchange(true)) return;
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);  // any thread; wakes a wait in progress
+}
+
+int DisplayRefreshRate() {
+    return RefreshRate.load();
 }
 
 void BackendPumpEvents() {
@@ -340,6 +327,10 @@ void BackendPumpEvents() {
     while (SDL_PollEvent(&event)) {
         if (HandleGamepadEvent(event)) {
             if (TakeGamepadFullScreen()) SetFullScreen(!FullScreen);
+            continue;
+        }
+        if (event.type == FrameReadyEvent.load()) {
+            FrameReadyPending = false;
             continue;
         }
         if (event.type == SDL_WINDOWEVENT) {
@@ -369,11 +360,11 @@ void BackendPumpEvents() {
                         WindowedWidth = event.window.data1;
                         WindowedHeight = event.window.data2;
                     }
-                    PictureStale = true;
+                    WindowStale = true;
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-                    PictureStale = true;
+                    WindowStale = true;
                     break;
                 default:
                     break;
@@ -443,4 +434,8 @@ double ClockSeconds() {
 
 void SleepMilliseconds(int milliseconds) {
     SDL_Delay(Uint32(std::max(milliseconds, 0)));
+}
+
+void SleepSeconds(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::max(seconds, 0.0)));
 }

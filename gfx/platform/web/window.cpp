@@ -362,6 +362,13 @@ bool BackendOpenWindow(int, int, const std::string&) {
 void BackendCloseWindow() {}
 void BackendShowFrame() {}
 void BackendPumpEvents() {}
+void BackendWaitForEvents(int) {}
+void BackendFrameReady() {}
+
+// The browser paces the page by the display itself and does not say how fast.
+int DisplayRefreshRate() {
+    return 0;
+}
 
 // The page scales the picture to its own window and keeps no settings, so a
 // start shape has no say in it and the shape is always the picture's own.
@@ -415,6 +422,10 @@ void SleepMilliseconds(int milliseconds) {
     ScreenPresentNow();
     emscripten_sleep(unsigned(milliseconds > 0 ? milliseconds : 0));
     ReadAllKeys();
+}
+
+void SleepSeconds(double seconds) {
+    SleepMilliseconds(int(seconds * 1000.0 + 0.5));
 }
 
 double ClockSeconds() {
