@@ -137,8 +137,8 @@ void StartSettings();
 // Starts the window, the sound and the colour symbols with `kept` as the
 // command line amends it (its --fullscreen/--window, --mute, --volume and
 // --symbols win for this run), and sets the pacing in Options from `kept`
-// unless the command line gave one. Used by both
-// StartSettings, the one that keeps a file and the page's that keeps none.
+// unless the command line gave one. Used by StartSettings and by the page's
+// entry, with the mute the browser kept.
 void StartWithSettings(const GameSettings& kept);
 
 // Called by the main loop between frames: looks about four times a second

@@ -19,9 +19,14 @@
 //     manifest parses, names the game and icons that exist at their sizes,
 //     and Chromium finds the page installable; a page loaded once plays again
 //     with no network, and a new build on the server is shown at once and
-//     its service worker replaces the old build's cache.
-// Also prints the time from navigation to the first frame, the frame rate
-// and the share of the page's main thread that was busy while playing.
+//     its service worker replaces the old build's cache;
+//   - the page as players use it: touch, phone and desktop layouts, the
+//     page's own buttons, the end of a game and Play again, the kept mute
+//     setting, a gamepad (play_tests.mjs).
+// Also prints the time from navigation to the first frame, the frame rate,
+// the share of the page's main thread that was busy while playing and the
+// time from an input to the changed picture. A failed check leaves a
+// screenshot of its page (in PAGE_TEST_SHOTS, else the system's temporary folder).
 // Exits 0 when every check passed.
 import crypto from "node:crypto";
 import fs from "node:fs";
@@ -31,6 +36,7 @@ import path from "node:path";
 import zlib from "node:zlib";
 import puppeteer from "puppeteer-core";
 import { chromiumOptions, startHost } from "./host.mjs";
+import { instrument, pageHelpers, playTests } from "./play_tests.mjs";
 
 const [webDir, goldenPath] = process.argv.slice(2);
 if (!webDir || !goldenPath) {
@@ -41,10 +47,29 @@ if (!webDir || !goldenPath) {
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 let passed = 0;
 let failed = 0;
-function check(name, ok, detail = "") {
+let shownPage = null;  // the page a failed check shows unless it names one
+const shots = [];      // the screenshots being written
+// A failed check leaves a screenshot of its page (in PAGE_TEST_SHOTS, else
+// the system's temporary folder).
+function check(name, ok, detail = "", page = shownPage) {
   if (ok) passed++;
   else failed++;
   console.log(`${ok ? "ok  " : "FAIL"} ${name}${detail ? ": " + detail : ""}`);
+  if (ok || !page) return;
+  const folder = process.env.PAGE_TEST_SHOTS || path.join(os.tmpdir(), "isoblocks-page-test");
+  fs.mkdirSync(folder, { recursive: true });
+  const shot = path.join(folder, name.replace(/[^A-Za-z0-9]+/g, "-").slice(0, 60) + ".png");
+  shots.push(page.screenshot({ path: shot }).then(() => console.log(`     screenshot: ${shot}`),
+                                                  (error) => console.log(`     no screenshot: ${error.message}`)));
+}
+const checkPage = (page, name, ok, detail = "") => check(name, ok, detail, page);
+// Every page the players' tests open: its errors are collected, and it is
+// the page a failed check shows from then on.
+const errors = [];
+function watch(page) {
+  shownPage = page;
+  page.on("console", (message) => { if (message.type() === "error") errors.push(message.text()); });
+  page.on("pageerror", (error) => errors.push(error.message));
 }
 
 // A static server for the page's folder, plus the golden frame at /golden.png.
@@ -66,34 +91,6 @@ const server = http.createServer((request, response) => {
 });
 await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
 const address = `http://127.0.0.1:${server.address().port}/`;
-
-// The canvas's pixels as RGBA bytes, and helpers over them, inside a page.
-function frameHelpers() {
-  const context = document.getElementById("canvas").getContext("2d");
-  window.framePixels = () => context.getImageData(0, 0, 640, 480).data;
-  window.sameRegion = (a, b, [x0, y0, x1, y1]) => {
-    let differing = 0;
-    for (let y = y0; y < y1; y++)
-      for (let x = x0; x < x1; x++)
-        for (let c = 0; c < 3; c++)
-          if (a[(y * 640 + x) * 4 + c] !== b[(y * 640 + x) * 4 + c]) { differing++; break; }
-    return differing;
-  };
-  // Bounding box of the strongly coloured pixels between the two panels and
-  // above the board: the falling block and its outline.
-  window.blockBox = (pixels) => {
-    let x0 = 640, y0 = 480, x1 = -1, y1 = -1;
-    for (let y = 0; y < 200; y++) {
-      for (let x = 175; x < 475; x++) {
-        const i = (y * 640 + x) * 4;
-        const r = pixels[i], g = pixels[i + 1], b = pixels[i + 2];
-        if (Math.max(r, g, b) - Math.min(r, g, b) < 90) continue;
-        x0 = Math.min(x0, x); x1 = Math.max(x1, x); y0 = Math.min(y0, y); y1 = Math.max(y1, y);
-      }
-    }
-    return x1 < 0 ? null : { x0, y0, x1, y1, cx: (x0 + x1) / 2 };
-  };
-}
 
 // The page's own folder, as a host gets it (web/site.cmake): only the files
 // the service worker keeps (and sw.js) and their Brotli and gzip copies;
@@ -145,23 +142,6 @@ function checkSiteFolder(folder) {
         uncompressed.length === 0 && stale.length === 0,
         `without copies: ${uncompressed.join(" ")}; differing: ${stale.join(" ")}`);
   return kept;
-}
-
-// A failed check of a page, with a screenshot of it (in PAGE_TEST_SHOTS, else
-// the system's temporary folder).
-async function checkPage(page, name, ok, detail = "") {
-  if (!ok) {
-    const folder = process.env.PAGE_TEST_SHOTS || path.join(os.tmpdir(), "isoblocks-page-test");
-    fs.mkdirSync(folder, { recursive: true });
-    const shot = path.join(folder, name.replace(/[^A-Za-z0-9]+/g, "-").slice(0, 60) + ".png");
-    try {
-      await page.screenshot({ path: shot });
-      detail += ` (screenshot ${shot})`;
-    } catch (error) {
-      detail += ` (no screenshot: ${error.message})`;
-    }
-  }
-  check(name, ok, detail);
 }
 
 // The manifest as Chromium reads it: it parses, names the game, its start
@@ -296,7 +276,7 @@ async function checkOffline(browser, kept) {
     if (served) {
       await firstFrame();
       await page.focus("#canvas");
-      await page.evaluate(frameHelpers);
+      await page.evaluate(pageHelpers);
       const box = () => page.evaluate(() => window.blockBox(window.framePixels()));
       const before = await box();
       await page.keyboard.down("ArrowRight");
@@ -352,34 +332,16 @@ let exitCode = 1;
 try {
   const page = await browser.newPage();
   await page.setViewport({ width: 800, height: 600 });
-  const errors = [];
-  page.on("console", (message) => { if (message.type() === "error") errors.push(message.text()); });
-  page.on("pageerror", (error) => errors.push(error.message));
-  // Every effect started, by its sound number (load order: 1 turn, 2 drop, 3 land, ...).
-  await page.evaluateOnNewDocument(() => {
-    window.playedSounds = [];
-    const start = AudioBufferSourceNode.prototype.start;
-    AudioBufferSourceNode.prototype.start = function (...args) {
-      const audio = window.Module && Module.webAudio;
-      window.playedSounds.push(audio ? audio.buffers.indexOf(this.buffer) : -1);
-      return start.apply(this, args);
-    };
-    // Every gain node made, for the volume each effect plays at.
-    window.gains = [];
-    const createGain = BaseAudioContext.prototype.createGain;
-    BaseAudioContext.prototype.createGain = function (...args) {
-      const gain = createGain.apply(this, args);
-      window.gains.push(gain);
-      return gain;
-    };
-  });
+  watch(page);
+  await page.evaluateOnNewDocument(instrument);
 
   await page.goto(address);
   await page.waitForFunction(() => window.Module && Module.firstFrameMs !== undefined,
                              { timeout: 60000 });
   await page.focus("#canvas");
 
-  await page.evaluate(frameHelpers);
+  // The canvas's pixels as RGBA bytes, and helpers over them, inside the page.
+  await page.evaluate(pageHelpers);
 
   // First frame against the headless one. Left out: the next-block panel
   // and the falling block with its shadow (random), and the frame-rate line.
@@ -390,7 +352,9 @@ try {
     "board, right corner": [430, 200, 640, 385],
     "speed lines": [0, 412, 150, 460],
   };
-  const firstFrame = await page.evaluate(async (regions) => {
+  // Pixels of the page's picture that differ from the golden start frame,
+  // by region name.
+  const regionsEqualGolden = (shown, names) => shown.evaluate(async (boxes) => {
     const frame = window.framePixels();
     const blob = await (await fetch("/golden.png")).blob();
     const bitmap = await createImageBitmap(blob, { colorSpaceConversion: "none",
@@ -399,9 +363,17 @@ try {
     scratch.drawImage(bitmap, 0, 0);
     const golden = scratch.getImageData(0, 0, 640, 480).data;
     const result = {};
-    for (const [name, box] of Object.entries(regions)) result[name] = window.sameRegion(frame, golden, box);
+    for (const [name, box] of boxes) {
+      let differing = 0;
+      for (let y = box[1]; y < box[3]; y++)
+        for (let x = box[0]; x < box[2]; x++)
+          for (let c = 0; c < 3; c++)
+            if (frame[(y * 640 + x) * 4 + c] !== golden[(y * 640 + x) * 4 + c]) { differing++; break; }
+      result[name] = differing;
+    }
     return result;
-  }, regions);
+  }, names.map((name) => [name, regions[name]]));
+  const firstFrame = await regionsEqualGolden(page, Object.keys(regions));
   for (const [name, differing] of Object.entries(firstFrame))
     check(`first frame equals the headless one: ${name}`, differing === 0, `${differing} pixels differ`);
 
@@ -442,11 +414,7 @@ try {
         `sounds ${JSON.stringify(sounds)}, top ${before && before.y0} -> ${after && after.y0}`);
 
   // Pause: the picture stands still; resumed, it moves again.
-  const frameHash = () => page.evaluate(() => {
-    let hash = 0;
-    for (const byte of window.framePixels()) hash = (hash * 31 + byte) | 0;
-    return hash;
-  });
+  const frameHash = () => page.evaluate(() => window.frameHash());
   await tap("KeyP");
   const paused1 = await frameHash();
   await sleep(1000);
@@ -497,10 +465,8 @@ try {
     return hash;
   });
   const keptValue = (name) => page.evaluate((name) => localStorage.getItem("isoblocks." + name), name);
-  // Clicked from the page's script, which leaves the focus on the game (a
-  // click of the mouse takes it, and the game pauses as on any loss of it).
-  // Off again, the preview is plain again; a block entering meanwhile would
-  // change it too, so that is tried three times.
+  // Clicked from the page's script. Off again, the preview is plain again; a
+  // block entering meanwhile would change it too, so that is tried three times.
   const toggle = async () => {
     await page.evaluate(() => document.getElementById("symbols").click());
     await sleep(300);
@@ -548,13 +514,16 @@ try {
   await page.waitForFunction(() => navigator.serviceWorker.controller, { timeout: 30000 });
   await checkManifest(page);
   await checkOffline(browser, kept);
+  await page.close();
 
-  check("the page logged no error", errors.length === 0, errors.join(" | "));
+  await playTests({ browser, address, check, watch, regionsEqualGolden });
+
+  check("the pages logged no error", errors.length === 0, errors.join(" | "));
   exitCode = failed === 0 ? 0 : 1;
 } catch (error) {
-  console.log(`FAIL the browser test stopped: ${error.stack || error}`);
-  failed++;
+  check(`the browser test stopped: ${error.stack || error}`, false);
 } finally {
+  await Promise.all(shots);
   await browser.close();
   server.close();
 }
