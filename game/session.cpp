@@ -81,10 +81,15 @@ void DrawPauseTexts() {
         std::copy(DimmedPicture.begin(), DimmedPicture.end(), page);
     const std::string line = PauseLineText();
     DrawText(nullptr, (ScreenWidth - TextWidth(line, HudFont)) / 2, PauseLineTop, line, HudFont);
-    for (int32_t i = 0; i < GameActionCount; ++i) {
-        const int32_t y = ListTop + i * ListRowSpacing;
-        DrawText(nullptr, ListLabelX, y, GameActions[i].label, HudFont);
-        DrawText(nullptr, ListNamesX, y, BoundText(GameActions[i]), HudFont);
+    // An action the platform has no key for (full screen in the page, whose
+    // browser keeps F11) gets no row.
+    int32_t row = 0;
+    for (const GameAction& action : GameActions) {
+        const std::string bound = BoundText(action);
+        if (bound.empty()) continue;
+        const int32_t y = ListTop + row++ * ListRowSpacing;
+        DrawText(nullptr, ListLabelX, y, action.label, HudFont);
+        DrawText(nullptr, ListNamesX, y, bound, HudFont);
     }
     UnlockScreen(-1, -1);
 }

@@ -36,16 +36,27 @@ uint32_t Rgba[ScreenWidth * ScreenHeight];  // the changed rows in the canvas's 
 // the key table (gfx/platform/key_bindings.cpp) is its index here. P and M
 // are here as the fallback for keys that print no ASCII character (MappingOf).
 struct KeyMapping {
-    const char* code;
+    const char* code;  // KeyboardEvent.code
     int scancode;
+    const char* name;  // as the pause picture lists it, in the desktop's words
 };
 constexpr KeyMapping KeyMap[] = {
-    {"Escape", KeyEscape},     {"KeyP", KeyP},         {"Enter", KeyEnter},
-    {"NumpadEnter", KeyEnter}, {"KeyM", KeyM},         {"AltLeft", KeyAlt},
-    {"AltRight", KeyAlt},      {"Space", KeySpace},    {"ArrowUp", KeyUp},
-    {"Numpad8", KeyUp},        {"ArrowLeft", KeyLeft}, {"Numpad4", KeyLeft},
-    {"ArrowRight", KeyRight},  {"Numpad6", KeyRight},  {"ArrowDown", KeyDown},
-    {"Numpad2", KeyDown},
+    {"Escape", KeyEscape, "Escape"},
+    {"KeyP", KeyP, "P"},
+    {"Enter", KeyEnter, "Return"},
+    {"NumpadEnter", KeyEnter, "Keypad Enter"},
+    {"KeyM", KeyM, "M"},
+    {"AltLeft", KeyAlt, "Left Alt"},
+    {"AltRight", KeyAlt, "Right Alt"},
+    {"Space", KeySpace, "Space"},
+    {"ArrowUp", KeyUp, "Up"},
+    {"Numpad8", KeyUp, "Keypad 8"},
+    {"ArrowLeft", KeyLeft, "Left"},
+    {"Numpad4", KeyLeft, "Keypad 4"},
+    {"ArrowRight", KeyRight, "Right"},
+    {"Numpad6", KeyRight, "Keypad 6"},
+    {"ArrowDown", KeyDown, "Down"},
+    {"Numpad2", KeyDown, "Keypad 2"},
 };
 
 // Keys that never count as a key press on their own, as on the desktop.
@@ -335,7 +346,7 @@ int BackendControlId(ControlDevice device, const std::string& name) {
 }
 
 std::string BackendControlName(ControlDevice device, int id) {
-    return device == ControlKeys && id >= 0 && id < MappingCount ? KeyMap[id].code : "";
+    return device == ControlKeys && id >= 0 && id < MappingCount ? KeyMap[id].name : "";
 }
 
 const ControlDefault* BackendDefaultControls(ControlDevice device, int* count) {
