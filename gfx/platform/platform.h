@@ -8,6 +8,8 @@
 //   screen.cpp       the ScreenPage, its changed parts, the written areas and
 //                    the picture presented from them (with tile_mask.cpp)
 //   key_latch.cpp    the key states, taps, the key-pressed flag and close requests
+//   key_bindings.cpp the table from the backend's keys and buttons to the game's
+//                    keys, with the player's bindings
 //   program_end.cpp  the exit handlers and EndProgram
 //   console.cpp      PrintLine
 //   presenter.cpp    the Presenter thread, with OpenScreen and CloseScreen
