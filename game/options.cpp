@@ -2,10 +2,10 @@
 #include "game/options.h"
 
 #include <CLI/CLI.hpp>
-#include <charconv>
 #include <cstdio>
 #include <limits>
 
+#include "gfx/decimal.h"
 #include "gfx/excerpt.h"
 
 // ISOBLOCKS_VERSION: the project's version, passed by the build (game/CMakeLists.txt).
@@ -95,10 +95,8 @@ std::string CheckDecimal(std::string* text, int64_t low, int64_t high) {
     const bool negative = text->size() > 1 && (*text)[0] == '-';
     const size_t digits = text->find_first_not_of("0123456789", negative ? 1 : 0);
     if (text->empty() || digits != std::string::npos) return Excerpt(*text) + " is not a number";
-    if (negative) return Excerpt(*text) + range;
     int64_t value = 0;
-    const auto [end, status] = std::from_chars(text->data(), text->data() + text->size(), value);
-    if (status != std::errc() || value < low || value > high) return Excerpt(*text) + range;
+    if (negative || !ReadDecimal(*text, low, high, &value)) return Excerpt(*text) + range;
     *text = std::to_string(value);
     return std::string();
 }

@@ -2,10 +2,10 @@
 #include "game/recording.h"
 
 #include <algorithm>
-#include <charconv>
 #include <fstream>
 #include <sstream>
 
+#include "gfx/decimal.h"
 #include "gfx/excerpt.h"
 #include "gfx/platform/files.h"
 #include "gfx/platform/platform.h"
@@ -23,11 +23,7 @@ constexpr size_t ReadChunk = 1 << 16;  // bytes read from the file at a time
 
 // A whole decimal number of digits only (no sign, no blank) in [0, high].
 bool ParseCount(const std::string& text, int64_t high, int64_t* value) {
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
-    const auto [end, status] = std::from_chars(first, last, *value);
-    return status == std::errc() && end == last && *value >= 0 && *value <= high;
+    return ReadDecimal(text, 0, high, value);
 }
 
 const char* KeyName(int scancode) {

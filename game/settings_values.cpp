@@ -1,9 +1,9 @@
 // The values of the settings file, one row each: key, reader and writer.
-#include <charconv>
 #include <cstring>
 
 #include "game/options.h"
 #include "game/settings.h"
+#include "gfx/decimal.h"
 
 namespace {
 
@@ -20,18 +20,23 @@ bool ReadFlag(const char* text, bool* flag) {
     return false;
 }
 
+// The same for a flag the game keeps as -1 (set) or 0.
+bool ReadFlag(const char* text, int32_t* flag) {
+    bool set = false;
+    if (!ReadFlag(text, &set)) return false;
+    *flag = set ? -1 : 0;
+    return true;
+}
+
 std::string FlagText(bool flag) {
     return flag ? "true" : "false";
 }
 
 // Digits only (no sign, no blank), in low..high.
 bool ReadWhole(const char* text, int low, int high, int* value) {
-    const char* end = text + std::strlen(text);
-    int number = 0;
-    if (*text < '0' || *text > '9') return false;
-    const auto [stop, status] = std::from_chars(text, end, number);
-    if (status != std::errc() || stop != end || number < low || number > high) return false;
-    *value = number;
+    int64_t number = 0;
+    if (!ReadDecimal(text, low, high, &number)) return false;
+    *value = int(number);
     return true;
 }
 
@@ -39,12 +44,7 @@ bool ReadWhole(const char* text, int low, int high, int* value) {
 
 const SettingValue SettingValues[] = {
     {"sound", "mute", "true or false",
-     [](const char* text, GameSettings* settings) {
-         bool flag = false;
-         if (!ReadFlag(text, &flag)) return false;
-         settings->mute = flag ? -1 : 0;
-         return true;
-     },
+     [](const char* text, GameSettings* settings) { return ReadFlag(text, &settings->mute); },
      [](const GameSettings& settings) { return FlagText(settings.mute != 0); }},
     {"sound", "volume", "a whole number 0..100",
      [](const char* text, GameSettings* settings) {
@@ -72,12 +72,7 @@ const SettingValue SettingValues[] = {
      },
      [](const GameSettings& settings) { return std::to_string(settings.fpsLimit); }},
     {"video", "vsync", "true or false",
-     [](const char* text, GameSettings* settings) {
-         bool flag = false;
-         if (!ReadFlag(text, &flag)) return false;
-         settings->vsync = flag ? -1 : 0;
-         return true;
-     },
+     [](const char* text, GameSettings* settings) { return ReadFlag(text, &settings->vsync); },
      [](const GameSettings& settings) { return FlagText(settings.vsync != 0); }},
     {"display", "symbols", "true or false",
      [](const char* text, GameSettings* settings) { return ReadFlag(text, &settings->symbols); },
