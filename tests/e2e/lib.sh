@@ -62,6 +62,20 @@ same_but_frame_rate() {
   done
 }
 
+# await_picture COMPARE EXPECTED TRIES: shoots the window (shot replay) every
+# 50 ms while the game runs, until COMPARE EXPECTED $WORK/replay.png holds;
+# false when the game ended or TRIES shots went by first.
+await_picture() {
+  local _
+  for _ in $(seq "$3"); do
+    kill -0 "$GAME_PID" 2>/dev/null || return 1
+    shot replay
+    "$1" "$2" "$WORK/replay.png" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 # compare SHOT EXPECTED SCALE OFFSET_X TOLERANCE: each region, mapped into the
 # window and shrunk by two window pixels on every side (smooth scaling mixes in
 # the pixels just outside), must differ from the expected picture by at most

@@ -7,15 +7,6 @@
 source "$(dirname "$0")/lib.sh"
 SHOT="$BUILD_DIR/isoblocks-shot"
 RECORDING="$WORK/game.txt"
-# Everything but the frame-rate line at (10, 400).
-regions=("0 0 640 395" "0 418 640 62" "200 395 440 23")
-same_picture() {
-  local region
-  for region in "${regions[@]}"; do
-    # shellcheck disable=SC2086
-    "$python" "$PICTURE" same "$1" "$2" $region >/dev/null || return 1
-  done
-}
 
 start_game --record "$RECORDING" --fps-limit 100
 RANDOM=22
@@ -30,7 +21,7 @@ sleep 0.5
 shot recorded_a
 sleep 1.5
 shot recorded
-same_picture "$WORK/recorded_a.png" "$WORK/recorded.png" || fail "the recorded game did not stand paused"
+same_but_frame_rate "$WORK/recorded_a.png" "$WORK/recorded.png" || fail "the recorded game did not stand paused"
 xdotool keydown Escape
 wait_for_exit 5 || fail "Esc did not end the recorded game"
 xdotool keyup Escape 2>/dev/null || true
@@ -51,28 +42,19 @@ sleep 0.3
 shot held_a
 sleep 1
 shot held_b
-same_picture "$WORK/held_a.png" "$WORK/held_b.png" || fail "P did not hold the replay"
+same_but_frame_rate "$WORK/held_a.png" "$WORK/held_b.png" || fail "P did not hold the replay"
 read -r before < <(middle_text replaying)
 read -r held < <(middle_text held_b)
 [ "$held" -gt $((before + 60)) ] || fail "no pause line on the held replay ($before -> $held light pixels)"
 press p
-matched=
-for i in $(seq 300); do
-  kill -0 "$GAME_PID" 2>/dev/null || break
-  shot replay
-  if same_picture "$WORK/recorded.png" "$WORK/replay.png"; then
-    matched=yes
-    break
-  fi
-  sleep 0.05
-done
-[ -n "$matched" ] || fail "the replay never showed the recorded picture"
+await_picture same_but_frame_rate "$WORK/recorded.png" 300 ||
+  fail "the replay never showed the recorded picture"
 # The replay ends by itself with the recorded Esc.
 wait_for_exit 30 || fail "the replay did not end with the recording"
 [ "$GAME_STATUS" -eq 0 ] || fail "the replay ended with $GAME_STATUS: $(cat "$WORK/game.log")"
 
 "$SHOT" --replay "$RECORDING" --out "$WORK/headless.png" >/dev/null || fail "isoblocks-shot --replay failed"
-same_picture "$WORK/recorded.png" "$WORK/headless.png" ||
+same_but_frame_rate "$WORK/recorded.png" "$WORK/headless.png" ||
   fail "the shot tool's last frame differs from the recorded game's"
 
 # A recorded game keeps a pace (120 frames a second without --fps-limit), so
@@ -110,7 +92,7 @@ started=$SECONDS
 "$SHOT" --replay "$WORK/long-pause.txt" --out "$WORK/long-pause.png" >/dev/null ||
   fail "isoblocks-shot --replay of the long pause failed"
 [ $((SECONDS - started)) -le 5 ] || fail "a minute of recorded pause took $((SECONDS - started)) s to replay"
-same_picture "$WORK/headless.png" "$WORK/long-pause.png" || fail "the longer pause changed the game"
+same_but_frame_rate "$WORK/headless.png" "$WORK/long-pause.png" || fail "the longer pause changed the game"
 
 # A recording that cannot be written is reported when it fails, within a
 # second or so; the game goes on and ends with 1.

@@ -9,17 +9,8 @@ RECORDING="$GOLDEN/symbols-recording.txt"
 
 # expect_golden HOW: the replay started shows the golden frame, then ends by itself.
 expect_golden() {
-  local matched=
-  for _ in $(seq 400); do
-    kill -0 "$GAME_PID" 2>/dev/null || break
-    shot replay
-    if same_but_frame_rate "$GOLDEN/symbols-recording.png" "$WORK/replay.png"; then
-      matched=yes
-      break
-    fi
-    sleep 0.05
-  done
-  [ -n "$matched" ] || fail "the window never showed the golden frame with symbols ($1)"
+  await_picture same_but_frame_rate "$GOLDEN/symbols-recording.png" 400 ||
+    fail "the window never showed the golden frame with symbols ($1)"
   wait_for_exit 30 || fail "the replay did not end with the recording ($1)"
   [ "$GAME_STATUS" -eq 0 ] || fail "the replay ended with $GAME_STATUS ($1): $(cat "$WORK/game.log")"
 }
