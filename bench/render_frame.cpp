@@ -38,6 +38,7 @@
 #include "game/render.h"
 #include "gfx/image.h"
 #include "gfx/platform/platform.h"
+#include "percentile.h"
 #include "replay/replay.h"
 #include "sprite/engine.h"
 
@@ -91,15 +92,6 @@ double TwoScreenCopies() {
     PutImage(depth, 0, 0, DepthBackground, PutOpaque);
     PutImage(screen, 0, 0, BackgroundImage, PutOpaque);
     return Now() - start;
-}
-
-// The value at the given fraction of the sorted samples, by nearest rank; 0 for none.
-double Percentile(std::vector<double> samples, double fraction) {
-    if (samples.empty()) return 0;
-    std::sort(samples.begin(), samples.end());
-    const size_t rank =
-        std::clamp<size_t>(size_t(std::ceil(fraction * double(samples.size()))), 1, samples.size());
-    return samples[rank - 1];
 }
 
 // Replays the scene passes times, prints its line; false when it cannot be read.

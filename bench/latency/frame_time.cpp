@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/percentile.h"
 #include "game/assets.h"
 #include "gfx/platform/platform.h"
 #include "replay/replay.h"
@@ -22,12 +23,6 @@ void TimedRunFrame(const FrameHooks& hooks) {
     Samples.push_back(
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
             .count());
-}
-
-double Rank(double fraction) {
-    const size_t rank =
-        std::clamp<size_t>(size_t(std::ceil(fraction * double(Samples.size()))), 1, Samples.size());
-    return Samples[rank - 1];
 }
 
 }  // namespace
@@ -46,8 +41,7 @@ bool MeasureFrameTime(double* medianMicroseconds, double* p99Microseconds) {
     // Its Presenter thread stops: the benchmark forks the programs it times.
     CloseScreen();
     if (Samples.empty()) return false;
-    std::sort(Samples.begin(), Samples.end());
-    *medianMicroseconds = Rank(0.5);
-    *p99Microseconds = Rank(0.99);
+    *medianMicroseconds = Percentile(Samples, 0.5);
+    *p99Microseconds = Percentile(Samples, 0.99);
     return true;
 }

@@ -45,6 +45,7 @@
 
 #include "bench/latency/frame_time.h"
 #include "bench/latency/x_probe.h"
+#include "bench/percentile.h"
 
 namespace {
 
@@ -338,14 +339,6 @@ Row MeasureFloor(const std::string& echo, const Path& path, int presses, std::mt
         TimePresses(pid, window, false, presses, random, &row);
     Stop(pid);
     return row;
-}
-
-// The value at the fraction of the sorted samples, by nearest rank.
-double Percentile(std::vector<double> samples, double fraction) {
-    std::sort(samples.begin(), samples.end());
-    const size_t rank =
-        std::clamp<size_t>(size_t(std::ceil(fraction * double(samples.size()))), 1, samples.size());
-    return samples[rank - 1];
 }
 
 void PrintRow(const char* path, const char* mode, const Row& row) {
